@@ -1,0 +1,30 @@
+// Prompts, messages and paging: the dialogue helpers below the menus.
+#pragma once
+
+#include <cstdint>
+
+namespace vlr {
+
+enum MessageOption : std::uint16_t {
+  kMsgBottomRow = 0x01,  // on the last row; return the key, no line break
+  kMsgNoAlarm = 0x02,
+  kMsgNoWait = 0x04,
+  kMsgInPlace = 0x08,    // where the cursor is
+};
+
+// Set by get_number when the typed text was not a number.
+extern std::uint16_t number_error;
+
+std::uint16_t message(const char* text, std::uint16_t options);
+void next_message_line();
+// A new heap string (delete[] by the caller), or nullptr for an empty or
+// abandoned answer.
+char* getname(int maxlen, int upper, const char* default_text);
+long get_number(long default_value, int width);
+std::uint8_t get_answer(std::uint8_t default_char);
+int yes_no(int default_answer);
+void ready_printer();
+std::uint16_t wait_for_menu();
+void what(std::uint16_t options);
+
+}  // namespace vlr

@@ -1,0 +1,52 @@
+// The menu engine: menus are static tables of MenuItem records (record 0
+// the header) interpreted by menu_do.
+#pragma once
+
+#include <cstdint>
+
+namespace vlr {
+
+enum MenuKind : std::int8_t {
+  kMenuLetter = 0, kMenuHiLetter = 1, kMenuNumber = 2, kMenuNumber2 = 3, kMenuString = 4,
+  kMenuList = 5, kMenuYesNo = 6, kMenuInvYesNo = 7, kMenuChoice = 8, kMenuSubMenu = 9,
+  kMenuReturn = 10, kMenuAction = 11, kMenuLabel = 12,
+};
+
+using MenuAction = void (*)(const void* arg);
+
+struct MenuItem {
+  const char* text;
+  std::int8_t last;
+  std::int8_t hot_key;
+  std::int8_t text_col;
+  std::int8_t value_col;
+  std::int8_t row;
+  std::int8_t text_width;
+  std::int8_t bar_offset;  // header: `current`
+  std::int8_t link_up;     // header: frame left
+  std::int8_t link_down;   // header: frame top
+  std::int8_t link_left;   // header: frame right
+  std::int8_t link_right;  // header: frame bottom; items: 0 = not selectable
+  std::int8_t hot_prefix;
+  std::int8_t hot_len;
+  std::int8_t value_width;
+  std::int8_t kind;
+  // By kind: 0/1 char** (a reference to a reference to one character),
+  // 2/3 int16_t*, 4 char*, 5 SpecList*, 6/7 uint16_t*, 8 const char* const*
+  // (texts ended by ""), 9 MenuItem*, 11 MenuAction.
+  void* target;
+  // 0/1 char** or nullptr; 8 uint16_t* (the index); 11 the action's argument.
+  const void* extra;
+};
+
+// The program's main-menu check, called before each key when menu_do runs
+// with main_menu = 1. The utilities leave the default (nothing).
+extern void (*main_menu_check)();
+
+int menu_do(MenuItem* menu, int main_menu);
+int do_item(MenuItem* item);
+void draw_item(MenuItem* item);
+void draw_frame(int left, int top, int right, int bottom);
+void prepare_action_area();
+
+}  // namespace vlr

@@ -1,0 +1,91 @@
+// Screen output: the program's model of the 25 x 80 text screen and the
+// three writing methods ("DOS" through the ANSI console, "MDA" and "CGA"
+// directly into video memory). Every text routine takes a to-screen flag;
+// with 0 the same text goes to the current output stream instead.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/stream.h"
+
+namespace vlr {
+
+enum ScreenMethod : std::uint16_t { kMethodDos = 0, kMethodMda = 1, kMethodCga = 2 };
+
+// Colour roles.
+enum Role : std::uint16_t { kRoleNormal = 0, kRoleHighlight = 1, kRoleStatus = 2, kRoleBar = 3, kRoleBorder = 4 };
+
+struct ScreenState {
+  // The method in force and the video segment live in the settings block
+  // (words 5 and 16); the method setting edited by the menu as well.
+  std::uint16_t startup_method = kMethodDos;
+  std::uint16_t startup_segment = 0;
+  std::uint16_t cursor_offset = 0;  // row * 160 + col * 2
+  std::uint16_t cursor_row = 0;     // set by where_cursor
+  std::uint16_t cursor_col = 0;
+  std::uint8_t current_attr = 0x07;
+  std::uint8_t normal_attr = 0x07;
+  std::uint8_t highlight_attr = 0x0F;
+  std::uint8_t status_attr = 0x70;
+  std::uint8_t bar_attr = 0x50;
+  std::uint16_t blank_cell = 0x0720;
+  std::uint16_t current_role = 0;
+  std::uint8_t cga_video_off = 0x01;
+  std::uint8_t cga_video_on = 0x2D;
+  std::uint16_t protected_rows = 0;
+  std::uint16_t message_row = 0;
+  std::uint16_t first_row_below_menu = 0;
+  std::uint16_t menu_drawn = 0;
+  std::uint16_t output_below_menu = 0;
+  // Target of text written with the to-screen flag 0. nullptr means
+  // standard output (the console).
+  platform::Stream* output = nullptr;
+  // Raw console mode bookkeeping.
+  bool raw_saved = false;
+  std::uint8_t raw_saved_byte = 0;
+};
+
+extern ScreenState screen;
+
+// The 512-byte program-wide buffer in which messages are formatted.
+constexpr int kMessageBufferSize = 512;
+extern char message_buffer[kMessageBufferSize];
+// printf into the message buffer (bounded); returns message_buffer.
+char* format_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The current output stream (standard output unless a report opened one).
+platform::Stream& output_stream();
+
+void set_display(int method);
+void clear_screen(int flag);
+void clear_to_eol(int flag);
+void blank_ahead(int count, int flag);
+void put_spaces(int count, int flag);
+void put_char(std::uint8_t ch, int flag);
+void put_str(const char* text, int flag);
+void put_hilite(const char* text);
+void put_field(int width, const char* text, int flag);
+void put_hilite_field(int width, const char* text);
+void paint_bar(int width);
+void new_line(int flag);
+void line_start();
+void where_cursor();
+void gotoxy(int col, int row, int flag = 1);
+void clear_rows(int first, int last);
+void make_room(int count);
+void show_cursor();
+void set_role(int role);
+void apply_colours(int announce);
+std::uint8_t role_attribute(int role);
+int put_long(long value, int width, int flag);
+int put_int(int value, int width, int flag);
+void put_line(const char* text, int flag);
+void put_strs(int count, int flag, ...);
+void alarm();
+void raw_mode(int mode);
+
+// Rows and columns of the screen (settings words 17 and 18).
+int screen_rows();
+int screen_cols();
+
+}  // namespace vlr

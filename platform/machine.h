@@ -1,0 +1,57 @@
+// The virtual PC: one instance of every service the programs use.
+//
+// `boot_host` wires the real terminal, keyboard, mouse, clock and memory;
+// `boot_virtual` wires test doubles (scripted keys, fake mouse, fixed clock,
+// fixed free memory) around an in-memory page, so that unit tests can run
+// the library without a terminal and read the page's cells.
+#pragma once
+
+#include <memory>
+
+#include "platform/ansi.h"
+#include "platform/dosfs.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/page.h"
+#include "platform/services.h"
+#include "platform/stream.h"
+
+namespace vlr::platform {
+
+struct Machine {
+  TextPage page;
+  AnsiConsole console{page};
+  DosFs dos;
+  std::unique_ptr<KeyInput> keys;
+  std::unique_ptr<MouseDriver> mouse;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<Memory> memory;
+  // Standard output: the console device (bytes go to `console`).
+  StreamPtr standard_output;
+  // Set by boot_virtual: the same objects as above, typed for tests.
+  ScriptedKeys* scripted_keys = nullptr;
+  FakeMouse* fake_mouse = nullptr;
+  FixedClock* fixed_clock = nullptr;
+  FixedMemory* fixed_memory = nullptr;
+};
+
+Machine& machine();
+
+// The real machine on the host terminal. Installs the terminal session
+// (raw mode, alternate screen, restore on exit and on fatal signals).
+void boot_host();
+// A fresh machine of test doubles; every call starts over.
+void boot_virtual();
+
+// Puts the page on the host terminal now (a no-op on the virtual machine).
+void flush_screen();
+
+// The Ctrl-Break hook: `handler` is called (from a signal handler: it may
+// only set flags) when SIGINT arrives or the Ctrl-Break key (Ctrl-\) is
+// typed.
+void set_break_handler(void (*handler)());
+
+// Ends the program: restores the host terminal, flushes, exits.
+[[noreturn]] void exit_program(int status);
+
+}  // namespace vlr::platform

@@ -1,0 +1,88 @@
+// The small services of the virtual PC: clock and date, free memory, the
+// printer device, the command processor, Ctrl-Break checking and the IOCTL
+// device information of standard output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/stream.h"
+
+namespace vlr::platform {
+
+struct DosDate {
+  int year;   // e.g. 1990
+  int month;  // 1-12
+  int day;    // 1-31
+  int weekday;  // 0 = Sunday
+};
+struct DosTime {
+  int hour, minute, second, hundredths;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual DosDate date() = 0;   // DOS function 2Ah
+  virtual DosTime time() = 0;   // DOS function 2Ch
+};
+
+class HostClock : public Clock {
+ public:
+  DosDate date() override;
+  DosTime time() override;
+};
+
+// Test double.
+class FixedClock : public Clock {
+ public:
+  DosDate fixed_date{1990, 6, 15, 5};
+  DosTime fixed_time{12, 0, 0, 0};
+  DosDate date() override { return fixed_date; }
+  DosTime time() override { return fixed_time; }
+};
+
+class Memory {
+ public:
+  virtual ~Memory() = default;
+  // Bytes the heap could still take, read at the moment asked (the host's
+  // available memory, at most 0x7FFFFFFF so that it fits a signed long).
+  virtual std::uint32_t free_bytes() = 0;
+};
+
+class HostMemory : public Memory {
+ public:
+  std::uint32_t free_bytes() override;
+};
+
+class FixedMemory : public Memory {
+ public:
+  std::uint32_t figure = 400000;
+  std::uint32_t free_bytes() override { return figure; }
+};
+
+// The printer device "PRN": a byte stream to the host command or file that
+// VLRPRINTER names. A value starting with "|" is a command run by /bin/sh
+// with the bytes on its standard input ("|lp -d office"); any other value is
+// a file the bytes are appended to. Unset: "|lp" when lp exists. Text mode
+// sends CR LF for each LF. nullptr when it cannot be opened.
+StreamPtr open_printer(bool text_mode);
+
+// The command processor: COMSPEC, else SHELL, else /bin/sh. Runs `program`
+// with no arguments and the given environment ("NAME=value" strings, PROMPT
+// also given as PS1), the host terminal handed back to the shell meanwhile
+// and taken again afterwards. Returns the exit status, or -1 when it could
+// not be started.
+int run_program(const std::string& program, char* const* environment);
+
+// DOS function 33h: the Ctrl-Break checking state.
+bool break_checking();
+void set_break_checking(bool on);
+
+// DOS function 44h subfunctions 0 and 1 on handle 1 (standard output, the
+// console): the device information word (bit 7 device, bit 5 raw). False
+// when the handle is not a device.
+bool ioctl_get_info(int handle, std::uint16_t& info);
+bool ioctl_set_info(int handle, std::uint16_t info);
+
+}  // namespace vlr::platform
