@@ -1,2 +1,0 @@
-// Byte-by-byte writers of the suite's binary files for test fixtures.
-#pragma once
