@@ -112,5 +112,10 @@ extern char config_name[61];
 extern Settings settings;
 // Restores every setting to its load-time value (tests; program start).
 void reset_settings_to_load_time();
+// The reset to defaults of the start-up configuration step; the size-limit
+// defaults depend on the free memory figure.
+void reset_settings(std::uint32_t free_memory);
+// Recomputes the date-order state from "Date style".
+void update_date_order();
 
 }  // namespace vlr
