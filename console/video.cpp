@@ -1,0 +1,97 @@
+#include "console/video.h"
+
+#include "config/settings.h"
+#include "platform/machine.h"
+
+namespace vlr::video {
+namespace {
+
+constexpr std::uint16_t kMdaCrtc = 0x3B4;
+constexpr std::uint16_t kCgaCrtc = 0x3D4;
+constexpr std::uint16_t kCgaMode = 0x3D8;
+constexpr std::uint16_t kCgaColour = 0x3D9;
+constexpr std::uint16_t kCgaStatus = 0x3DA;
+constexpr std::uint8_t kHorizontalRetrace = 0x01;
+constexpr std::uint8_t kVerticalRetrace = 0x08;
+// A status register that never changes must not hang the program: the
+// waits give up after this many reads (far more than one frame takes).
+constexpr int kMaxStatusReads = 100000;
+
+platform::TextPage& page() { return platform::machine().page; }
+
+bool snow_suppressed() {
+  return settings.flag(kFlagSuppressSnow) != 0 && method() == kMethodCga;
+}
+
+// Waits while the status bits `mask` equal `level` (0 or the mask).
+void wait_while(std::uint8_t mask, std::uint8_t level) {
+  for (int i = 0; i < kMaxStatusReads && (page().in(kCgaStatus) & mask) == level; ++i) {
+  }
+}
+
+void wait_horizontal_retrace() {
+  wait_while(kHorizontalRetrace, kHorizontalRetrace);  // let a retrace in progress end
+  wait_while(kHorizontalRetrace, 0);                   // then catch the start of the next
+}
+
+}  // namespace
+
+ScreenMethod method() {
+  std::uint16_t m = settings.word(kWordScreenMethod);
+  return m == kMethodMda || m == kMethodCga ? static_cast<ScreenMethod>(m) : kMethodDos;
+}
+
+bool direct() { return method() != kMethodDos; }
+
+void write_cell(std::uint32_t offset, std::uint8_t ch, std::uint8_t attr) {
+  if (snow_suppressed()) wait_horizontal_retrace();
+  page().poke16(offset, static_cast<std::uint16_t>(attr << 8 | ch));
+}
+
+void write_attr(std::uint32_t offset, std::uint8_t attr) {
+  if (snow_suppressed()) wait_horizontal_retrace();
+  page().poke(offset + 1, attr);
+}
+
+Block::Block() : snow_(snow_suppressed()) {
+  if (!snow_) return;
+  wait_while(kVerticalRetrace, 0);
+  page().out(kCgaMode, screen.cga_video_off);
+}
+
+Block::~Block() {
+  if (snow_) page().out(kCgaMode, screen.cga_video_on);
+}
+
+void fill(std::uint32_t offset, int count, std::uint16_t cell) {
+  for (int i = 0; i < count; ++i) page().poke16(offset + 2 * static_cast<std::uint32_t>(i), cell);
+}
+
+void move_down(std::uint32_t to, std::uint32_t from, int count) {
+  platform::TextPage& p = page();
+  for (std::uint32_t i = 0; i < 2 * static_cast<std::uint32_t>(count > 0 ? count : 0); ++i) {
+    p.poke(to + i, p.peek(from + i));
+  }
+}
+
+void set_cursor_registers(std::uint16_t cell) {
+  std::uint16_t index = method() == kMethodMda ? kMdaCrtc : kCgaCrtc;
+  auto data = static_cast<std::uint16_t>(index + 1);
+  page().out(index, 14);
+  page().out(data, static_cast<std::uint8_t>(cell >> 8));
+  page().out(index, 15);
+  page().out(data, static_cast<std::uint8_t>(cell & 0xFF));
+}
+
+void set_cga_registers(std::uint8_t colour_select, std::uint8_t mode) {
+  page().out(kCgaColour, colour_select);
+  page().out(kCgaMode, mode);
+}
+
+platform::Stream& dos_out() { return *platform::machine().standard_output; }
+
+void dos_char(std::uint8_t ch) { dos_out().putc(ch); }
+
+void dos_print(const char* text) { dos_out().puts(text); }
+
+}  // namespace vlr::video
