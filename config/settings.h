@@ -105,6 +105,23 @@ struct Settings {
   std::uint16_t& word(WordSetting w) { return words[w]; }
 };
 
+// The date-order state, derived from "Date style": which of month, day
+// and year the first, second and third number of a typed date go into.
+enum DatePart : int { kDateMonth = 0, kDateDay = 1, kDateYear = 2 };
+struct DateOrderState {
+  DatePart order[3] = {kDateMonth, kDateDay, kDateYear};
+};
+extern DateOrderState date_order;
+
+// The archive types whose members the disk-indexing program extracts. The
+// readers belong to that program; here every reader is empty and returns 0.
+struct ArchiveType {
+  char ext[4];
+  int (*reader)(const char* archive_name);
+  std::uint16_t* flag;  // the type's flag in settings.archive_types
+};
+extern const ArchiveType archive_type_table[kArchiveTypeCount];
+
 // The configuration file name in use (at most 60 characters).
 extern char config_name[61];
 
