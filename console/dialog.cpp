@@ -1,0 +1,167 @@
+// Messages and questions below the menus: the message routine and its row
+// bookkeeping, string and number entry, one-key and Y/N answers and the
+// fixed prompts.
+#include "console/dialog.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "console/keyboard.h"
+#include "console/lineedit.h"
+#include "console/screen.h"
+#include "platform/machine.h"
+
+namespace vlr {
+
+std::uint16_t number_error = 0;
+
+namespace {
+
+constexpr int kLineWidth = 80;
+// getname starts a new row for its abort notice when fewer columns remain.
+constexpr int kAbortNoticeRoom = 24;
+// Typed answers: macros, blank on first key, alarm on unhandled keys.
+constexpr std::uint16_t kAnswerOptions = kEditMacros | kEditBlankFirst | kEditAlarmUnhandled;
+constexpr std::uint8_t kNoDefault = 0xFF;
+
+int bottom_row() { return screen_rows() - 1; }
+
+// The leading decimal number of text as a "%ld" conversion reads it, kept
+// within the 32-bit range; false when the text does not begin with one.
+bool leading_number(const char* text, long* value) {
+  char* end = nullptr;
+  long n = std::strtol(text, &end, 10);
+  if (end == text) return false;
+  if (n > INT32_MAX) n = INT32_MAX;
+  if (n < INT32_MIN) n = INT32_MIN;
+  *value = n;
+  return true;
+}
+
+}  // namespace
+
+void next_message_line() {
+  where_cursor();
+  if (screen.cursor_row >= screen.message_row)
+    screen.message_row = static_cast<std::uint16_t>(screen.cursor_row + (screen.cursor_col > 0 ? 1 : 0));
+  make_room(kLineWidth);
+  gotoxy(0, screen.message_row);
+}
+
+std::uint16_t message(const char* text, std::uint16_t options) {
+  screen.output_below_menu = 1;
+  if (!(options & kMsgNoAlarm)) alarm();
+  if (options & kMsgBottomRow) {
+    make_room(kLineWidth);
+    gotoxy(0, bottom_row());
+  } else if (!(options & kMsgInPlace)) {
+    next_message_line();
+    ++screen.message_row;
+  }
+  put_hilite(text);
+  clear_to_eol(1);
+  if (options & kMsgNoWait) return 0;
+  put_hilite(" - hit any key");
+  const std::uint16_t key = get_key();
+  if (key == kCtrlC) keyboard.interrupt_request = 1;
+  if (!(options & kMsgBottomRow)) new_line(1);
+  return key;
+}
+
+char* getname(int maxlen, int upper, const char* default_text) {
+  screen.output_below_menu = 1;
+  if (maxlen < 0) maxlen = 0;
+  char* buffer = new (std::nothrow) char[static_cast<std::size_t>(maxlen) + 1];
+  if (buffer == nullptr) {
+    message("Out of memory in getname", 0);
+    escape_flag = 1;
+    return nullptr;
+  }
+  int n = 0;
+  if (default_text != nullptr)
+    while (n < maxlen && default_text[n] != '\0') {
+      buffer[n] = default_text[n];
+      ++n;
+    }
+  buffer[n] = '\0';
+
+  where_cursor();
+  const std::uint16_t options = static_cast<std::uint16_t>(kAnswerOptions | (upper ? kEditUpper : 0));
+  if (edit_line(maxlen, screen.cursor_col, screen.cursor_row, buffer, options) == kEsc) {
+    where_cursor();
+    if (kLineWidth - screen.cursor_col < kAbortNoticeRoom) new_line(1);
+    put_line("*** Command aborted ***", 1);
+    buffer[0] = '\0';
+  }
+  if (buffer[0] == '\0') {
+    delete[] buffer;
+    return nullptr;
+  }
+  return buffer;
+}
+
+long get_number(long default_value, int width) {
+  number_error = 0;
+  message_buffer[0] = '\0';
+  if (width > kMessageBufferSize - 1) width = kMessageBufferSize - 1;
+  where_cursor();
+  edit_line(width, screen.cursor_col, screen.cursor_row, message_buffer, kAnswerOptions);
+  long value = 0;
+  if (leading_number(message_buffer, &value)) return value;
+  if (message_buffer[0] != '\0') {
+    alarm();
+    number_error = 1;
+  }
+  return default_value;
+}
+
+std::uint8_t get_answer(std::uint8_t default_char) {
+  if (default_char != kNoDefault) {
+    put_char(default_char, 1);
+    put_spaces(-1, 1);
+  }
+  std::uint8_t ch = upper_char(static_cast<std::uint8_t>(get_key() & 0xFF));
+  if (ch == kEnter) {
+    if (default_char != kNoDefault) ch = default_char;
+  } else if (ch >= kSpace) {
+    put_char(ch, 1);
+  } else if (ch != kEsc) {
+    put_char('^', 1);
+    put_char(static_cast<std::uint8_t>(ch + 64), 1);
+  }
+  new_line(1);
+  return ch;
+}
+
+int yes_no(int default_answer) {
+  const std::uint8_t shown = default_answer == 1 ? 'Y' : default_answer == 0 ? 'N' : ' ';
+  for (;;) {
+    const std::uint8_t ch = get_answer(shown);
+    if (ch == 'Y') return 1;
+    if (ch == 'N') return 0;
+    put_str("\nY or N answer required: ", 1);
+  }
+}
+
+void ready_printer() {
+  message("Ready printer", kMsgBottomRow | kMsgNoAlarm);
+  line_start();
+  clear_to_eol(1);
+}
+
+std::uint16_t wait_for_menu() {
+  message("Hit any key to return to menu...", kMsgBottomRow | kMsgNoAlarm | kMsgNoWait);
+  return get_key();
+}
+
+void what(std::uint16_t options) {
+  empty_typeahead();
+  platform::KeyInput& dos_keys = *platform::machine().keys;
+  while (dos_keys.key_waiting())
+    if (dos_keys.read_nowait() < 0) break;
+  message("What?", options);
+}
+
+}  // namespace vlr
