@@ -1,10 +1,52 @@
 // The in-memory catalog: counts, the catalog file name and the arrays that
 // the start-up configuration step sizes to the limits.
+//
+// References between records are plain 0-based indexes: a file's volume
+// number indexes `volumes`, its subdirectory word `subdir_names` and
+// `subdir_owner` (or, for an archive member, `files`). The loader refuses
+// a catalog whose indexes do not fit, so every index in a loaded catalog
+// is below the matching count.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace vlr {
+
+// A heap string owned by the record or table that holds it; empty (null)
+// means "none".
+using HeapText = std::unique_ptr<char[]>;
+
+struct VolumeRecord {
+  char name[12] = {};  // 11 characters, blank-padded, plus a terminator
+  std::uint32_t total_bytes = 0;
+  std::uint32_t free_bytes = 0;
+  std::uint16_t files = 0;    // as counted by the indexing program
+  std::uint16_t subdirs = 0;  // as counted by the indexing program
+  std::uint16_t date = 0;     // date indexed, DOS date word
+  char bootable = 0;
+};
+
+constexpr std::uint16_t kArchiveMemberBit = 0x8000;
+
+struct FileRecord {
+  std::uint8_t work = 0;  // working byte, never stored
+  char name[9] = {};      // up to 8 characters, zero-terminated
+  char ext[4] = {};       // up to 3 characters, zero-terminated
+  std::uint16_t date = 0;
+  std::uint16_t time = 0;
+  std::uint32_t size = 0;
+  // Bits 0-14 the volume number; bit 15 marks an archive member.
+  std::uint16_t volume = 0;
+  // The subdirectory number, or for an archive member the file number of
+  // its archive file.
+  std::uint16_t subdir = 0;
+  HeapText comment;
+  HeapText category;
+
+  bool is_member() const { return (volume & kArchiveMemberBit) != 0; }
+  std::uint16_t volume_number() const { return volume & static_cast<std::uint16_t>(~kArchiveMemberBit); }
+};
 
 struct CatalogState {
   std::uint16_t nv = 0;  // volumes
@@ -13,8 +55,56 @@ struct CatalogState {
   char name[61] = {};    // the catalog file name
   std::uint16_t modified = 0;
   std::uint16_t name_given = 0;
+  // Cleared by every load that opens its file; file selection refuses
+  // "select from previous subset" while it is clear.
+  std::uint16_t previous_subset = 0;
+
+  // The five arrays; capacities are the limits they were allocated with
+  // (0 while an array does not exist).
+  std::unique_ptr<VolumeRecord[]> volumes;
+  std::unique_ptr<HeapText[]> subdir_names;
+  std::unique_ptr<std::uint16_t[]> subdir_owner;
+  std::unique_ptr<FileRecord[]> files;
+  std::unique_ptr<std::uint16_t[]> selection;  // file numbers
+  std::uint16_t disk_capacity = 0;
+  std::uint16_t subdir_capacity = 0;
+  std::uint16_t file_capacity = 0;
+
+  // The limits as they were when the configuration step last began.
+  std::uint16_t old_max_files = 0;
+  std::uint16_t old_max_subdirs = 0;
+  std::uint16_t old_max_disks = 0;
 };
 
 extern CatalogState catalog;
+
+// The catalog loader. `how` 0: load a catalog; otherwise ask for a
+// configuration file name and run the configuration step in mode 3, which
+// reads it and loads the catalog named after it.
+std::uint16_t getvlr(std::uint16_t& how);
+
+// Modes of the start-up configuration step.
+enum ConfigMode : std::uint16_t {
+  kConfigStartup = 0,   // reset, read, allocate, load a catalog
+  kConfigMenu = 1,      // primary configuration menu, then apply the limits
+  kConfigNothing = 2,   // returns at once
+  kConfigReload = 3,    // read the configuration, apply, load its catalog
+  kConfigNoLoad = 4,    // as startup, without the catalog load
+};
+
+// The start-up configuration step; the result is the loader's in the
+// modes that load, otherwise the mode as it ended.
+std::uint16_t config_step(std::uint16_t& mode);
+
+// Frees every string of the catalog and sets the counts to 0 ("Freeing
+// previously used space..."); the arrays stay.
+void empty_catalog();
+// Subdirectory entry 0 becomes "Root" on volume 0 and ns becomes 1. False
+// when the arrays do not exist or the copy cannot be allocated.
+bool make_root_entry();
+
+// The volume name of a file record's volume, or "" when its number is not
+// below nv.
+const char* volume_name_of(const FileRecord& file);
 
 }  // namespace vlr

@@ -1,0 +1,71 @@
+// One-record readers and writers of the catalog file, shared by the loader,
+// the saver and the streaming utilities. Every field is read and written on
+// its own, little-endian.
+//
+// File layout: magic line "VOLARIUM", version line, the counts nv, ns, nf
+// (u16 each), nv volume records (11-byte name + 15 bytes), ns subdirectory
+// entries (owning volume u16 + name line), nf file records (25 fixed bytes,
+// comment flag byte and line, category flag byte and line unless the
+// version starts with "1").
+#pragma once
+
+#include <cstdint>
+
+#include "catalog/catalog.h"
+#include "catalog/lineio.h"
+#include "platform/stream.h"
+
+namespace vlr {
+
+inline constexpr const char* kCatalogMagic = "VOLARIUM";
+inline constexpr const char* kCatalogVersion = "5.03";
+constexpr int kMagicLineSize = 9;     // line reader size for the magic line
+constexpr int kVersionLineSize = 7;   // ... for the version line
+constexpr int kTextLineSize = 255;    // ... for names, comments, categories
+constexpr int kVolumeNameLength = 11;
+constexpr int kFixedFileBytes = 25;
+
+enum class ReadResult {
+  ok,
+  failed,        // short file, 0xFFFF count or 0xFF flag byte
+  too_long,      // a text line longer than 254 characters: a damaged file
+  not_catalog,   // the magic line is not "VOLARIUM"
+  no_memory,     // a string could not be copied
+};
+
+struct CatalogHeader {
+  char version[kVersionLineSize] = {};
+  bool release1 = false;  // version text starting with "1": no categories
+  std::uint16_t nv = 0;
+  std::uint16_t ns = 0;
+  std::uint16_t nf = 0;
+};
+
+// A u16 word; false at the end of the file or for 0xFFFF.
+bool read_word(InputBuffer& in, std::uint16_t& value);
+
+ReadResult read_header(InputBuffer& in, CatalogHeader& header);
+ReadResult read_volume(InputBuffer& in, VolumeRecord& volume);
+// name must hold kTextLineSize bytes.
+ReadResult read_subdir(InputBuffer& in, std::uint16_t& owner, char* name);
+// Replaces the record's fields and strings; on failure the record holds
+// what was read (its strings may be none).
+ReadResult read_file_record(InputBuffer& in, FileRecord& file, bool release1);
+
+// Writers: false on any short write. The header gets "VOLARIUM" and the
+// version "5.03".
+bool write_header(platform::Stream& out, std::uint16_t nv, std::uint16_t ns, std::uint16_t nf);
+bool write_word(platform::Stream& out, std::uint16_t value);
+bool write_volume(platform::Stream& out, const VolumeRecord& volume);
+bool write_subdir(platform::Stream& out, std::uint16_t owner, const char* name);
+bool write_file_record(platform::Stream& out, const FileRecord& file);
+
+// Offsets for patching counts in a file this suite wrote: right after the
+// version line (nv), and nf.
+constexpr long kCountsOffset = 9 + 5;
+constexpr long kFileCountOffset = kCountsOffset + 4;
+
+// A heap copy of text, or none without memory.
+HeapText copy_text(const char* text);
+
+}  // namespace vlr
