@@ -1,5 +1,15 @@
 // The configuration file: reader and writer of the settings block.
+//
+// Layout (binary, little-endian, every line ends with a single LF):
+//   "VLRCONfig" LF; three drive letters; 26 macro lines (A to Z);
+//   section F: 'Y'/'N' per flag, NUL; section A: 'Y'/'N' per archive type,
+//   NUL; section W: 'V' and a 16-bit word per word setting, NUL;
+//   section C: 15 colour words; the exception list as name and extension
+//   lines, ended by two empty lines; the lines "Auto cateGory string",
+//   drive and path, "Selection list" and "Sort Keys".
 #pragma once
+
+#include "platform/stream.h"
 
 namespace vlr {
 
@@ -8,5 +18,16 @@ namespace vlr {
 int getconf(int use_current_name);
 // "Save configuration file": asks for the name and writes the whole block.
 void save_config();
+
+// Writes the whole settings block to `out` in the file layout. False when
+// any write failed. No dialogue: the writer and sample generators use it.
+bool write_config(platform::Stream& out);
+
+// The file-name prompt of the configuration and catalog files:
+// "Enter/edit <direction> <kind> file name or ESC to abort:" and the name
+// edited in place (at most 60 characters). direction is "input" or
+// "output", kind "configuration" or "database". Returns 1 when the user
+// pressed Esc, else 0.
+int ask_file_name(const char* direction, const char* kind, char* name);
 
 }  // namespace vlr

@@ -1,0 +1,320 @@
+#include "config/configfile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "config/settings.h"
+#include "console/dialog.h"
+#include "console/filenames.h"
+#include "console/keyboard.h"
+#include "console/lineedit.h"
+#include "console/screen.h"
+#include "platform/machine.h"
+
+namespace vlr {
+
+namespace {
+
+constexpr char kMagic[] = "VLRCONfig";
+constexpr std::size_t kMagicChecked = 8;  // the ninth character is not compared
+constexpr int kMagicBuffer = 10;
+constexpr int kNameBuffer = 9;
+constexpr int kExtBuffer = 4;
+constexpr std::uint8_t kWordMarker = 'V';
+constexpr int kColourWords = 15;
+
+// The last four lines of the file and the buffer each is read into.
+struct StringLine {
+  char* text;
+  int size;
+};
+const StringLine kStringLines[] = {
+    {settings.auto_category, sizeof settings.auto_category},
+    {settings.drive_path, sizeof settings.drive_path},
+    {settings.selection_list, sizeof settings.selection_list},
+    {settings.sort_keys, sizeof settings.sort_keys},
+};
+
+// Word settings that index a list of choices, with the list's length.
+struct ChoiceWord {
+  WordSetting word;
+  std::uint16_t count;
+};
+constexpr ChoiceWord kChoiceWords[] = {
+    {kWordFileNameStyle, 2},
+    {kWordArchiveDelimiter, 4},
+    {kWordCategoryDelimiter, 4},
+};
+constexpr std::uint16_t kScreenMethodCount = 3;
+
+enum class ReadResult { ok, error, out_of_memory };
+
+// ---- reading --------------------------------------------------------------
+
+// One line of at most size - 1 characters up to its LF. Fails at the end of
+// the file and on a longer line (the fields after it would no longer line
+// up with the layout).
+bool read_line(platform::Stream& in, char* buf, int size) {
+  for (int n = 0;; ++n) {
+    int c = in.getc();
+    if (c < 0 || (n == size - 1 && c != '\n')) {
+      buf[n < size ? n : size - 1] = '\0';
+      return false;
+    }
+    if (c == '\n') {
+      buf[n] = '\0';
+      return true;
+    }
+    buf[n] = static_cast<char>(c);
+  }
+}
+
+// A byte of a section: the end of the file and 0xFF both count as the end.
+bool read_byte(platform::Stream& in, int& byte) {
+  byte = in.getc();
+  return byte >= 0 && byte != 0xFF;
+}
+
+// A 16-bit little-endian word; 0xFFFF counts as the end of the file.
+bool read_word(platform::Stream& in, std::uint16_t& word) {
+  int lo = in.getc();
+  int hi = in.getc();
+  if (lo < 0 || hi < 0) return false;
+  word = static_cast<std::uint16_t>(lo | hi << 8);
+  return word != 0xFFFF;
+}
+
+// The bytes after the last known entry of a section, up to and including
+// its NUL.
+bool skip_to_nul(platform::Stream& in) {
+  for (;;) {
+    int c = in.getc();
+    if (c < 0) return false;
+    if (c == 0) return true;
+  }
+}
+
+// Sections F and A: 'Y' is 1, any other byte 0; NUL ends the section early.
+bool read_flag_section(platform::Stream& in, std::uint16_t* flags, int count) {
+  for (int i = 0; i < count; ++i) {
+    int c;
+    if (!read_byte(in, c)) return false;
+    if (c == 0) return true;
+    flags[i] = c == 'Y' ? 1 : 0;
+  }
+  return skip_to_nul(in);
+}
+
+// Section W: a marker byte and a word per setting; NUL ends it early.
+bool read_word_section(platform::Stream& in) {
+  for (int i = 0; i < kWordCount; ++i) {
+    int marker;
+    if (!read_byte(in, marker)) return false;
+    if (marker == 0) return true;
+    if (!read_word(in, settings.words[i])) return false;
+  }
+  return skip_to_nul(in);
+}
+
+// Words that index tables are brought into range before anything uses them.
+void check_indexing_words() {
+  for (const ChoiceWord& c : kChoiceWords)
+    if (settings.word(c.word) >= c.count) settings.word(c.word) = 0;
+  if (settings.word(kWordScreenMethod) >= kScreenMethodCount)
+    settings.word(kWordScreenMethod) = screen.startup_method;
+}
+
+bool read_colours(platform::Stream& in) {
+  std::uint8_t bytes[kColourWords * 2];
+  if (in.read(bytes, sizeof bytes) != sizeof bytes) return false;
+  std::uint16_t* const arrays[3] = {settings.colour_style, settings.colour_fg, settings.colour_bg};
+  for (int i = 0; i < kColourWords; ++i)
+    arrays[i / 5][i % 5] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  return true;
+}
+
+ReadResult read_exceptions(platform::Stream& in) {
+  settings.exceptions.reset();
+  SpecList* tail = &settings.exceptions;
+  for (;;) {
+    char name[kNameBuffer];
+    char ext[kExtBuffer];
+    if (!read_line(in, name, sizeof name) || !read_line(in, ext, sizeof ext)) return ReadResult::error;
+    if (name[0] == '\0' && ext[0] == '\0') return ReadResult::ok;
+    SpecEntry* entry = new (std::nothrow) SpecEntry;
+    if (entry == nullptr) return ReadResult::out_of_memory;
+    std::strcpy(entry->name, name);
+    std::strcpy(entry->ext, ext);
+    tail->reset(entry);
+    tail = &entry->next;
+  }
+}
+
+// Everything after the open, in file order. Each setting is stored as soon
+// as it is read, so a failure keeps what came before it.
+ReadResult read_body(platform::Stream& in) {
+  char magic[kMagicBuffer];
+  if (!read_line(in, magic, sizeof magic) || std::strncmp(magic, kMagic, kMagicChecked) != 0)
+    return ReadResult::error;
+  for (int d = 0; d < kDriveCount; ++d) {
+    int letter;
+    if (!read_byte(in, letter)) return ReadResult::error;
+    settings.drive_root[d][0] = static_cast<char>(letter);
+    settings.drive_pattern[d][0] = static_cast<char>(letter);
+  }
+  for (char* macro : settings.macros)
+    if (!read_line(in, macro, kMacroSize)) return ReadResult::error;
+  if (!read_flag_section(in, settings.flags, kFlagCount)) return ReadResult::error;
+  if (settings.flag(kFlagRawMode) == 1) raw_mode(1);
+  if (!read_flag_section(in, settings.archive_types, kArchiveTypeCount)) return ReadResult::error;
+  if (!read_word_section(in)) return ReadResult::error;
+  check_indexing_words();
+  update_date_order();
+  settings.method_setting = settings.word(kWordScreenMethod);
+  if (!read_colours(in)) return ReadResult::error;
+  set_display(settings.word(kWordScreenMethod));
+  ReadResult r = read_exceptions(in);
+  if (r != ReadResult::ok) return r;
+  for (const StringLine& s : kStringLines)
+    if (!read_line(in, s.text, s.size)) return ReadResult::error;
+  return ReadResult::ok;
+}
+
+void report_read_error() {
+  settings.word(kWordScreenMethod) = screen.startup_method;
+  settings.word(kWordVideoSegment) = screen.startup_segment;
+  clear_screen(1);
+  message(format_message("\nError reading configuration file %s", config_name), kMsgNoWait);
+  message("possibly created by a previous version of VOLARIUM?", kMsgNoAlarm);
+}
+
+// ---- writing --------------------------------------------------------------
+
+// True when the two names differ, letter case aside.
+bool names_differ(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
+    if (x != y) return true;
+  }
+  return *a != *b;
+}
+
+bool write_line(platform::Stream& out, const char* text) { return out.puts(text) && out.putc('\n'); }
+
+bool write_word(platform::Stream& out, std::uint16_t word) {
+  return out.putc(static_cast<std::uint8_t>(word & 0xFF)) && out.putc(static_cast<std::uint8_t>(word >> 8));
+}
+
+bool write_flag_section(platform::Stream& out, const std::uint16_t* flags, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!out.putc(flags[i] == 1 ? 'Y' : 'N')) return false;
+  return out.putc(0);
+}
+
+bool write_word_section(platform::Stream& out) {
+  for (std::uint16_t word : settings.words)
+    if (!out.putc(kWordMarker) || !write_word(out, word)) return false;
+  return out.putc(0);
+}
+
+bool write_colours(platform::Stream& out) {
+  for (const std::uint16_t* array : {settings.colour_style, settings.colour_fg, settings.colour_bg})
+    for (int i = 0; i < 5; ++i)
+      if (!write_word(out, array[i])) return false;
+  return true;
+}
+
+// An entry whose name and extension are both empty would read back as the
+// end mark and cut the list there, so it is left out.
+bool write_exceptions(platform::Stream& out) {
+  for (const SpecEntry* e = settings.exceptions.get(); e != nullptr; e = e->next.get()) {
+    if (e->name[0] == '\0' && e->ext[0] == '\0') continue;
+    if (!write_line(out, e->name) || !write_line(out, e->ext)) return false;
+  }
+  return write_line(out, "") && write_line(out, "");
+}
+
+// The temporary file the writer fills before it replaces the target: in
+// the target's directory, under a name the target does not have.
+void temporary_name(const char* target, char* out, std::size_t size) {
+  const char* base = target;
+  for (const char* p = target; *p != '\0'; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+  const char* tmp = names_differ(base, "VLRCONF.$$$") ? "VLRCONF.$$$" : "VLRCONF.$$1";
+  std::snprintf(out, size, "%.*s%s", static_cast<int>(base - target), target, tmp);
+}
+
+}  // namespace
+
+int ask_file_name(const char* direction, const char* kind, char* name) {
+  put_strs(7, 1, "Enter/edit ", direction, " ", kind, " file name or ", abort_key_text, ":\n");
+  edit_line(kNameSize - 1, -1, 0, name, kEditMacros | kEditUpper | kEditAlarmUnhandled);
+  return escape_flag ? 1 : 0;
+}
+
+int getconf(int use_current_name) {
+  if (use_current_name == 0 && ask_file_name("input", "configuration", config_name) != 0) return 1;
+  if (check_drive(config_name) != 0) return 1;
+  platform::StreamPtr in = platform::machine().dos.open(config_name, platform::OpenMode::read_binary);
+  if (!in) {
+    message(format_message("Configuration file %s not found.\nConfiguration unchanged", config_name), kMsgNoAlarm);
+    return 1;
+  }
+  ReadResult r = read_body(*in);
+  in->close();
+  switch (r) {
+    case ReadResult::ok:
+      clear_screen(1);
+      put_strs(3, 1, "Configuration initialized from file ", config_name, "\n");
+      return 0;
+    case ReadResult::out_of_memory:
+      message("Out of memory in getconf", 0);
+      return 1;
+    case ReadResult::error:
+      break;
+  }
+  report_read_error();
+  return 1;
+}
+
+bool write_config(platform::Stream& out) {
+  if (!write_line(out, kMagic)) return false;
+  for (int d = 0; d < kDriveCount; ++d)
+    if (!out.putc(static_cast<std::uint8_t>(settings.drive_root[d][0]))) return false;
+  for (const char* macro : settings.macros)
+    if (!write_line(out, macro)) return false;
+  if (!write_flag_section(out, settings.flags, kFlagCount)) return false;
+  if (!write_flag_section(out, settings.archive_types, kArchiveTypeCount)) return false;
+  if (!write_word_section(out) || !write_colours(out) || !write_exceptions(out)) return false;
+  for (const StringLine& s : kStringLines)
+    if (!write_line(out, s.text)) return false;
+  return true;
+}
+
+void save_config() {
+  if (ask_file_name("output", "configuration", config_name) != 0) return;
+  trim_blanks(config_name);
+  if (blank_in_name(config_name) != 0) return;
+  if (check_drive(config_name) != 0) return;
+  char tmp_name[kNameSize + 16];
+  temporary_name(config_name, tmp_name, sizeof tmp_name);
+  platform::DosFs& dos = platform::machine().dos;
+  platform::StreamPtr out = dos.open(tmp_name, platform::OpenMode::write_binary);
+  if (!out) {
+    message(format_message("Unable to open %s, configuration info not saved", config_name), 0);
+    return;
+  }
+  // The previous file is replaced only by a complete new one.
+  bool written = write_config(*out);
+  written = out->close() && written;
+  if (!written || dos.rename(tmp_name, config_name) != platform::kOk) {
+    dos.remove(tmp_name);
+    message("Error writing configuration file", 0);
+    return;
+  }
+  put_strs(3, 1, "\nConfiguration file ", config_name, " saved");
+}
+
+}  // namespace vlr
