@@ -1,0 +1,355 @@
+#include "console/menu.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+
+#include "config/settings.h"
+#include "console/dialog.h"
+#include "console/keyboard.h"
+#include "console/lineedit.h"
+#include "console/listedit.h"
+#include "console/screen.h"
+
+namespace vlr {
+
+void (*main_menu_check)() = nullptr;
+
+namespace {
+
+// How an item was chosen: it decides where the bar goes afterwards.
+enum class How { enter, space, hot_key, typed };
+
+bool direct_method() { return settings.word(kWordScreenMethod) != kMethodDos; }
+
+// A label part starting `offset` characters in, never past the terminator.
+const char* label_from(const char* text, int offset) {
+  std::size_t len = std::strlen(text);
+  std::size_t off = offset > 0 ? static_cast<std::size_t>(offset) : 0;
+  return text + (off < len ? off : len);
+}
+
+// Number of items (records 1 to the one with the last mark).
+int item_count(const MenuItem* menu) {
+  int n = 1;
+  while (!menu[n].last) ++n;
+  return n;
+}
+
+bool selectable(const MenuItem* menu, int count, int d) {
+  return d >= 1 && d <= count && menu[d].link_right != 0;
+}
+
+int first_selectable(const MenuItem* menu, int count) {
+  for (int i = 1; i <= count; ++i)
+    if (menu[i].link_right != 0) return i;
+  return 1;
+}
+
+// The texts of a choice item and the index into them, kept inside the list
+// (an index read from a configuration file may be anything).
+struct Choice {
+  const char* const* texts;
+  std::uint16_t* index;
+};
+
+Choice choice_of(const MenuItem* item) {
+  Choice c{static_cast<const char* const*>(item->target), static_cast<std::uint16_t*>(const_cast<void*>(item->extra))};
+  int n = 0;
+  while (c.texts[n][0] != '\0') ++n;
+  if (*c.index >= n) *c.index = 0;
+  return c;
+}
+
+char* letter_ref(const void* ref) { return ref ? *static_cast<char* const*>(ref) : nullptr; }
+
+std::uint16_t& flag_ref(const MenuItem* item) { return *static_cast<std::uint16_t*>(item->target); }
+std::int16_t& number_ref(const MenuItem* item) { return *static_cast<std::int16_t*>(item->target); }
+
+void draw_value(MenuItem* item) {
+  switch (item->kind) {
+    case kMenuLetter:
+      put_char(static_cast<std::uint8_t>(*letter_ref(item->target)), 1);
+      if (item->value_width > 1) put_char(' ', 1);
+      break;
+    case kMenuHiLetter: {
+      const char text[2] = {*letter_ref(item->target), '\0'};
+      put_hilite(text);
+      put_char(' ', 1);
+      break;
+    }
+    case kMenuNumber:
+    case kMenuNumber2:
+      put_int(number_ref(item), item->value_width, 1);
+      break;
+    case kMenuString: {
+      const char* text = static_cast<const char*>(item->target);
+      put_field(item->value_width, text[0] ? text : "(none)", 1);
+      break;
+    }
+    case kMenuYesNo:
+      put_str(flag_ref(item) ? "YES" : " NO", 1);
+      break;
+    case kMenuInvYesNo:
+      put_str(flag_ref(item) ? " NO" : "YES", 1);
+      break;
+    case kMenuChoice: {
+      Choice c = choice_of(item);
+      put_field(item->value_width, c.texts[*c.index], 1);
+      break;
+    }
+    default:  // lists, sub-menus, returns, actions show nothing
+      break;
+  }
+}
+
+// Kinds 0 and 1: one key, A to Z stored (also into the second character).
+int choose_letter(MenuItem* item) {
+  char* first = letter_ref(item->target);
+  std::uint8_t c = get_answer(static_cast<std::uint8_t>(*first));
+  if (c < 'A' || c > 'Z') return 3;
+  *first = static_cast<char>(c);
+  if (char* second = letter_ref(item->extra)) *second = static_cast<char>(c);
+  return 0;
+}
+
+int choose_number(MenuItem* item) {
+  long v = get_number(number_ref(item), item->value_width);
+  if (number_error) return 3;
+  number_ref(item) = static_cast<std::int16_t>(v);
+  return 0;
+}
+
+void choose_string(MenuItem* item) {
+  char* text = static_cast<char*>(item->target);
+  std::uint16_t options = kEditMacros | kEditAlarmUnhandled;
+  if (text[0] == '\0') options |= kEditBlankFirst;
+  edit_line(item->value_width, item->value_col, item->row, text, options);
+}
+
+void choose_list(MenuItem* item) {
+  SpecList& list = *static_cast<SpecList*>(item->target);
+  list = GET_LIST(list, 1);
+}
+
+void choose_action(MenuItem* item) {
+  prepare_action_area();
+  gotoxy(0, screen.first_row_below_menu);
+  reinterpret_cast<MenuAction>(item->target)(item->extra);
+  screen.output_below_menu = 1;
+}
+
+// The move after a successful choice.
+int next_item(const MenuItem* item, int d, How how) {
+  bool toggle = item->kind == kMenuYesNo || item->kind == kMenuInvYesNo;
+  bool edits = toggle || item->kind == kMenuNumber || item->kind == kMenuNumber2 || item->kind == kMenuString;
+  switch (how) {
+    case How::enter:
+    case How::typed:
+      return item->link_down;
+    case How::space:
+      return toggle ? item->link_down : d;
+    case How::hot_key:
+      return edits ? item->link_down : d;
+  }
+  return d;
+}
+
+void draw_menu(MenuItem* menu, int count) {
+  clear_screen(1);
+  for (int i = 0; i <= count; ++i) draw_item(&menu[i]);
+  draw_frame(menu[0].link_up, menu[0].link_down, menu[0].link_left, menu[0].link_right);
+  screen.protected_rows = screen.first_row_below_menu;
+  screen.output_below_menu = 0;
+  screen.menu_drawn = 1;
+}
+
+void show_bar(const MenuItem* item) {
+  gotoxy(item->text_col + item->bar_offset, item->row);
+  paint_bar(item->text_width);
+}
+
+int hot_key_item(const MenuItem* menu, int count, std::uint8_t ch) {
+  for (int i = 1; i <= count; ++i)
+    if (static_cast<std::uint8_t>(menu[i].hot_key) == ch) return i;
+  return 0;
+}
+
+}  // namespace
+
+void draw_item(MenuItem* item) {
+  const char* text = item->text ? item->text : "";
+  gotoxy(item->text_col, item->row);
+  put_field(item->hot_prefix, text, 1);
+  if (item->hot_len > 0) {
+    set_role(kRoleHighlight);
+    put_field(item->hot_len, label_from(text, item->hot_prefix), 1);
+    set_role(kRoleNormal);
+  }
+  put_field(item->text_width - item->hot_prefix - item->hot_len,
+            label_from(text, item->hot_prefix + item->hot_len), 1);
+  if (item->kind == kMenuLabel) return;
+  gotoxy(item->value_col, item->row);
+  draw_value(item);
+}
+
+void draw_frame(int left, int top, int right, int bottom) {
+  screen.first_row_below_menu = screen.message_row = static_cast<std::uint16_t>(bottom + 1);
+  if (!direct_method() || right <= left || right - left + 2 > kMessageBufferSize) return;
+  int width = right - left + 1;
+  auto horizontal = [&](int row, char first, char last) {
+    message_buffer[0] = first;
+    std::memset(message_buffer + 1, '\xCD', static_cast<std::size_t>(width - 2));
+    message_buffer[width - 1] = last;
+    message_buffer[width] = '\0';
+    gotoxy(left, row);
+    put_field(width, message_buffer, 1);
+  };
+  horizontal(top, '\xC9', '\xBB');
+  for (int row = top + 1; row < bottom; ++row) {
+    gotoxy(left, row);
+    put_char(0xBA, 1);
+    gotoxy(right, row);
+    put_char(0xBA, 1);
+  }
+  horizontal(bottom, '\xC8', '\xBC');
+}
+
+void prepare_action_area() {
+  if (!screen.menu_drawn) {
+    clear_screen(1);
+    screen.message_row = 0;
+  } else if (screen.output_below_menu) {
+    clear_rows(screen.first_row_below_menu, 25);
+    screen.message_row = screen.first_row_below_menu;
+  }
+  screen.output_below_menu = 0;
+}
+
+int do_item(MenuItem* item) {
+  if (direct_method()) show_bar(item);
+  gotoxy(item->value_col, item->row);
+  switch (item->kind) {
+    case kMenuLetter:
+    case kMenuHiLetter:
+      if (choose_letter(item)) return 3;
+      break;
+    case kMenuNumber:
+    case kMenuNumber2:
+      if (choose_number(item)) return 3;
+      break;
+    case kMenuString:
+      choose_string(item);
+      break;
+    case kMenuList:
+      choose_list(item);
+      return 2;
+    case kMenuYesNo:
+    case kMenuInvYesNo:
+      flag_ref(item) = flag_ref(item) == 0 ? 1 : 0;
+      break;
+    case kMenuChoice: {
+      Choice c = choice_of(item);
+      ++*c.index;
+      if (c.texts[*c.index][0] == '\0') *c.index = 0;
+      break;
+    }
+    case kMenuSubMenu:
+      menu_do(static_cast<MenuItem*>(item->target), 0);
+      set_display(settings.method_setting);
+      return 2;
+    case kMenuReturn:
+      return 1;
+    case kMenuAction:
+      choose_action(item);
+      return 0;
+    case kMenuLabel:
+      return 0;
+    default:
+      put_str("Undefined case in menu_do", 1);
+      return 1;
+  }
+  draw_item(item);
+  return 0;
+}
+
+int menu_do(MenuItem* menu, int main_menu) {
+  MenuItem& header = menu[0];
+  const int count = item_count(menu);
+  screen.menu_drawn = 0;
+  int d = header.bar_offset;
+  if (!selectable(menu, count, d)) d = first_selectable(menu, count);
+  int shown = d;
+  bool redraw = true;
+  for (;;) {
+    if (!screen.menu_drawn) {
+      draw_menu(menu, count);
+      redraw = true;
+    }
+    if (main_menu && main_menu_check) main_menu_check();
+    if (redraw) {
+      if (shown != d) {
+        draw_item(&menu[shown]);
+        shown = d;
+      }
+      draw_item(&menu[d]);
+      show_bar(&menu[d]);
+      redraw = false;
+    }
+
+    std::uint16_t k = get_key();
+    How how = How::enter;
+    bool choose = true;
+    switch (k) {
+      case kEnter: how = How::enter; break;
+      case kSpace: how = How::space; break;
+      case kEsc: return 27;
+      case kHome: d = first_selectable(menu, count); choose = false; break;
+      case kUp: d = menu[d].link_up; choose = false; break;
+      case kDown: d = menu[d].link_down; choose = false; break;
+      case kLeft: d = menu[d].link_left; choose = false; break;
+      case kRight: d = menu[d].link_right; choose = false; break;
+      case kEnd: d = count; choose = false; break;
+      default: {
+        if (k > 0xFF) {  // extended keys without a meaning here
+          choose = false;
+          break;
+        }
+        std::uint8_t ch = static_cast<std::uint8_t>(std::toupper(k));
+        if (int hit = hot_key_item(menu, count, ch)) {
+          d = hit;
+          how = How::hot_key;
+        } else if (menu[d].kind >= kMenuLetter && menu[d].kind < kMenuYesNo) {
+          push_key(static_cast<std::uint8_t>(k));
+          how = How::typed;
+        } else {
+          alarm();
+          continue;
+        }
+      }
+    }
+
+    if (choose) {
+      if (d != shown) {
+        draw_item(&menu[shown]);
+        shown = d;
+      }
+      redraw = true;
+      int r = do_item(&menu[d]);
+      if (r == 1) return 1;
+      if (r == 2) screen.menu_drawn = 0;
+      if (r == 3) {
+        alarm();
+        continue;
+      }
+      d = next_item(&menu[d], d, how);
+    }
+
+    // Move: a target that cannot carry the bar is refused.
+    if (!selectable(menu, count, d)) d = shown;
+    if (d != shown) redraw = true;
+    header.bar_offset = static_cast<std::int8_t>(d);
+  }
+}
+
+}  // namespace vlr

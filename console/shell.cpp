@@ -1,0 +1,132 @@
+#include "console/shell.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "config/settings.h"
+#include "console/dialog.h"
+#include "console/screen.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+
+// The C library's environment, handed to the command processor as a copy.
+extern "C" char** environ;
+
+namespace vlr {
+
+ShellState shell;
+
+namespace {
+
+const char* const kStatisticsFormat =
+    "%10d  files          (%d max)\n"
+    "%10d  subdirectories (%d max)\n"
+    "%10d  disks          (%d max)\n"
+    "%10ld  bytes of (contiguous) memory remaining.\n"
+    "\n"
+    "Current database name: %s";
+
+// COMSPEC names the command processor; on this system SHELL and then
+// /bin/sh stand in when it is not set.
+const char* command_processor() {
+  for (const char* name : {"COMSPEC", "SHELL"})
+    if (const char* value = std::getenv(name)) return value;
+  return "/bin/sh";
+}
+
+void flush_output() {
+  if (screen.output) screen.output->flush();
+  if (platform::machine().standard_output) platform::machine().standard_output->flush();
+  platform::flush_screen();
+}
+
+}  // namespace
+
+void break_state(int mode) {
+  if (mode == 0) shell.saved_break = platform::break_checking() ? 1 : 0;
+  platform::set_break_checking(mode == 2 && shell.saved_break);
+}
+
+void restore_console() {
+  raw_mode(2);
+  break_state(2);
+  // The adapter is put back as it was found at start-up, then the method
+  // in force returns for the final clear.
+  std::uint16_t& method = settings.word(kWordScreenMethod);
+  std::uint16_t& segment = settings.word(kWordVideoSegment);
+  const std::uint16_t method_in_force = method;
+  const std::uint16_t segment_in_force = segment;
+  method = screen.startup_method;
+  segment = screen.startup_segment;
+  apply_colours(1);
+  method = method_in_force;
+  segment = segment_in_force;
+  clear_screen(1);
+}
+
+int run_command_processor() {
+  const std::string program = command_processor();
+  std::vector<std::string> copy;
+  std::vector<char*> env;
+  try {
+    for (char** e = environ; e && *e; ++e) copy.emplace_back(*e);
+    for (std::string& s : copy) env.push_back(s.data());
+    env.push_back(nullptr);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  flush_output();
+  return platform::run_program(program, env.data());
+}
+
+void push_to_dos() {
+  restore_console();
+  if (settings.flag(kFlagChangePrompt)) setenv("PROMPT", "EXIT to return>", 1);
+  platform::Stream& out = *platform::machine().standard_output;
+  out.puts("\nLoading secondary command processor, type EXIT to return to VOLARIUM\n");
+  // A shell's own exit status says how its last command went, not whether
+  // it could be loaded; only a failed start is reported.
+  if (run_command_processor() < 0) {
+    message("Unable to load command processor ", kMsgBottomRow | kMsgNoAlarm | kMsgNoWait);
+    message(command_processor(), kMsgNoAlarm | kMsgInPlace);
+  }
+  raw_mode(1);
+  break_state(1);
+}
+
+void show_statistics() {
+  next_message_line();
+  put_str(format_message(kStatisticsFormat, catalog.nf, settings.word(kWordMaxFiles), catalog.ns,
+                         settings.word(kWordMaxSubdirs), catalog.nv, settings.word(kWordMaxDisks),
+                         static_cast<long>(platform::machine().memory->free_bytes()), catalog.name),
+          1);
+  screen.message_row = static_cast<std::uint16_t>(screen.message_row + 7);
+  screen.output_below_menu = 1;
+}
+
+int no_files() {
+  if (catalog.nf != 0) return 0;
+  message("No files in database", kMsgNoWait);
+  return 1;
+}
+
+int no_disks() {
+  if (catalog.nv != 0) return 0;
+  message("No disks in database", kMsgNoWait);
+  return 1;
+}
+
+void quit(const void* quick) {
+  if (!(quick && *static_cast<const std::uint16_t*>(quick))) {
+    message("\nReturn to DOS? ", kMsgNoAlarm | kMsgNoWait);
+    if (!yes_no(1)) return;
+  }
+  restore_console();
+  platform::exit_program(0);
+}
+
+}  // namespace vlr
