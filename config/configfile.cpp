@@ -236,14 +236,33 @@ bool write_exceptions(platform::Stream& out) {
   return write_line(out, "") && write_line(out, "");
 }
 
-// The temporary file the writer fills before it replaces the target: in
-// the target's directory, under a name the target does not have.
-void temporary_name(const char* target, char* out, std::size_t size) {
+// A file beside the target (in its directory) under one of two names,
+// the one the target does not have.
+void sibling_name(const char* target, const char* first, const char* second, char* out, std::size_t size) {
   const char* base = target;
   for (const char* p = target; *p != '\0'; ++p)
     if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
-  const char* tmp = names_differ(base, "VLRCONF.$$$") ? "VLRCONF.$$$" : "VLRCONF.$$1";
-  std::snprintf(out, size, "%.*s%s", static_cast<int>(base - target), target, tmp);
+  std::snprintf(out, size, "%.*s%s", static_cast<int>(base - target), target,
+                names_differ(base, first) ? first : second);
+}
+
+// Puts the complete new file `fresh` in place of `target`. The previous
+// file is moved aside first and comes back if the new one cannot take its
+// name, so at every moment one of them holds a whole configuration.
+bool replace_file(platform::DosFs& dos, const char* fresh, const char* target) {
+  char old_name[kNameSize + 16];
+  sibling_name(target, "VLRCONF.OLD", "VLRCONF.OL1", old_name, sizeof old_name);
+  bool had_old = dos.exists(target);
+  if (had_old) {
+    dos.remove(old_name);
+    if (dos.rename(target, old_name) != platform::kOk) return false;
+  }
+  if (dos.rename(fresh, target) != platform::kOk) {
+    if (had_old) dos.rename(old_name, target);
+    return false;
+  }
+  if (had_old) dos.remove(old_name);
+  return true;
 }
 
 }  // namespace
@@ -299,17 +318,16 @@ void save_config() {
   if (blank_in_name(config_name) != 0) return;
   if (check_drive(config_name) != 0) return;
   char tmp_name[kNameSize + 16];
-  temporary_name(config_name, tmp_name, sizeof tmp_name);
+  sibling_name(config_name, "VLRCONF.$$$", "VLRCONF.$$1", tmp_name, sizeof tmp_name);
   platform::DosFs& dos = platform::machine().dos;
   platform::StreamPtr out = dos.open(tmp_name, platform::OpenMode::write_binary);
   if (!out) {
     message(format_message("Unable to open %s, configuration info not saved", config_name), 0);
     return;
   }
-  // The previous file is replaced only by a complete new one.
   bool written = write_config(*out);
   written = out->close() && written;
-  if (!written || dos.rename(tmp_name, config_name) != platform::kOk) {
+  if (!written || !replace_file(dos, tmp_name, config_name)) {
     dos.remove(tmp_name);
     message("Error writing configuration file", 0);
     return;
