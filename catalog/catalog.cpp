@@ -7,24 +7,28 @@ namespace vlr {
 
 CatalogState catalog;
 
-void empty_catalog() {
-  if (catalog.nv > 0) {
-    put_str("Freeing previously used space...", 1);
-    show_cursor();
-  }
-  for (std::uint16_t i = 0; i < catalog.ns && i < catalog.subdir_capacity; ++i) catalog.subdir_names[i].reset();
-  for (std::uint16_t i = 0; i < catalog.nf && i < catalog.file_capacity; ++i) {
+void free_catalog_strings() {
+  for (std::uint16_t i = 0; i < catalog.ns && catalog.subdir_names; ++i) catalog.subdir_names[i].reset();
+  for (std::uint16_t i = 0; i < catalog.nf && catalog.files; ++i) {
     catalog.files[i].comment.reset();
     catalog.files[i].category.reset();
   }
   catalog.nf = 0;
   catalog.nv = 0;
   catalog.ns = 0;
+}
+
+void empty_catalog() {
+  if (catalog.nv > 0) {
+    put_str("Freeing previously used space...", 1);
+    show_cursor();
+  }
+  free_catalog_strings();
   new_line(1);
 }
 
 bool make_root_entry() {
-  if (catalog.subdir_capacity == 0) return false;
+  if (!catalog.subdir_names || !catalog.subdir_owner) return false;
   catalog.subdir_names[0] = copy_text("Root");
   if (!catalog.subdir_names[0]) return false;
   catalog.subdir_owner[0] = 0;

@@ -99,8 +99,11 @@ std::uint16_t config_step(std::uint16_t& mode);
 // Frees every string of the catalog and sets the counts to 0 ("Freeing
 // previously used space..."); the arrays stay.
 void empty_catalog();
+// The same without any screen output.
+void free_catalog_strings();
 // Subdirectory entry 0 becomes "Root" on volume 0 and ns becomes 1. False
-// when the arrays do not exist or the copy cannot be allocated.
+// when the arrays do not exist or the copy cannot be allocated. (The
+// subdirectory arrays always have room for entry 0, even with a limit of 0.)
 bool make_root_entry();
 
 // The volume name of a file record's volume, or "" when its number is not

@@ -1,0 +1,167 @@
+// The start-up configuration step: settings reset, configuration read, the
+// catalog arrays sized to the limits (re-allocated when the limits change)
+// and, in some modes, a catalog load.
+#include <cstddef>
+#include <new>
+
+#include "catalog/catalog.h"
+#include "config/configfile.h"
+#include "config/menus.h"
+#include "config/settings.h"
+#include "console/dialog.h"
+#include "console/filenames.h"
+#include "console/keyboard.h"
+#include "console/menu.h"
+#include "console/screen.h"
+#include "platform/machine.h"
+
+namespace vlr {
+namespace {
+
+// The selection index and the two subdirectory arrays are each one DOS
+// allocation of at most 65535 bytes, of 2-byte words and 4-byte far
+// pointers; a larger limit fails like exhausted memory.
+constexpr std::size_t kLargestAllocation = 65535;
+constexpr std::size_t kWordBytes = 2;
+constexpr std::size_t kFarPointerBytes = 4;
+constexpr std::size_t kUnbounded = 0;
+
+template <class T>
+std::unique_ptr<T[]> allocate(std::size_t count, std::size_t dos_element_bytes) {
+  if (dos_element_bytes != kUnbounded && count * dos_element_bytes > kLargestAllocation) return nullptr;
+  return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+}
+
+struct Limits {
+  std::uint16_t files, subdirs, disks;
+  bool operator==(const Limits&) const = default;
+};
+
+Limits current_limits() {
+  return {settings.word(kWordMaxFiles), settings.word(kWordMaxSubdirs), settings.word(kWordMaxDisks)};
+}
+Limits old_limits() { return {catalog.old_max_files, catalog.old_max_subdirs, catalog.old_max_disks}; }
+void remember_limits(const Limits& l) {
+  catalog.old_max_files = l.files;
+  catalog.old_max_subdirs = l.subdirs;
+  catalog.old_max_disks = l.disks;
+}
+
+void release_arrays() {
+  catalog.files.reset();
+  catalog.selection.reset();
+  catalog.subdir_names.reset();
+  catalog.subdir_owner.reset();
+  catalog.volumes.reset();
+  catalog.file_capacity = catalog.subdir_capacity = catalog.disk_capacity = 0;
+  catalog.nv = catalog.ns = catalog.nf = 0;
+}
+
+// All five arrays, in the order file array, selection index, subdirectory
+// names, subdirectory owners, volume array; false at the first failure.
+bool allocate_arrays(const Limits& l) {
+  // Entry 0 (the root entry) always needs a place.
+  const std::size_t subdir_slots = l.subdirs > 0 ? l.subdirs : 1;
+  if (!(catalog.files = allocate<FileRecord>(l.files, kUnbounded))) return false;
+  if (!(catalog.selection = allocate<std::uint16_t>(l.files, kWordBytes))) return false;
+  if (!(catalog.subdir_names = allocate<HeapText>(subdir_slots, kFarPointerBytes))) return false;
+  if (!(catalog.subdir_owner = allocate<std::uint16_t>(subdir_slots, kWordBytes))) return false;
+  if (!(catalog.volumes = allocate<VolumeRecord>(l.disks, kUnbounded))) return false;
+  catalog.file_capacity = l.files;
+  catalog.subdir_capacity = l.subdirs;
+  catalog.disk_capacity = l.disks;
+  return true;
+}
+
+void run_primary_menu() {
+  menu_do(primary_config_menu, 0);
+  screen.menu_drawn = 0;
+  update_date_order();
+}
+
+void read_configuration() {
+  if (getconf(1) == 0) return;
+  catalog.name_given = 0;
+  run_primary_menu();
+}
+
+// Not enough memory for the arrays: Esc ends the program, any other key
+// leads through the configuration menu to another attempt.
+void memory_failure(std::uint16_t& mode) {
+  message("Not enough memory.  Try again with smaller limits, ", kMsgNoWait);
+  next_message_line();
+  put_strs(2, 1, abort_key_text, " (back to DOS), any other key to continue: ");
+  if (get_key() == kEsc) {
+    raw_mode(2);
+    clear_screen(1);
+    platform::exit_program(1);
+  }
+  mode = kConfigMenu;
+  run_primary_menu();
+}
+
+void apply_limits(std::uint16_t& mode) {
+  for (;;) {
+    bool changed = current_limits() != old_limits();
+    if (catalog.nv > 0 && changed && mode != kConfigReload) {
+      message("Size limits cannot be changed with a database in memory.\nDo you want to erase data in memory? ",
+              kMsgNoAlarm | kMsgNoWait);
+      if (!yes_no(0)) {
+        const Limits old = old_limits();
+        settings.word(kWordMaxFiles) = old.files;
+        settings.word(kWordMaxSubdirs) = old.subdirs;
+        settings.word(kWordMaxDisks) = old.disks;
+        changed = false;
+      }
+    }
+    if (changed && catalog.files) {
+      empty_catalog();
+      release_arrays();
+    }
+    if (!changed) return;
+    catalog.previous_subset = 0;
+    if (allocate_arrays(current_limits()) && make_root_entry()) return;
+    release_arrays();
+    catalog.old_max_files = 0;
+    memory_failure(mode);
+  }
+}
+
+}  // namespace
+
+std::uint16_t config_step(std::uint16_t& mode) {
+  remember_limits(current_limits());
+  switch (mode) {
+    case kConfigStartup:
+    case kConfigNoLoad:
+      release_arrays();
+      remember_limits({0, 0, 0});
+      reset_settings(platform::machine().memory->free_bytes());
+      clear_screen(1);
+      read_configuration();
+      break;
+    case kConfigReload:
+      read_configuration();
+      break;
+    case kConfigMenu:
+      run_primary_menu();
+      break;
+    default:
+      break;
+  }
+  if (mode <= kConfigNoLoad && mode != kConfigNothing) apply_limits(mode);
+  std::uint16_t result = mode;
+  std::uint16_t load = 0;
+  if (mode == kConfigStartup) {
+    result = getvlr(load);
+  } else if (mode == kConfigReload) {
+    merge_name(".DIR", config_name, catalog.name);
+    catalog.name_given = 1;
+    catalog.modified = 0;
+    result = getvlr(load);
+  }
+  catalog.name_given = 0;
+  return result;
+}
+
+}  // namespace vlr

@@ -1,0 +1,212 @@
+// The catalog loader: reads a whole catalog file into the arrays, refusing
+// files that are damaged or too large for the limits, so that what stays in
+// memory is either the complete file or the empty catalog.
+#include <cstdint>
+
+#include "catalog/catalog.h"
+#include "catalog/name_prompt.h"
+#include "catalog/records.h"
+#include "config/settings.h"
+#include "console/dialog.h"
+#include "console/filenames.h"
+#include "console/screen.h"
+#include "platform/machine.h"
+
+namespace vlr {
+namespace {
+
+constexpr const char* kOutOfMemory = "Out of memory in routine getvlr, quit and restart recommended";
+
+// How far the load got: the positions the read-failure message shows, -1
+// for a stage not reached.
+struct Progress {
+  int volume = -1;  // volume record being read, or the last one
+  int subdir = -1;  // last subdirectory entry read completely
+  int file = -1;    // file record being read
+};
+
+enum class Outcome { loaded, reset, out_of_memory };
+
+struct Load {
+  InputBuffer& in;
+  CatalogHeader header;
+  Progress at;
+  bool consistent = true;
+  std::uint16_t first_bad_volume = 0;
+};
+
+bool too_large(const CatalogHeader& h) {
+  return h.nv > settings.word(kWordMaxDisks) || h.ns > settings.word(kWordMaxSubdirs) ||
+         h.nf > settings.word(kWordMaxFiles) || h.nv > catalog.disk_capacity || h.ns > catalog.subdir_capacity ||
+         h.nf > catalog.file_capacity;
+}
+
+// Indexes a loaded record may hold; anything else would make later readers
+// reach outside the arrays.
+bool subdir_entry_usable(std::uint16_t index, std::uint16_t owner, std::uint16_t nv) {
+  return index == 0 || owner < nv;
+}
+bool file_record_usable(const FileRecord& f, const CatalogHeader& h) {
+  if (f.volume_number() >= h.nv) return false;
+  return f.subdir < (f.is_member() ? h.nf : h.ns);
+}
+
+// Owner check of one file record, while no mismatch has been found.
+void check_owner(Load& load, const FileRecord& f) {
+  if (!load.consistent || f.is_member() || f.subdir == 0) return;
+  if (catalog.subdir_owner[f.subdir] != f.volume) {
+    load.consistent = false;
+    load.first_bad_volume = f.volume;
+  }
+}
+
+// An archive member's archive must be an ordinary record: its subdirectory
+// word then names the member's subdirectory. The first member that breaks
+// this, or -1.
+int first_orphan_member() {
+  for (std::uint16_t i = 0; i < catalog.nf; ++i) {
+    const FileRecord& f = catalog.files[i];
+    if (f.is_member() && catalog.files[f.subdir].is_member()) return i;
+  }
+  return -1;
+}
+
+ReadResult read_records(Load& load) {
+  const CatalogHeader& h = load.header;
+  for (std::uint16_t i = 0; i < h.nv; ++i) {
+    load.at.volume = i;
+    if (ReadResult r = read_volume(load.in, catalog.volumes[i]); r != ReadResult::ok) return r;
+  }
+  catalog.nv = h.nv;
+  char name[kTextLineSize];
+  for (std::uint16_t i = 0; i < h.ns; ++i) {
+    std::uint16_t owner = 0;
+    if (ReadResult r = read_subdir(load.in, owner, name); r != ReadResult::ok) return r;
+    if (!subdir_entry_usable(i, owner, h.nv)) return ReadResult::failed;
+    catalog.subdir_names[i] = copy_text(name);
+    if (!catalog.subdir_names[i]) return ReadResult::no_memory;
+    catalog.subdir_owner[i] = owner;
+    catalog.ns = static_cast<std::uint16_t>(i + 1);
+    load.at.subdir = i;
+  }
+  for (std::uint16_t i = 0; i < h.nf; ++i) {
+    load.at.file = i;
+    FileRecord& f = catalog.files[i];
+    if (ReadResult r = read_file_record(load.in, f, h.release1); r != ReadResult::ok) return r;
+    catalog.nf = static_cast<std::uint16_t>(i + 1);
+    if (!file_record_usable(f, h)) return ReadResult::failed;
+    check_owner(load, f);
+  }
+  if (int orphan = first_orphan_member(); orphan >= 0) {
+    load.at.file = orphan;
+    return ReadResult::failed;
+  }
+  return ReadResult::ok;
+}
+
+void show_read_failure(const Progress& at) {
+  message(format_message("Error reading database, nv, ns, nf = %d, %d, %d.", at.volume, at.subdir, at.file), 0);
+  if (at.file < 0) return;
+  static const FileRecord kNoRecord;
+  const FileRecord& good = at.file > 0 ? catalog.files[at.file - 1] : kNoRecord;
+  const FileRecord& bad = catalog.files[at.file];
+  const char* good_volume = at.file > 0 ? volume_name_of(good) : "";
+  message(format_message("Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s", good.name, good.ext,
+                         good_volume, bad.name, bad.ext, volume_name_of(bad)),
+          kMsgNoAlarm);
+}
+
+// The reset path: the empty catalog with its root entry.
+Outcome reset_catalog() {
+  free_catalog_strings();
+  return make_root_entry() ? Outcome::reset : Outcome::out_of_memory;
+}
+
+Outcome read_catalog(Load& load) {
+  switch (read_header(load.in, load.header)) {
+    case ReadResult::ok: break;
+    case ReadResult::not_catalog:
+      message(format_message("%s is not a VOLARIUM database!", catalog.name), 0);
+      return reset_catalog();
+    default:
+      show_read_failure(load.at);
+      return reset_catalog();
+  }
+  const CatalogHeader& h = load.header;
+  if (too_large(h)) {
+    message(format_message("Database too large, has %d files, %d subdirectories, %d disks", h.nf, h.ns, h.nv),
+            kMsgNoWait);
+    message("Configuration info must be changed to read this database.", kMsgNoAlarm);
+    return reset_catalog();
+  }
+  switch (read_records(load)) {
+    case ReadResult::ok: return Outcome::loaded;
+    case ReadResult::no_memory: free_catalog_strings(); return Outcome::out_of_memory;
+    default:
+      show_read_failure(load.at);
+      return reset_catalog();
+  }
+}
+
+void show_inconsistency(std::uint16_t volume) {
+  put_strs(3, 1, "\nInconsistent subdirectory info found starting at disk ", catalog.volumes[volume].name,
+           "\nContact KORVEL for help with data recovery");
+  wait_for_menu();
+}
+
+std::uint16_t load_catalog() {
+  if (catalog.modified && catalog.nv != 0) {
+    message("\nDatabase has not been saved, reading will destroy the in-memory data.\nDo you want to do this? ",
+            kMsgNoWait);
+    if (!yes_no(0)) return 1;
+  }
+  if (!catalog.name_given) {
+    next_message_line();
+    if (!edit_file_name("input", "database", catalog.name)) return 1;
+  }
+  catalog.name_given = 0;
+  if (check_drive(catalog.name)) return 1;
+  platform::StreamPtr file = platform::machine().dos.open(catalog.name, platform::OpenMode::read_binary);
+  if (!file) {
+    message(format_message("File %s not found, any in-memory\ndata preserved, default name updated", catalog.name), 0);
+    return 1;
+  }
+  catalog.previous_subset = 0;
+  empty_catalog();
+  InputBuffer in(*file);
+  if (!in.ok()) {
+    file->close();
+    message(kOutOfMemory, 0);
+    return 1;
+  }
+  put_strs(3, 1, "\nLoading from ", catalog.name, "...");
+  show_cursor();
+
+  Load load{in, {}, {}};
+  const Outcome outcome = read_catalog(load);
+  const bool closed = file->close();
+  if (outcome == Outcome::out_of_memory) {
+    message(kOutOfMemory, 0);
+    return 1;
+  }
+  if (outcome == Outcome::reset) return 1;
+  if (!closed)
+    message("\nError closing file", 0);
+  else
+    put_str("\n\nReady", 1);
+  catalog.modified = 0;
+  if (!load.consistent) show_inconsistency(load.first_bad_volume);
+  return 0;
+}
+
+}  // namespace
+
+std::uint16_t getvlr(std::uint16_t& how) {
+  if (how == 0) return load_catalog();
+  next_message_line();
+  if (!edit_file_name("input", "configuration", config_name)) return 1;
+  std::uint16_t mode = kConfigReload;
+  return config_step(mode);
+}
+
+}  // namespace vlr

@@ -1,0 +1,24 @@
+#include "catalog/name_prompt.h"
+
+#include "console/keyboard.h"
+#include "console/lineedit.h"
+#include "console/screen.h"
+
+namespace vlr {
+namespace {
+
+constexpr int kMaxNameLength = 60;
+constexpr std::uint16_t kNameEditOptions = kEditMacros | kEditUpper | kEditBlankFirst | kEditAlarmUnhandled;
+
+}  // namespace
+
+bool edit_file_name(const char* direction, const char* kind, char* name) {
+  put_strs(7, 1, "Enter/edit ", direction, " ", kind, " file name or ", abort_key_text, ":\n");
+  where_cursor();
+  escape_flag = 0;
+  const std::uint16_t key = edit_line(kMaxNameLength, screen.cursor_col, screen.cursor_row, name, kNameEditOptions);
+  if (key == kEsc) escape_flag = 1;
+  return escape_flag == 0;
+}
+
+}  // namespace vlr
