@@ -1,17 +1,43 @@
 // DOS file names and file services on the host.
 //
-// Each drive letter maps to a host directory. By default C: is the
+// Drives. Each drive letter maps to a host directory. By default C: is the
 // directory the program was started in and the DOS current directory is
 // C:\. The environment variable VLRDRIVES maps further drives (and may map
-// C: elsewhere): "A=/mnt/floppy;D=/srv/catalogs". When C: is mapped to an
-// ancestor of the working directory, the DOS current directory is the
-// working directory relative to it.
+// C: elsewhere): "A=/mnt/floppy;D=/srv/catalogs" (entries separated by ";",
+// the letter in either case, "A:=" also accepted, relative directories taken
+// from the working directory, malformed entries ignored). When C: is mapped
+// to the working directory or one of its ancestors, the DOS current
+// directory is the working directory relative to it, else C:\. The current
+// drive is always C:.
 //
-// Path components are looked up case-insensitively; a new file takes the
-// name as given unless one differing only in case exists, which it then
-// replaces. "\" and "/" both separate components.
+// Names. "\" and "/" both separate components; "X:" in front names the
+// drive, otherwise the current drive. A name without a leading separator is
+// taken from the current directory of its drive (C: has the one above, the
+// other drives their root). "." and ".." work as in DOS, and ".." at the
+// root stays at the root, so no name reaches outside its drive's directory.
+// Components are looked up case-insensitively (ASCII letters): a name that
+// matches exactly wins, else the first match in byte order. A new file takes
+// the name as given unless one differing only in case exists, which it then
+// replaces. Every lookup reads the directory afresh, so files created or
+// removed by anyone are seen at once.
 //
-// The device names "PRN" (printer) and "CON" (console) open the devices.
+// Devices. A last component "PRN", "LPT1" or "CON" (any case, with or
+// without an extension or a trailing colon, on any drive or directory)
+// opens the printer (services.h, open_printer) or the console device
+// (console_stream.h) instead of a file. Opening the printer for reading
+// gives an empty device (reads end at once, writes fail), so testing
+// whether "PRN" exists never starts a print job. Devices always exist.
+//
+// Critical errors. A drive whose directory is missing, not a directory or
+// unreadable is "not ready": the services fail with kNotReady and, while the
+// critical-error hook is installed, set its flag (DOS's own "Abort, Retry,
+// Ignore" prompt never appears).
+//
+// Safe writing. open_replacing() writes a file under a temporary name in the
+// target's directory; close() flushes it to the disk and renames it over the
+// target. When a write fails, close() fails or the stream is destroyed
+// without close(), the temporary file is removed and the target stays as it
+// was. Writers of catalogs and configuration files use it.
 #pragma once
 
 #include <cstdint>
@@ -30,37 +56,46 @@ enum DosError : int {
   kPathNotFound = 3,
   kAccessDenied = 5,
   kInvalidDrive = 15,
+  kNotSameDevice = 17,  // rename across drives
   kNotReady = 21,  // critical error: the drive is mapped but unreadable
   kWriteFault = 29,
 };
 
 class DosFs {
  public:
-  // Reads VLRDRIVES and the working directory. Called once at boot; tests
-  // call it again after changing the environment or the directory.
+  // Reads VLRDRIVES and the working directory, and makes sure COMSPEC names
+  // the command processor (services.h). Called once at boot; tests call it
+  // again after changing the environment or the directory.
   void configure();
   // Maps a drive (0 = A) to a host directory, replacing any mapping.
   void map_drive(int drive, std::string host_dir);
   void unmap_all();
+  // The host directory of a drive (0 = A), empty when unmapped.
+  const std::string& drive_root(int drive) const;
 
   int current_drive() const;                    // 0 = A
   std::string current_directory() const;        // e.g. "\" or "\WORK\"
   // The host path for a DOS name; nullopt and *err set when the drive is
-  // unmapped (kInvalidDrive) or a directory on the way does not exist.
+  // unmapped (kInvalidDrive), not ready (kNotReady) or a directory on the
+  // way does not exist (kPathNotFound). The last component need not exist.
   std::optional<std::string> host_path(std::string_view dos_name, DosError* err = nullptr) const;
 
   StreamPtr open(std::string_view dos_name, OpenMode mode, DosError* err = nullptr);
+  // For write_binary or write_text: the safe writing described above.
+  StreamPtr open_replacing(std::string_view dos_name, OpenMode mode, DosError* err = nullptr);
   bool exists(std::string_view dos_name) const;
   DosError remove(std::string_view dos_name);
+  // DOS function 56h: moves a file within one drive (directories may
+  // differ). Unlike DOS, an existing target file is replaced, in one step,
+  // so that a file written under a temporary name can take the real one's
+  // place; a directory on either side is kAccessDenied.
   DosError rename(std::string_view from, std::string_view to);
 
   // Disk reset (function 0Dh): flushes nothing on the host; kept for form.
   void disk_reset() {}
-  // Free space of drive (1 = A; 0 = current), function 36h: the bytes free,
-  // or 0xFFFF in *status when the drive maps to nothing. A mapped drive
-  // whose directory is missing or unreadable raises a critical error: with
-  // the critical-error hook installed the flag below is set and the call
-  // fails; without it the call fails as well.
+  // Free space of drive (1 = A; 0 = current), function 36h: the bytes free
+  // with *status 0; or 0 with *status 0xFFFF when the drive maps to nothing,
+  // or kNotReady when it raised a critical error (see above).
   std::uint64_t free_space(int drive, std::uint16_t* status);
 
   // The temporary critical-error hook of the drive check.
@@ -69,11 +104,23 @@ class DosFs {
   bool critical_error() const { return critical_error_; }
 
  private:
+  // A DOS name taken apart against the drive map.
+  struct Resolved {
+    int drive = 0;
+    std::string dir;   // host directory that holds the entry
+    std::string name;  // the existing entry's name, else the name as given
+    bool exists = false;
+    bool is_dir = false;
+    std::string path() const;
+  };
+  std::optional<Resolved> resolve(std::string_view dos_name, DosError* err) const;
+  bool drive_ready(int drive) const;  // raises the critical error when not
+
   std::string drives_[26];
   int current_drive_ = 2;
   std::string current_dir_ = "\\";
   bool hook_installed_ = false;
-  bool critical_error_ = false;
+  mutable bool critical_error_ = false;
 };
 
 }  // namespace vlr::platform

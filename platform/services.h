@@ -64,24 +64,50 @@ class FixedMemory : public Memory {
 // The printer device "PRN": a byte stream to the host command or file that
 // VLRPRINTER names. A value starting with "|" is a command run by /bin/sh
 // with the bytes on its standard input ("|lp -d office"); any other value is
-// a file the bytes are appended to. Unset: "|lp" when lp exists. Text mode
-// sends CR LF for each LF. nullptr when it cannot be opened.
+// a file the bytes are appended to. Unset or empty: "|lp" when lp is on
+// PATH. The command's own output is discarded (it would land on the
+// screen); close() fails when the command fails. Text mode sends CR LF for
+// each LF. nullptr when it cannot be opened.
 StreamPtr open_printer(bool text_mode);
 
-// The command processor: COMSPEC, else SHELL, else /bin/sh. Runs `program`
-// with no arguments and the given environment ("NAME=value" strings, PROMPT
-// also given as PS1), the host terminal handed back to the shell meanwhile
-// and taken again afterwards. Returns the exit status, or -1 when it could
-// not be started.
+// The command processor: COMSPEC, else SHELL, else /bin/sh.
+std::string command_processor();
+// Puts command_processor() into COMSPEC when COMSPEC is not set, so that a
+// program reading COMSPEC finds the fallback. DosFs::configure calls it.
+void publish_command_processor();
+
+// Runs `program` (searched on PATH when it has no "/") with no arguments
+// and the given environment ("NAME=value" strings, null-terminated; PROMPT
+// also given as PS1), the host terminal handed back to it meanwhile (see
+// set_console_handover) and taken again afterwards. While it runs, SIGINT
+// and SIGQUIT reach only the child. Returns the exit status (128 + signal
+// number when it was killed), or -1 when it could not be started.
 int run_program(const std::string& program, char* const* environment);
+
+// How run_program hands the host terminal to a child and takes it back:
+// the terminal session registers its suspend and resume routines at boot.
+// Unset (the virtual machine), nothing is handed over.
+void set_console_handover(void (*suspend)(), void (*resume)());
+
+// The process environment, for callers that pass it on or change it.
+char* const* environment();
+bool set_environment(const char* name, const char* value);
+
+// State kept for DOS functions 33h and 44h; one instance, reset by tests.
+struct DeviceState {
+  bool break_checking = false;       // DOS starts with BREAK=OFF
+  std::uint16_t console_info = 0x80D3;  // CON: device, stdin, stdout, cooked
+};
+extern DeviceState device_state;
 
 // DOS function 33h: the Ctrl-Break checking state.
 bool break_checking();
 void set_break_checking(bool on);
 
-// DOS function 44h subfunctions 0 and 1 on handle 1 (standard output, the
-// console): the device information word (bit 7 device, bit 5 raw). False
-// when the handle is not a device.
+// DOS function 44h subfunctions 0 and 1 on handles 0 to 2 (standard
+// input, output and error: the console): the device information word
+// (bit 7 device, bit 5 raw; setting keeps only bit 5). False for any other
+// handle, which is not a device here.
 bool ioctl_get_info(int handle, std::uint16_t& info);
 bool ioctl_set_info(int handle, std::uint16_t info);
 

@@ -1,0 +1,18 @@
+// Letters of DOS names: DOS compares names without regard to the case of
+// ASCII letters.
+#pragma once
+
+#include <string_view>
+
+namespace vlr::platform {
+
+constexpr char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr bool same_dos_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+  return true;
+}
+
+}  // namespace vlr::platform

@@ -1,0 +1,134 @@
+#include "platform/filestream.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace vlr::platform {
+
+namespace {
+constexpr int kCtrlZ = 0x1A;
+}
+
+FileStream::FileStream(std::FILE* file, FileOptions options) : file_(file), options_(options) {}
+
+FileStream::~FileStream() { close_file(); }
+
+// C streams open for update need a seek or flush between reading and
+// writing; callers of the DOS services never had to think of it.
+bool FileStream::switch_to(LastOp op) {
+  if (!file_) return false;
+  if (last_ != LastOp::none && last_ != op && !options_.device) {
+    if (std::fseek(file_, 0, SEEK_CUR) != 0) return false;
+  }
+  last_ = op;
+  return true;
+}
+
+std::size_t FileStream::read_text(unsigned char* out, std::size_t count) {
+  std::size_t n = 0;
+  while (n < count) {
+    int c = std::getc(file_);
+    if (c == EOF || c == kCtrlZ) {
+      if (c == kCtrlZ) std::ungetc(c, file_);  // stays the end on later reads
+      break;
+    }
+    if (c == '\r') {
+      int next = std::getc(file_);
+      if (next == '\n') c = '\n';
+      else if (next != EOF) std::ungetc(next, file_);
+    }
+    out[n++] = static_cast<unsigned char>(c);
+  }
+  return n;
+}
+
+std::size_t FileStream::read(void* buf, std::size_t count) {
+  if (count == 0) return 0;
+  if (!switch_to(LastOp::read)) {
+    error_ = true;
+    return 0;
+  }
+  auto* out = static_cast<unsigned char*>(buf);
+  std::size_t n = options_.text_read ? read_text(out, count) : std::fread(out, 1, count, file_);
+  if (n < count) {
+    eof_ = true;
+    if (std::ferror(file_)) error_ = true;
+  }
+  return n;
+}
+
+std::size_t FileStream::write(const void* buf, std::size_t count) {
+  if (count == 0) return 0;
+  if (!switch_to(LastOp::write)) {
+    error_ = true;
+    return 0;
+  }
+  const auto* in = static_cast<const unsigned char*>(buf);
+  std::size_t n = 0;
+  if (options_.crlf_write) {
+    for (; n < count; ++n) {
+      if (in[n] == '\n' && std::putc('\r', file_) == EOF) break;
+      if (std::putc(in[n], file_) == EOF) break;
+    }
+  } else {
+    n = std::fwrite(in, 1, count, file_);
+  }
+  if (n < count) error_ = true;
+  return n;
+}
+
+bool FileStream::seek(long offset, int whence) {
+  if (!file_ || options_.device) return false;
+  if (std::fseek(file_, offset, whence) != 0) return false;
+  last_ = LastOp::none;
+  eof_ = false;
+  return true;
+}
+
+long FileStream::tell() { return file_ && !options_.device ? std::ftell(file_) : -1; }
+
+bool FileStream::flush() {
+  if (!file_) return !error_;
+  if (last_ == LastOp::write && std::fflush(file_) != 0) error_ = true;
+  return !error_;
+}
+
+bool FileStream::close_file() {
+  if (!file_) return !error_;
+  bool ok = flush();
+  if (ok && options_.sync_on_close && last_ == LastOp::write && ::fsync(fileno(file_)) != 0) ok = false;
+  if (std::fclose(file_) != 0) ok = false;
+  file_ = nullptr;
+  if (!ok) error_ = true;
+  return ok;
+}
+
+bool FileStream::close() {
+  if (!closed_) {
+    closed_ = true;
+    close_result_ = finish(close_file());
+  }
+  return close_result_;
+}
+
+ReplacingStream::ReplacingStream(std::FILE* file, std::string temp_path, std::string target_path)
+    : FileStream(file, FileOptions{.sync_on_close = true}),
+      temp_path_(std::move(temp_path)),
+      target_path_(std::move(target_path)) {}
+
+ReplacingStream::~ReplacingStream() {
+  if (!closed()) {
+    close_file();
+    std::remove(temp_path_.c_str());
+  }
+}
+
+bool ReplacingStream::finish(bool ok) {
+  if (ok && std::rename(temp_path_.c_str(), target_path_.c_str()) == 0) return true;
+  std::remove(temp_path_.c_str());
+  error_ = true;
+  return false;
+}
+
+}  // namespace vlr::platform

@@ -1,0 +1,74 @@
+// Buffered host file streams behind the Stream interface: disk files, and
+// the byte pipes and files the printer device writes to.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/stream.h"
+
+namespace vlr::platform {
+
+inline bool is_read_mode(OpenMode mode) { return mode == OpenMode::read_binary || mode == OpenMode::read_text; }
+
+struct FileOptions {
+  bool text_read = false;  // a CR before LF is dropped; Ctrl-Z ends the file
+  bool crlf_write = false;  // every LF goes out as CR LF
+  bool device = false;      // reported by is_device(); seeking fails
+  bool sync_on_close = false;  // data forced to the disk before the close
+};
+
+class FileStream : public Stream {
+ public:
+  FileStream(std::FILE* file, FileOptions options);
+  ~FileStream() override;
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  std::size_t read(void* buf, std::size_t count) override;
+  std::size_t write(const void* buf, std::size_t count) override;
+  bool seek(long offset, int whence) override;
+  long tell() override;
+  bool flush() override;
+  // Flushes and closes the file, then runs finish(); the answer is kept.
+  bool close() override;
+  bool is_device() const override { return options_.device; }
+
+ protected:
+  // Runs once after the file is closed by close(); `ok` tells whether every
+  // byte reached the host. The result is close()'s answer.
+  virtual bool finish(bool ok) { return ok; }
+  // Closes the host file without finish(); false when written bytes were
+  // lost. Safe to call more than once.
+  bool close_file();
+  bool closed() const { return closed_; }
+
+ private:
+  enum class LastOp { none, read, write };
+  std::FILE* file_;
+  FileOptions options_;
+  LastOp last_ = LastOp::none;
+  bool closed_ = false;
+  bool close_result_ = false;
+  bool switch_to(LastOp op);
+  std::size_t read_text(unsigned char* out, std::size_t count);
+};
+
+// A disk file written under a temporary name in the target's directory and
+// renamed over the target by a successful close(). A failed write, a failed
+// close or destroying the stream without close() removes the temporary file
+// and leaves the target as it was.
+class ReplacingStream : public FileStream {
+ public:
+  ReplacingStream(std::FILE* file, std::string temp_path, std::string target_path);
+  ~ReplacingStream() override;
+
+ protected:
+  bool finish(bool ok) override;
+
+ private:
+  std::string temp_path_;
+  std::string target_path_;
+};
+
+}  // namespace vlr::platform
