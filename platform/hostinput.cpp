@@ -1,0 +1,139 @@
+// The host keyboard and mouse: standard input read without blocking the
+// decoder, key bytes handed out as DOS character input delivers them, and
+// the Ctrl-Break hook on SIGINT and the Ctrl-\ key.
+//
+// Standard input need not be a terminal: a script's bytes are decoded the
+// same way. At its end the keyboard hands out Esc a bounded number of
+// times (so that any menu or prompt backs out) and then ends the program
+// with status 1 instead of waiting for keys that will never come.
+#include "platform/hostinput.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/hostmouse.h"
+#include "platform/keydecode.h"
+#include "platform/machine.h"
+
+namespace vlr::platform {
+
+namespace {
+
+constexpr int kInput = STDIN_FILENO;
+constexpr int kEscapesAtEnd = 64;  // Esc keys handed out after the end of a script
+constexpr int kIdleMouseWaitMs = 20;
+
+void (*volatile break_handler)() = nullptr;
+
+void call_break_handler() {
+  void (*handler)() = break_handler;
+  if (handler != nullptr) handler();
+}
+
+extern "C" void on_sigint(int) { call_break_handler(); }
+
+long now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+// Waits until standard input can be read or `timeout_ms` passes (-1:
+// no limit). 1 readable, 0 timed out, -1 interrupted by a signal.
+int wait_input(int timeout_ms) {
+  pollfd p{kInput, POLLIN, 0};
+  int r = poll(&p, 1, timeout_ms);
+  if (r < 0) return errno == EINTR ? -1 : 1;  // other errors: let read() report them
+  return r > 0 ? 1 : 0;
+}
+
+class HostKeys : public KeyInput {
+ public:
+  HostKeys() : decoder_(&host_mouse_counters(), call_break_handler), delay_ms_(escape_delay_ms()) {}
+
+  std::uint8_t read_wait() override {
+    flush_screen();
+    for (;;) {
+      if (decoder_.has_byte()) return decoder_.take_byte();
+      if (ended_) return escape_at_end();
+      int timeout = decoder_.incomplete() ? remaining_delay() : -1;
+      int r = wait_input(timeout);
+      if (r < 0) {
+        flush_screen();  // a resize or a Ctrl-Break: show the page and keep waiting
+      } else if (r == 0) {
+        decoder_.settle();
+      } else {
+        read_available();
+      }
+    }
+  }
+
+  int read_nowait() override {
+    pump();
+    return decoder_.has_byte() ? decoder_.take_byte() : -1;
+  }
+
+  bool key_waiting() override {
+    pump();
+    return decoder_.has_byte();
+  }
+
+ private:
+  KeyDecoder decoder_;
+  int delay_ms_;
+  long incomplete_since_ = 0;
+  bool ended_ = false;
+  int escapes_given_ = 0;
+
+  // Takes what standard input holds now, without waiting.
+  void pump() {
+    if (!decoder_.has_byte() && !ended_ && wait_input(0) > 0) read_available();
+    if (decoder_.incomplete() && remaining_delay() == 0) decoder_.settle();
+  }
+
+  void read_available() {
+    char buf[256];
+    ssize_t n = read(kInput, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) return;
+      n = 0;  // an unreadable input ends like an exhausted one
+    }
+    if (n == 0) {
+      ended_ = true;
+      decoder_.settle();
+      return;
+    }
+    bool was_incomplete = decoder_.incomplete();
+    decoder_.feed(buf, static_cast<std::size_t>(n));
+    if (decoder_.incomplete() && !was_incomplete) incomplete_since_ = now_ms();
+  }
+
+  int remaining_delay() const {
+    long left = incomplete_since_ + delay_ms_ - now_ms();
+    return left > 0 ? static_cast<int>(left) : 0;
+  }
+
+  std::uint8_t escape_at_end() {
+    if (++escapes_given_ > kEscapesAtEnd) exit_program(1);
+    return 27;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<KeyInput> make_host_keys() { return std::make_unique<HostKeys>(); }
+
+void set_break_handler(void (*handler)()) {
+  break_handler = handler;
+  struct sigaction sa {};
+  sa.sa_handler = handler != nullptr ? on_sigint : SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace vlr::platform
