@@ -1,9 +1,9 @@
 #include "config/configfile.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "catalog/lineio.h"
 #include "config/settings.h"
 #include "console/dialog.h"
 #include "console/filenames.h"
@@ -52,22 +52,10 @@ enum class ReadResult { ok, error, out_of_memory };
 
 // ---- reading --------------------------------------------------------------
 
-// One line of at most size - 1 characters up to its LF. Fails at the end of
-// the file and on a longer line (the fields after it would no longer line
-// up with the layout).
+// One line of at most size - 1 characters up to its LF. A longer line is
+// refused like a short file: the fields after it would no longer line up.
 bool read_line(platform::Stream& in, char* buf, int size) {
-  for (int n = 0;; ++n) {
-    int c = in.getc();
-    if (c < 0 || (n == size - 1 && c != '\n')) {
-      buf[n < size ? n : size - 1] = '\0';
-      return false;
-    }
-    if (c == '\n') {
-      buf[n] = '\0';
-      return true;
-    }
-    buf[n] = static_cast<char>(c);
-  }
+  return vlr::read_line(buf, size, in, false) == LineStatus::ok;
 }
 
 // A byte of a section: the end of the file and 0xFF both count as the end.
@@ -191,17 +179,7 @@ void report_read_error() {
 
 // ---- writing --------------------------------------------------------------
 
-// True when the two names differ, letter case aside.
-bool names_differ(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
-    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
-    if (x != y) return true;
-  }
-  return *a != *b;
-}
-
-bool write_line(platform::Stream& out, const char* text) { return out.puts(text) && out.putc('\n'); }
+bool write_line(platform::Stream& out, const char* text) { return vlr::write_line(text, out) == 0; }
 
 bool write_word(platform::Stream& out, std::uint16_t word) {
   return out.putc(static_cast<std::uint8_t>(word & 0xFF)) && out.putc(static_cast<std::uint8_t>(word >> 8));
@@ -234,35 +212,6 @@ bool write_exceptions(platform::Stream& out) {
     if (!write_line(out, e->name) || !write_line(out, e->ext)) return false;
   }
   return write_line(out, "") && write_line(out, "");
-}
-
-// A file beside the target (in its directory) under one of two names,
-// the one the target does not have.
-void sibling_name(const char* target, const char* first, const char* second, char* out, std::size_t size) {
-  const char* base = target;
-  for (const char* p = target; *p != '\0'; ++p)
-    if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
-  std::snprintf(out, size, "%.*s%s", static_cast<int>(base - target), target,
-                names_differ(base, first) ? first : second);
-}
-
-// Puts the complete new file `fresh` in place of `target`. The previous
-// file is moved aside first and comes back if the new one cannot take its
-// name, so at every moment one of them holds a whole configuration.
-bool replace_file(platform::DosFs& dos, const char* fresh, const char* target) {
-  char old_name[kNameSize + 16];
-  sibling_name(target, "VLRCONF.OLD", "VLRCONF.OL1", old_name, sizeof old_name);
-  bool had_old = dos.exists(target);
-  if (had_old) {
-    dos.remove(old_name);
-    if (dos.rename(target, old_name) != platform::kOk) return false;
-  }
-  if (dos.rename(fresh, target) != platform::kOk) {
-    if (had_old) dos.rename(old_name, target);
-    return false;
-  }
-  if (had_old) dos.remove(old_name);
-  return true;
 }
 
 }  // namespace
@@ -317,18 +266,17 @@ void save_config() {
   trim_blanks(config_name);
   if (blank_in_name(config_name) != 0) return;
   if (check_drive(config_name) != 0) return;
-  char tmp_name[kNameSize + 16];
-  sibling_name(config_name, "VLRCONF.$$$", "VLRCONF.$$1", tmp_name, sizeof tmp_name);
-  platform::DosFs& dos = platform::machine().dos;
-  platform::StreamPtr out = dos.open(tmp_name, platform::OpenMode::write_binary);
+  // The file is written under a temporary name and takes the place of the
+  // previous one only when complete, so a failed save destroys nothing.
+  platform::StreamPtr out =
+      platform::machine().dos.open_replacing(config_name, platform::OpenMode::write_binary);
   if (!out) {
     message(format_message("Unable to open %s, configuration info not saved", config_name), 0);
     return;
   }
   bool written = write_config(*out);
-  written = out->close() && written;
-  if (!written || !replace_file(dos, tmp_name, config_name)) {
-    dos.remove(tmp_name);
+  if (!written) out.reset();  // dropped unclosed: the temporary file goes
+  if (!written || !out->close()) {
     message("Error writing configuration file", 0);
     return;
   }

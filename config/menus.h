@@ -1,4 +1,7 @@
-// The configuration menus.
+// The configuration menus: the primary menu and its sub-menus, static
+// tables bound to the settings block. Leaving the primary menu does not
+// check the size limits; the caller (the start-up configuration step)
+// does that and recomputes the date order.
 #pragma once
 
 #include "console/menu.h"
@@ -6,5 +9,9 @@
 namespace vlr {
 
 extern MenuItem primary_config_menu[];
+
+// Every configuration menu opens on its first-selected item again (the
+// engine remembers the last item used in each header); for tests.
+void reset_config_menus();
 
 }  // namespace vlr
