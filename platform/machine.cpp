@@ -1,0 +1,105 @@
+#include "platform/machine.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/console_stream.h"
+#include "platform/hostinput.h"
+#include "platform/renderer.h"
+#include "platform/terminal.h"
+
+namespace vlr::platform {
+namespace {
+
+// The host side of the display: the terminal session and the renderer
+// that puts the page on it. Empty on the virtual machine.
+struct HostDisplay {
+  TerminalSession terminal;
+  std::optional<FdSink> sink;
+  std::optional<Renderer> renderer;
+};
+
+std::unique_ptr<Machine> the_machine;
+HostDisplay host;
+
+void fit_renderer_to_terminal() {
+  int rows = 0, cols = 0;
+  host.terminal.size(rows, cols);
+  host.renderer->resize(rows, cols);
+}
+
+Machine& fresh_machine() {
+  the_machine = std::make_unique<Machine>();
+  return *the_machine;
+}
+
+}  // namespace
+
+Machine& machine() {
+  if (!the_machine) boot_virtual();
+  return *the_machine;
+}
+
+void boot_host() {
+  Machine& m = fresh_machine();
+  host.terminal.begin(STDIN_FILENO, STDOUT_FILENO);
+  install_terminal_session(&host.terminal);
+  host.sink.emplace(STDOUT_FILENO);
+  const bool tty = host.terminal.output_is_terminal();
+  host.renderer.emplace(*host.sink, tty ? Renderer::Mode::terminal : Renderer::Mode::plain);
+  if (tty) fit_renderer_to_terminal();
+  m.dos.configure();
+  m.keys = make_host_keys();
+  m.mouse = make_host_mouse();
+  m.clock = std::make_unique<HostClock>();
+  m.memory = std::make_unique<HostMemory>();
+  m.standard_output = make_console_stream();
+  set_flush_hook(&flush_screen);
+}
+
+void boot_virtual() {
+  set_flush_hook(nullptr);
+  Machine& m = fresh_machine();
+  m.dos.configure();
+  auto keys = std::make_unique<ScriptedKeys>();
+  auto mouse = std::make_unique<FakeMouse>();
+  auto clock = std::make_unique<FixedClock>();
+  auto memory = std::make_unique<FixedMemory>();
+  m.scripted_keys = keys.get();
+  m.fake_mouse = mouse.get();
+  m.fixed_clock = clock.get();
+  m.fixed_memory = memory.get();
+  m.keys = std::move(keys);
+  m.mouse = std::move(mouse);
+  m.clock = std::move(clock);
+  m.memory = std::move(memory);
+  m.standard_output = make_console_stream();
+}
+
+void flush_screen() {
+  if (!host.renderer || !the_machine) return;
+  if (host.terminal.take_redraw() && host.terminal.output_is_terminal()) fit_renderer_to_terminal();
+  host.renderer->render(the_machine->page);
+}
+
+void exit_program(int status) {
+  if (the_machine) {
+    if (the_machine->standard_output) the_machine->standard_output->flush();
+    if (the_machine->mouse) the_machine->mouse->release();
+  }
+  flush_screen();
+  // The alternate screen goes away with the session; what the program last
+  // showed stays readable on the normal screen, as it would under DOS.
+  const bool leave_text = the_machine && host.terminal.entered() && host.terminal.output_is_terminal();
+  host.terminal.restore();
+  if (leave_text) {
+    const std::string text = page_as_text(the_machine->page);
+    host.sink->write(text.data(), text.size());
+  }
+  std::exit(status);
+}
+
+}  // namespace vlr::platform

@@ -1,0 +1,102 @@
+// Puts the text page on the host terminal.
+//
+// Terminal mode: CP437 glyphs as UTF-8 and attributes as SGR. A colour page
+// shows the 16 CGA colours (foreground intensity as the bright colours,
+// blink as SGR 5, or as a bright background when the CGA mode register has
+// blinking off); a monochrome page follows the MDA rules (attributes 0x00,
+// 0x08, 0x80, 0x88 invisible, background 7 with foreground 0 reverse,
+// foreground 1 on background 0 underlined, bit 3 bold, bit 7 blink,
+// anything else normal). The page sits at the top left of the terminal; a
+// terminal smaller than 80 x 25 shows the part that fits. A shadow of the
+// last frame keeps each frame to the cells that changed, SGR is sent only
+// where the attribute changes, and a frame is one write to the sink. The
+// first frame, and the first after a resize or `invalidate`, clears the
+// terminal and draws everything. The cursor goes where the CRTC registers
+// say, and is hidden when they point off the visible page.
+//
+// Plain mode (standard output is not a terminal): each flush writes the
+// rows whose text changed since the previous flush, one UTF-8 line each
+// with trailing blanks removed, so that a script can read what the program
+// shows. Attributes and the cursor are not shown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/page.h"
+
+namespace vlr::platform {
+
+// Where frames go: a file descriptor, or a counter in tests and benchmarks.
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  virtual void write(const char* data, std::size_t count) = 0;
+};
+
+// Writes to a descriptor, retrying partial writes and interruptions; gives
+// up silently when the descriptor fails (nowhere left to report it).
+class FdSink : public OutputSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  void write(const char* data, std::size_t count) override;
+
+ private:
+  int fd_;
+};
+
+class Renderer {
+ public:
+  enum class Mode { terminal, plain };
+
+  Renderer(OutputSink& sink, Mode mode);
+
+  // The host terminal's size in cells; the next frame is a full redraw.
+  void resize(int rows, int cols);
+  // Forget what the terminal shows; the next frame is a full redraw.
+  void invalidate() { valid_ = false; }
+  // Sends what changed since the last frame (nothing when nothing did).
+  void render(const TextPage& page);
+
+ private:
+  // How a cell's attribute looks on the terminal.
+  struct Style {
+    std::uint8_t fg = 7, bg = 0;  // ANSI colour numbers (fg 0-15)
+    bool bright_bg = false, bold = false, underline = false, blink = false;
+    bool reverse = false, hidden = false;
+    bool operator==(const Style&) const = default;
+  };
+  static Style style_of(std::uint8_t attr, bool mono, bool blink_enabled);
+  void append_sgr(const Style& s);
+  void move_to(int row, int col);
+  void draw_terminal(const TextPage& page);
+  void draw_cursor(const TextPage& page);
+  void draw_plain(const TextPage& page);
+
+  OutputSink& sink_;
+  Mode mode_;
+  int rows_ = TextPage::kRows, cols_ = TextPage::kCols;
+  bool valid_ = false;
+  std::uint64_t generation_ = 0;
+  Cell shadow_[TextPage::kRows][TextPage::kCols];
+  bool mono_ = false, blink_enabled_ = true;
+  Style style_;           // the terminal's current SGR state
+  int out_row_ = -1, out_col_ = -1;  // the terminal's cursor, -1 unknown
+  int cursor_shown_ = -1;            // 1 shown, 0 hidden, -1 unknown
+  std::string frame_;
+};
+
+// The page as plain text: rows 0 to the last row that is not blank, each
+// one UTF-8 line with trailing blanks removed. Used to leave the final
+// screen on the normal terminal screen when a program ends.
+std::string page_as_text(const TextPage& page);
+
+// Paces flushes during long output: output paths call it often and
+// cheaply; every 64th call it reads a monotonic clock and, when the last
+// paced flush is 50 ms old or more, calls the flush hook (at most twenty
+// frames a second). Without a hook (the virtual machine) it does nothing.
+void maybe_flush();
+void set_flush_hook(void (*flush)());
+
+}  // namespace vlr::platform

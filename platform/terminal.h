@@ -1,0 +1,89 @@
+// The host terminal session: raw keyboard mode, the alternate screen and
+// every other terminal mode the programs switch on, and their undoing.
+//
+// Each mode is a pair of escape sequences, "on" and "off". `begin` saves
+// the terminal state, puts the input in raw mode (no echo, no line
+// editing, no signal keys: Ctrl-C arrives as byte 3) and switches the base
+// modes on: the alternate screen, and no automatic wrap at the right
+// margin. Later modes (mouse reporting) are added with `terminal_set_mode`.
+// Restoring sends the "off" sequences in reverse order, shows the cursor
+// with plain attributes, and puts the saved state back; it happens once,
+// on every way out: exit_program, a plain exit (atexit), and the fatal
+// signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP and
+// SIGQUIT (restore, then the signal's default action). SIGWINCH asks for a
+// full redraw on the next flush; SIGCONT (after the program was stopped
+// from outside) takes the terminal again and redraws.
+//
+// Escape sequences go out only when the output is a terminal; raw mode is
+// applied only when the input is one.
+#pragma once
+
+#include <termios.h>
+
+#include <csignal>
+
+namespace vlr::platform {
+
+class TerminalSession {
+ public:
+  static constexpr int kMaxModes = 12;
+
+  // Takes the terminal: in_fd gets raw mode, out_fd the screen modes.
+  void begin(int in_fd, int out_fd);
+  // Hands the terminal back as it was found. Idempotent; async-signal-safe.
+  void restore();
+  // Around a child program: hand back, then take again (with a redraw).
+  void suspend() { leave(); }
+  void resume();
+  // Re-applies raw mode and the modes after the program was continued.
+  void retake();
+
+  bool entered() const { return entered_ != 0; }
+  bool output_is_terminal() const { return out_tty_; }
+  // The terminal's size in cells; 25 x 80 when it cannot be told.
+  void size(int& rows, int& cols) const;
+  // True once after a resize, a resume or a retake: the screen needs a
+  // full redraw.
+  bool take_redraw();
+  void note_resize() { redraw_ = 1; }
+
+  // Sends bytes to the terminal at once (nothing when it is not one).
+  void write_now(const char* bytes) const;
+  // Sends `on` and records `off` for restore and suspend. Both must be
+  // string literals (they are used from signal handlers). False when the
+  // table is full (nothing is sent then).
+  bool set_mode(const char* on, const char* off);
+  // Sends `off` and forgets the mode recorded with it.
+  void clear_mode(const char* off);
+
+ private:
+  void enter();
+  void leave();
+
+  struct Mode {
+    const char* on;
+    const char* off;
+  };
+  int in_fd_ = -1, out_fd_ = -1;
+  bool in_tty_ = false, out_tty_ = false;
+  Mode modes_[kMaxModes] = {};
+  int nmodes_ = 0;
+  volatile std::sig_atomic_t entered_ = 0;
+  volatile std::sig_atomic_t redraw_ = 0;
+  termios saved_{};  // the input's state found at begin
+};
+
+// The session of the running program, for the signal handlers and for
+// platform code that needs the terminal (mouse reporting, child shells).
+// Installing it registers the atexit and signal handlers (once).
+void install_terminal_session(TerminalSession* session);
+TerminalSession* terminal_session();
+
+// Shortcuts on the installed session; no-ops without one.
+void terminal_write_now(const char* bytes);
+bool terminal_set_mode(const char* on, const char* off);
+void terminal_clear_mode(const char* off);
+void terminal_suspend();
+void terminal_resume();
+
+}  // namespace vlr::platform
