@@ -1,0 +1,210 @@
+// The file layout: the line reader and writer, the one-record readers and
+// writers, checked against bytes built from the layout by the test writer.
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "catalog/dosdate.h"
+#include "catalog/lineio.h"
+#include "catalog/records.h"
+#include "support/catalog_fixture.h"
+#include "support/catalog_writer.h"
+
+namespace vlr::testing {
+namespace {
+
+class FormatTest : public CatalogTest {
+ protected:
+  platform::StreamPtr open_bytes(const std::string& bytes) {
+    std::ofstream(host("T.BIN"), std::ios::binary) << bytes;
+    return pc().dos.open("C:\\T.BIN", platform::OpenMode::read_binary);
+  }
+  platform::StreamPtr create() { return pc().dos.open("C:\\OUT.BIN", platform::OpenMode::write_binary); }
+  std::string written(platform::StreamPtr& out) {
+    EXPECT_TRUE(out->close());
+    return read_host_file(host("OUT.BIN"));
+  }
+};
+
+struct LineCase {
+  const char* bytes;
+  int n;
+  bool strip;
+  LineStatus status;
+  const char* text;
+  int next;  // the byte read after the line, -1 at the end
+};
+
+TEST_F(FormatTest, LineReader) {
+  const LineCase cases[] = {
+      {"VOLARIUM\nx", 9, false, LineStatus::ok, "VOLARIUM", 'x'},
+      {"VOLARIUMX\n", 9, false, LineStatus::too_long, "VOLARIUM", '\n'},
+      {"ab\r\n", 9, false, LineStatus::ok, "ab\r", -1},
+      {"abc", 9, false, LineStatus::end, "abc", -1},
+      {"", 9, false, LineStatus::end, "", -1},
+      {"\xC1\xE2\n", 9, true, LineStatus::ok, "Ab", -1},
+      {"\xC1\n", 9, false, LineStatus::ok, "\xC1", -1},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    platform::StreamPtr f = open_bytes(c.bytes);
+    InputBuffer in(*f);
+    char buf[16];
+    EXPECT_EQ(read_line(buf, c.n, in, c.strip), c.status);
+    EXPECT_STREQ(buf, c.text);
+    EXPECT_EQ(in.getc(), c.next);
+  }
+}
+
+TEST_F(FormatTest, LineReaderKeeps254CharactersAndFlagsLongerLines) {
+  platform::StreamPtr f = open_bytes(std::string(254, 'a') + "\n" + std::string(255, 'b') + "\n");
+  InputBuffer in(*f);
+  char buf[kTextLineSize];
+  EXPECT_EQ(read_line(buf, kTextLineSize, in, false), LineStatus::ok);
+  EXPECT_EQ(std::strlen(buf), 254u);
+  EXPECT_EQ(read_line(buf, kTextLineSize, in, false), LineStatus::too_long);
+  EXPECT_EQ(std::string(buf), std::string(254, 'b'));
+}
+
+TEST_F(FormatTest, HeaderWriterPutsNfAtOffset18) {
+  platform::StreamPtr out = create();
+  ASSERT_TRUE(write_header(*out, 0x0102, 0x0304, 0x0506));
+  std::string bytes = written(out);
+  CatalogBuilder b;
+  b.nv = 0x0102;
+  b.ns = 0x0304;
+  b.nf = 0x0506;
+  b.subdirs.clear();
+  EXPECT_EQ(bytes, b.bytes());
+  ASSERT_EQ(bytes.size(), 20u);
+  EXPECT_EQ(bytes.substr(18, 2), "\x06\x05");
+  EXPECT_EQ(kFileCountOffset, 18);
+}
+
+TEST_F(FormatTest, HeaderReader) {
+  CatalogBuilder b;
+  b.version = "1.0abcdef";  // 6 characters kept, the rest left unread
+  std::string bytes = b.bytes();
+  bytes.erase(9 + 7, 3);  // so that the counts follow the kept part
+  platform::StreamPtr f = open_bytes(bytes);
+  InputBuffer in(*f);
+  CatalogHeader h;
+  ASSERT_EQ(read_header(in, h), ReadResult::ok);
+  EXPECT_STREQ(h.version, "1.0abc");
+  EXPECT_TRUE(h.release1);
+  EXPECT_EQ(h.ns, 1);
+
+  platform::StreamPtr g = open_bytes("VOLARIUM\n5.03\n\x01\x00\xFF\xFF\x00\x00");
+  InputBuffer in2(*g);
+  EXPECT_EQ(read_header(in2, h), ReadResult::failed);
+  platform::StreamPtr w = open_bytes("volarium\n5.03\n");
+  InputBuffer in3(*w);
+  EXPECT_EQ(read_header(in3, h), ReadResult::not_catalog);
+}
+
+TEST_F(FormatTest, RecordsRoundTripAgainstTheLayout) {
+  CatalogBuilder b;
+  b.volumes = {{"LABEL", 0xA1B2C3D4, 0x01020304, 7, 3, dos_date(10, 6, 15), 'B'}};
+  b.subdirs = {{0, "Root"}, {0, "\\GAMES\\OLD"}};
+  TestFile f = test_file("PROGRAM", "EXE", 0, 1);
+  f.date = dos_date(9, 12, 31);
+  f.time = dos_time(23, 59, 58);
+  f.size = 123456789;
+  f.comment = "a comment";
+  f.comment_flag = 'X';
+  TestFile g = archive_member("INNER", "TXT", 0, 0);
+  g.category = "docs";
+  b.files = {f, g};
+  std::string bytes = b.bytes();
+
+  platform::StreamPtr in_file = open_bytes(bytes);
+  InputBuffer in(*in_file);
+  CatalogHeader h;
+  ASSERT_EQ(read_header(in, h), ReadResult::ok);
+  VolumeRecord v;
+  ASSERT_EQ(read_volume(in, v), ReadResult::ok);
+  EXPECT_STREQ(v.name, "LABEL      ");
+  EXPECT_EQ(v.total_bytes, 0xA1B2C3D4u);
+  EXPECT_EQ(v.files, 7);
+  EXPECT_EQ(v.bootable, 'B');
+  std::uint16_t owner[2];
+  char names[2][kTextLineSize];
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(read_subdir(in, owner[i], names[i]), ReadResult::ok);
+  EXPECT_STREQ(names[1], "\\GAMES\\OLD");
+  FileRecord r[2];
+  for (auto& rec : r) ASSERT_EQ(read_file_record(in, rec, false), ReadResult::ok);
+  EXPECT_STREQ(r[0].name, "PROGRAM");
+  EXPECT_EQ(r[0].size, 123456789u);
+  EXPECT_EQ(date_two_digit_year(r[0].date), 89);
+  EXPECT_EQ(time_second(r[0].time), 58);
+  EXPECT_STREQ(r[0].comment.get(), "a comment");
+  EXPECT_EQ(r[0].category, nullptr);
+  EXPECT_TRUE(r[1].is_member());
+  EXPECT_STREQ(r[1].category.get(), "docs");
+  EXPECT_EQ(in.getc(), -1);
+
+  // Written back, the only difference is "C" for the comment flag.
+  platform::StreamPtr out = create();
+  ASSERT_TRUE(write_header(*out, 1, 2, 2));
+  ASSERT_TRUE(write_volume(*out, v));
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(write_subdir(*out, owner[i], names[i]));
+  for (auto& rec : r) ASSERT_TRUE(write_file_record(*out, rec));
+  b.files[0].comment_flag = 'C';
+  EXPECT_EQ(written(out), b.bytes());
+}
+
+TEST_F(FormatTest, FileRecordFailures) {
+  struct Case {
+    const char* what;
+    std::string tail;  // after the 25 fixed bytes
+    bool release1;
+    ReadResult result;
+  };
+  const Case cases[] = {
+      {"no comment flag", "", false, ReadResult::failed},
+      {"0xFF comment flag", "\xFF", false, ReadResult::failed},
+      {"comment without LF", "Cabc", false, ReadResult::failed},
+      {"no category flag", "  ", true, ReadResult::ok},
+      {"missing category flag", " ", false, ReadResult::failed},
+      {"0xFF category flag", " \xFF", false, ReadResult::failed},
+      {"empty comment kept", "C\n ", false, ReadResult::ok},
+      {"comment too long", "C" + std::string(300, 'z') + "\n ", false, ReadResult::too_long},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::StreamPtr f = open_bytes(std::string(25, '\0') + c.tail);
+    InputBuffer in(*f);
+    FileRecord r;
+    EXPECT_EQ(read_file_record(in, r, c.release1), c.result);
+  }
+  platform::StreamPtr f = open_bytes(std::string(24, 'A'));
+  InputBuffer in(*f);
+  FileRecord r;
+  EXPECT_EQ(read_file_record(in, r, false), ReadResult::failed);
+  EXPECT_STREQ(r.name, "AAAAAAAA");  // the unterminated field is cut to 8
+}
+
+TEST_F(FormatTest, DateAndTimeWords) {
+  const std::uint16_t d = dos_date(19, 2, 29);
+  EXPECT_EQ(d, (19 << 9) | (2 << 5) | 29);
+  EXPECT_EQ(date_day(d), 29);
+  EXPECT_EQ(date_month(d), 2);
+  EXPECT_EQ(date_two_digit_year(d), 99);
+  EXPECT_EQ(date_two_digit_year(dos_date(20, 1, 1)), 0);
+  const std::uint16_t t = dos_time(13, 45, 31);
+  EXPECT_EQ(time_hour(t), 13);
+  EXPECT_EQ(time_minute(t), 45);
+  EXPECT_EQ(time_second(t), 30);
+  EXPECT_LT(date_time_key(d, 0xFFFF), date_time_key(static_cast<std::uint16_t>(d + 1), 0));
+}
+
+TEST_F(FormatTest, LineWriterReportsShortWrites) {
+  platform::StreamPtr out = create();
+  EXPECT_EQ(write_line("text", *out), 0);
+  EXPECT_EQ(written(out), "text\n");
+  platform::StreamPtr ro = open_bytes("");
+  EXPECT_EQ(write_line("text", *ro), -1);
+}
+
+}  // namespace
+}  // namespace vlr::testing
