@@ -1,0 +1,411 @@
+// DOS names on host directories: the drive map, case-insensitive lookup,
+// devices, text mode, critical errors and the safe replacement of files.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/dosfs.h"
+#include "platform/stream.h"
+#include "support/scratch_dir.h"
+#include "support/vpc.h"
+
+namespace vlr::platform {
+namespace {
+
+using testing::ScratchDir;
+
+// Sets (or, with nullptr, unsets) an environment variable for one scope.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Works in a directory for one scope.
+class WorkingDir {
+ public:
+  explicit WorkingDir(const std::string& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~WorkingDir() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+class DosFsTest : public ::testing::Test {
+ protected:
+  DosFsTest() { fs.map_drive(2, dir.path()); }
+
+  std::string host(const char* name) {
+    DosError err = kOk;
+    std::optional<std::string> p = fs.host_path(name, &err);
+    return p ? p->substr(fs.drive_root(2).size()) : "error " + std::to_string(err);
+  }
+  void put(const char* name, const std::string& bytes, OpenMode mode = OpenMode::write_binary) {
+    StreamPtr s = fs.open(name, mode);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->write(bytes.data(), bytes.size()), bytes.size());
+    ASSERT_TRUE(s->close());
+  }
+  std::string get(const char* name, OpenMode mode = OpenMode::read_binary) {
+    StreamPtr s = fs.open(name, mode);
+    if (!s) return "<none>";
+    std::string out;
+    for (int c; (c = s->getc()) >= 0;) out += static_cast<char>(c);
+    return out;
+  }
+
+  ScratchDir dir;
+  DosFs fs;
+};
+
+TEST(DosFsConfigure, DrivesFromEnvironment) {
+  ScratchDir dir;
+  dir.write("rel/.keep", "");
+  WorkingDir cwd(dir.path());
+  EnvVar drives("VLRDRIVES", "a=/mnt/floppy/;D:=rel;bad;Q=;1=/x;E=/srv/e");
+  DosFs fs;
+  fs.configure();
+  std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(fs.drive_root(0), "/mnt/floppy");
+  EXPECT_EQ(fs.drive_root(2), here);
+  EXPECT_EQ(fs.drive_root(3), here + "/rel");
+  EXPECT_EQ(fs.drive_root(4), "/srv/e");
+  for (int d : {1, 16, 25}) EXPECT_EQ(fs.drive_root(d), "") << d;
+  EXPECT_EQ(fs.current_drive(), 2);
+  EXPECT_EQ(fs.current_directory(), "\\");
+}
+
+TEST(DosFsConfigure, CurrentDirectoryBelowMappedC) {
+  ScratchDir dir;
+  dir.write("Work/Sub/FILE.TXT", "x");
+  dir.write("other/.keep", "");
+  struct Case {
+    std::string c_root;
+    std::string cwd;
+    const char* current;
+  } cases[] = {
+      {dir.path(), dir.path("Work/Sub"), "\\Work\\Sub\\"},
+      {dir.path("Work"), dir.path("Work"), "\\"},
+      {dir.path("other"), dir.path("Work/Sub"), "\\"},
+  };
+  for (const Case& c : cases) {
+    WorkingDir cwd(c.cwd);
+    EnvVar drives("VLRDRIVES", ("C=" + c.c_root).c_str());
+    DosFs fs;
+    fs.configure();
+    EXPECT_EQ(fs.current_directory(), c.current) << c.cwd;
+    if (c.current[1]) {
+      EXPECT_TRUE(fs.exists("file.txt"));  // relative to the current directory
+    }
+  }
+}
+
+TEST(DosFsConfigure, CommandProcessorFallsBackIntoComspec) {
+  ScratchDir dir;
+  WorkingDir cwd(dir.path());
+  EnvVar comspec("COMSPEC", nullptr);
+  EnvVar shell("SHELL", "/bin/dash");
+  DosFs().configure();
+  ASSERT_NE(std::getenv("COMSPEC"), nullptr);
+  EXPECT_STREQ(std::getenv("COMSPEC"), "/bin/dash");
+  ::setenv("COMSPEC", "/opt/own", 1);
+  DosFs().configure();
+  EXPECT_STREQ(std::getenv("COMSPEC"), "/opt/own");
+}
+
+TEST_F(DosFsTest, NamesResolveCaseInsensitivelyInsideTheDrive) {
+  dir.write("Data/Cat.dir", "x");
+  struct Case {
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {"C:\\DATA\\CAT.DIR", "/Data/Cat.dir"},
+      {"c:/data/cat.DIR", "/Data/Cat.dir"},
+      {"C:DATA\\.\\CAT.DIR", "/Data/Cat.dir"},
+      {"\\data\\\\cat.dir", "/Data/Cat.dir"},
+      {"DATA\\..\\..\\..\\DATA\\CAT.DIR", "/Data/Cat.dir"},
+      {"..\\..\\..\\PASSWD", "/PASSWD"},  // stays inside the drive
+      {"..\\..\\ETC\\PASSWD", "error 3"},
+      {"C:\\DATA\\NEW.DIR", "/Data/NEW.DIR"},
+      {"C:\\", ""},
+      {"C:", ""},
+      {"C:\\NOPE\\CAT.DIR", "error 3"},
+      {"C:\\DATA\\CAT.DIR\\X", "error 3"},  // a file is no directory
+      {"Q:\\X", "error 15"},
+      {"?:X", "error 15"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host(c.dos), c.host) << c.dos;
+}
+
+TEST_F(DosFsTest, NewFileKeepsItsNameUnlessOneDiffersOnlyInCase) {
+  put("C:\\NewFile.Txt", "one");
+  dir.write("report.txt", "old");
+  put("C:\\REPORT.TXT", "new");
+  EXPECT_EQ(dir.listing(), "NewFile.Txt report.txt");
+  EXPECT_EQ(dir.read("report.txt"), "new");
+  dir.write("README", "exact");
+  dir.write("readme", "lower");
+  EXPECT_EQ(get("ReadMe"), "exact");  // the first in byte order
+  EXPECT_EQ(get("readme"), "lower");  // an exact match wins
+}
+
+TEST_F(DosFsTest, OpenFailuresGiveDosErrors) {
+  dir.write("Sub/.keep", "");
+  struct Case {
+    const char* name;
+    OpenMode mode;
+    DosError err;
+  } cases[] = {
+      {"MISSING.DIR", OpenMode::read_binary, kFileNotFound},
+      {"MISSING.DIR", OpenMode::read_write_binary, kFileNotFound},
+      {"NODIR\\NEW.DIR", OpenMode::write_binary, kPathNotFound},
+      {"SUB", OpenMode::read_binary, kAccessDenied},
+      {"SUB", OpenMode::write_binary, kAccessDenied},
+      {"R:NEW.DIR", OpenMode::write_binary, kInvalidDrive},
+  };
+  for (const Case& c : cases) {
+    DosError err = kOk;
+    EXPECT_EQ(fs.open(c.name, c.mode, &err), nullptr) << c.name;
+    EXPECT_EQ(err, c.err) << c.name;
+  }
+  EXPECT_FALSE(fs.exists("SUB"));
+  EXPECT_FALSE(fs.exists("MISSING.DIR"));
+}
+
+TEST_F(DosFsTest, TextModeDropsCrBeforeLfAndEndsAtCtrlZ) {
+  dir.write("T.TXT", "a\r\nb\rc\r\n\r\r\nend\x1Atrailer");
+  EXPECT_EQ(get("T.TXT", OpenMode::read_text), "a\nb\rc\n\r\nend");
+  EXPECT_EQ(get("T.TXT"), "a\r\nb\rc\r\n\r\r\nend\x1Atrailer");
+  put("W.TXT", "x\ny\n", OpenMode::write_text);
+  put("W.TXT", "z\n", OpenMode::append_text);
+  EXPECT_EQ(dir.read("W.TXT"), "x\ny\nz\n");
+}
+
+TEST_F(DosFsTest, ReadWriteStreamSwitchesDirectionWithoutASeek) {
+  dir.write("CAT.DIR", "ABCDEF");
+  StreamPtr s = fs.open("cat.dir", OpenMode::read_write_binary);
+  ASSERT_TRUE(s);
+  char two[2];
+  ASSERT_EQ(s->read(two, 2), 2u);
+  ASSERT_EQ(s->write("xy", 2), 2u);
+  EXPECT_EQ(s->getc(), 'E');
+  ASSERT_TRUE(s->seek(0, SEEK_SET));
+  ASSERT_EQ(s->write("0", 1), 1u);
+  EXPECT_EQ(s->tell(), 1);
+  ASSERT_TRUE(s->close());
+  EXPECT_EQ(dir.read("CAT.DIR"), "0BxyEF");
+}
+
+TEST_F(DosFsTest, ShortReadIsEndOfFileAndLostWritesFailTheClose) {
+  dir.write("S.BIN", "abc");
+  StreamPtr s = fs.open("S.BIN", OpenMode::read_binary);
+  char buf[8];
+  EXPECT_EQ(s->read(buf, sizeof buf), 3u);
+  EXPECT_TRUE(s->eof());
+  EXPECT_FALSE(s->error());
+
+  fs.map_drive(3, "/dev");
+  StreamPtr full = fs.open("D:FULL", OpenMode::write_binary);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->write("lost", 4), 4u);  // buffered
+  EXPECT_FALSE(full->close());
+  EXPECT_FALSE(full->close());  // the same answer again
+  EXPECT_TRUE(full->error());
+}
+
+TEST_F(DosFsTest, RemoveAndRename) {
+  dir.write("A/One.Dir", "1");
+  dir.write("B/two.dir", "2");
+  EXPECT_EQ(fs.rename("A\\ONE.DIR", "B\\TWO.DIR"), kOk);  // replaces, across directories
+  EXPECT_EQ(dir.listing("A"), "");
+  EXPECT_EQ(dir.listing("B"), "two.dir");
+  EXPECT_EQ(dir.read("B/two.dir"), "1");
+  EXPECT_EQ(fs.rename("B\\TWO.DIR", "B\\Two.Dir"), kOk);  // a change of case
+  EXPECT_EQ(dir.listing("B"), "Two.Dir");
+  EXPECT_EQ(fs.rename("B\\NONE", "B\\X"), kFileNotFound);
+  EXPECT_EQ(fs.rename("B\\TWO.DIR", "B"), kAccessDenied);
+  fs.map_drive(0, dir.path("A"));
+  EXPECT_EQ(fs.rename("B\\TWO.DIR", "A:\\TWO.DIR"), kNotSameDevice);
+  EXPECT_EQ(fs.remove("b\\two.dir"), kOk);
+  EXPECT_EQ(fs.remove("b\\two.dir"), kFileNotFound);
+  EXPECT_EQ(fs.remove("B"), kAccessDenied);
+  EXPECT_EQ(dir.listing("B"), "");
+}
+
+TEST(DosDevices, NamesAnywhereInAnyCase) {
+  struct Case {
+    const char* name;
+    Device device;
+  } cases[] = {
+      {"PRN", Device::printer},     {"prn:", Device::printer},  {"C:\\OUT\\Prn.Txt", Device::printer},
+      {"LPT1", Device::printer},    {"C:PRN", Device::printer}, {"CON", Device::console},
+      {"a:/x/con.dir", Device::console}, {"PRNX", Device::none}, {"XPRN", Device::none},
+      {"PRN\\FILE", Device::none},  {"C:", Device::none},       {"", Device::none},
+  };
+  for (const Case& c : cases) EXPECT_EQ(device_named(c.name), c.device) << c.name;
+}
+
+class DosDevicesOnPc : public testing::VirtualPcTest {};
+
+TEST_F(DosDevicesOnPc, ConsoleAndPrinterOpenAsDevices) {
+  ScratchDir dir;
+  EnvVar printer("VLRPRINTER", dir.path("printed").c_str());
+  DosFs& fs = pc().dos;
+  fs.map_drive(2, dir.path());
+  StreamPtr con = fs.open("con", OpenMode::write_text);
+  ASSERT_TRUE(con);
+  EXPECT_TRUE(con->is_device());
+  con->puts("HELLO");
+  EXPECT_EQ(row_trimmed(0), "HELLO");
+  EXPECT_EQ(con->getc(), -1);
+
+  StreamPtr prn = fs.open("PRN", OpenMode::write_text);
+  ASSERT_TRUE(prn);
+  prn->puts("a\nb\n");
+  EXPECT_TRUE(prn->close());
+  EXPECT_EQ(dir.read("printed"), "a\r\nb\r\n");
+
+  // Reading the printer (an existence test) starts no print job.
+  EXPECT_TRUE(fs.exists("PRN"));
+  StreamPtr probe = fs.open("PRN", OpenMode::read_binary);
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->getc(), -1);
+  EXPECT_FALSE(probe->putc('x'));
+  EXPECT_EQ(dir.read("printed"), "a\r\nb\r\n");
+  EXPECT_EQ(fs.remove("PRN"), kAccessDenied);
+}
+
+TEST_F(DosFsTest, FreeSpaceAndDriveErrors) {
+  std::uint16_t status = 1;
+  EXPECT_GT(fs.free_space(0, &status), 0u);
+  EXPECT_EQ(status, 0);
+  EXPECT_GT(fs.free_space(3, &status), 0u);  // 3 = C:
+  EXPECT_EQ(status, 0);
+  fs.install_critical_hook();
+  fs.free_space(17, &status);  // Q: is not mapped
+  EXPECT_EQ(status, 0xFFFF);
+  EXPECT_FALSE(fs.critical_error());
+  fs.free_space(27, &status);
+  EXPECT_EQ(status, 0xFFFF);
+  fs.remove_critical_hook();
+}
+
+TEST_F(DosFsTest, UnreadableMappedDriveIsACriticalError) {
+  dir.write("plain", "not a directory");
+  for (std::string root : {dir.path("missing"), dir.path("plain")}) {
+    fs.map_drive(0, root);
+    fs.install_critical_hook();  // clears the flag
+    fs.remove_critical_hook();
+    std::uint16_t status = 0;
+    fs.free_space(1, &status);  // without the hook: fails, no flag
+    EXPECT_EQ(status, kNotReady) << root;
+    EXPECT_FALSE(fs.critical_error());
+
+    fs.install_critical_hook();
+    EXPECT_EQ(fs.free_space(1, &status), 0u);
+    EXPECT_EQ(status, kNotReady);
+    EXPECT_TRUE(fs.critical_error()) << root;
+    fs.install_critical_hook();  // installing clears the flag
+    EXPECT_FALSE(fs.critical_error());
+    DosError err = kOk;
+    EXPECT_EQ(fs.open("A:\\CAT.DIR", OpenMode::read_binary, &err), nullptr);
+    EXPECT_EQ(err, kNotReady);
+    EXPECT_TRUE(fs.critical_error());
+    fs.remove_critical_hook();
+  }
+  // The disk is inserted: the retry succeeds.
+  std::filesystem::create_directory(dir.path("missing"));
+  fs.map_drive(0, dir.path("missing"));
+  fs.install_critical_hook();
+  std::uint16_t status = 1;
+  fs.free_space(1, &status);
+  EXPECT_FALSE(fs.critical_error());
+  EXPECT_EQ(status, 0);
+}
+
+class SafeReplaceTest : public DosFsTest {
+ protected:
+  void SetUp() override {
+    dir.write("Cat.Dir", "old contents");
+    ::chmod(dir.path("Cat.Dir").c_str(), 0640);
+  }
+};
+
+TEST_F(SafeReplaceTest, CloseReplacesTheFileKeepingItsPermissions) {
+  StreamPtr s = fs.open_replacing("C:\\CAT.DIR", OpenMode::write_binary);
+  ASSERT_TRUE(s);
+  s->puts("new");
+  EXPECT_EQ(dir.read("Cat.Dir"), "old contents");  // untouched while writing
+  EXPECT_TRUE(s->close());
+  EXPECT_EQ(dir.read("Cat.Dir"), "new");
+  EXPECT_EQ(dir.listing(), "Cat.Dir");
+  EXPECT_EQ(std::filesystem::status(dir.path("Cat.Dir")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  StreamPtr fresh = fs.open_replacing("NEW.CNF", OpenMode::write_text);
+  ASSERT_TRUE(fresh);
+  fresh->puts("cnf\n");
+  EXPECT_TRUE(fresh->close());
+  EXPECT_EQ(dir.read("NEW.CNF"), "cnf\n");
+}
+
+TEST_F(SafeReplaceTest, AbandonedStreamLeavesTheOldFile) {
+  {
+    StreamPtr s = fs.open_replacing("cat.dir", OpenMode::write_binary);
+    ASSERT_TRUE(s);
+    s->puts("half a catalog");
+  }
+  EXPECT_EQ(dir.read("Cat.Dir"), "old contents");
+  EXPECT_EQ(dir.listing(), "Cat.Dir");
+}
+
+TEST_F(SafeReplaceTest, FailedWriteLeavesTheOldFile) {
+  // A file size limit makes the writes fail as a full disk would.
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  StreamPtr s = fs.open_replacing("CAT.DIR", OpenMode::write_binary);
+  ASSERT_TRUE(s);
+  std::string big(100000, 'x');
+  s->write(big.data(), big.size());
+  bool closed = s->close();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(dir.read("Cat.Dir"), "old contents");
+  EXPECT_EQ(dir.listing(), "Cat.Dir");
+}
+
+TEST_F(SafeReplaceTest, ErrorsAsForOpen) {
+  DosError err = kOk;
+  EXPECT_EQ(fs.open_replacing("NODIR\\X.DIR", OpenMode::write_binary, &err), nullptr);
+  EXPECT_EQ(err, kPathNotFound);
+  EXPECT_EQ(fs.open_replacing("Q:X.DIR", OpenMode::write_binary, &err), nullptr);
+  EXPECT_EQ(err, kInvalidDrive);
+}
+
+}  // namespace
+}  // namespace vlr::platform
