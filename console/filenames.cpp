@@ -123,7 +123,7 @@ char* compose_name(char* a, char* b, const char* default_name, int free_a, int f
   if (free_a) delete[] a;
   if (free_b && b != a) delete[] b;
   char* name = new (std::nothrow) char[kNameSize];
-  if (name != nullptr) std::memcpy(name, result, kNameSize);
+  if (name != nullptr) std::strcpy(name, result);
   return name;
 }
 

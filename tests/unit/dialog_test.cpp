@@ -55,8 +55,8 @@ TEST_F(DialogTest, MessageOnTheBottomRowWithoutWaitLeavesTheKey) {
 }
 
 TEST_F(DialogTest, MessageOnTheBottomRowReturnsTheKeyWithoutALineBreak) {
-  keys().push_code(kF3);
-  EXPECT_EQ(message("Bottom", kMsgBottomRow | kMsgNoAlarm), kF3);
+  keys().push_code(kHome);
+  EXPECT_EQ(message("Bottom", kMsgBottomRow | kMsgNoAlarm), kHome);
   EXPECT_EQ(row_trimmed(24), "Bottom - hit any key");
   where_cursor();
   EXPECT_EQ(screen.cursor_row, 24);

@@ -43,7 +43,11 @@ class LineEditTest : public testing::VirtualPcTest {
   }
 
   // What the field's row shows from the field's first column on.
-  std::string field_shown() const { return row_trimmed(kRow).substr(kCol); }
+  std::string field_shown() const {
+    std::string shown = row_text(kRow).substr(kCol);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    return shown;
+  }
   int bells() { return pc().console.bells(); }
 };
 
@@ -90,6 +94,7 @@ TEST_F(LineEditTest, InsertModeShiftsAndDropsTheLastCharacterOfAFullText) {
 
   // The mode lasts into the next edit; the junk behind the terminator of a
   // short text never enters it.
+  clear_rows(kRow, kRow);
   r = edit("ABC", 5, 0, {kRight, 'X', kEsc});
   EXPECT_EQ(r.text, "AXBC");
   EXPECT_EQ(field_shown(), "AXBC");
@@ -111,6 +116,7 @@ TEST_F(LineEditTest, InsToggleShowsTheIndicatorInTheStatusRole) {
 
 TEST_F(LineEditTest, OverwriteReplacesAndExtendsAtTheEnd) {
   EXPECT_EQ(edit("ABC", 5, 0, {kEnd, 'D', kEsc}).text, "ABCD");
+  clear_rows(kRow, kRow);
   EXPECT_EQ(edit("ABC", 5, 0, {kRight, 'x', kEsc}).text, "AxC");
   EXPECT_EQ(field_shown(), "AxC");
 }
