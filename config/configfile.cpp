@@ -100,7 +100,9 @@ bool read_word_section(platform::Stream& in) {
     int marker;
     if (!read_byte(in, marker)) return false;
     if (marker == 0) return true;
-    if (!read_word(in, settings.words[i])) return false;
+    std::uint16_t word;
+    if (!read_word(in, word)) return false;
+    settings.words[i] = word;
   }
   return skip_to_nul(in);
 }
