@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/terminal.h"
 
 extern "C" char** environ;
 
@@ -25,8 +26,8 @@ constexpr std::uint32_t kMaxFreeBytes = 0x7FFFFFFF;
 constexpr std::uint16_t kRawBit = 0x20;
 
 struct Handover {
-  void (*suspend)() = nullptr;
-  void (*resume)() = nullptr;
+  void (*suspend)() = terminal_suspend;
+  void (*resume)() = terminal_resume;
 } handover;
 
 tm local_now(long* nanoseconds) {
@@ -86,7 +87,9 @@ char* const* environment() { return environ; }
 
 bool set_environment(const char* name, const char* value) { return ::setenv(name, value, 1) == 0; }
 
-void set_console_handover(void (*suspend)(), void (*resume)()) { handover = Handover{suspend, resume}; }
+void set_console_handover(void (*suspend)(), void (*resume)()) {
+  handover = suspend && resume ? Handover{suspend, resume} : Handover{};
+}
 
 int run_program(const std::string& program, char* const* env) {
   if (program.empty()) return -1;
@@ -109,10 +112,10 @@ int run_program(const std::string& program, char* const* env) {
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGINT, &ignore, &old_int);
   ::sigaction(SIGQUIT, &ignore, &old_quit);
-  if (handover.suspend) handover.suspend();
+  handover.suspend();
   pid_t child = start_child(ChildSetup{argv, envp.data()});
   int status = child < 0 ? -1 : wait_child(child);
-  if (handover.resume) handover.resume();
+  handover.resume();
   ::sigaction(SIGINT, &old_int, nullptr);
   ::sigaction(SIGQUIT, &old_quit, nullptr);
   return status;

@@ -84,9 +84,10 @@ void publish_command_processor();
 // number when it was killed), or -1 when it could not be started.
 int run_program(const std::string& program, char* const* environment);
 
-// How run_program hands the host terminal to a child and takes it back:
-// the terminal session registers its suspend and resume routines at boot.
-// Unset (the virtual machine), nothing is handed over.
+// How run_program hands the host terminal to a child and takes it back: by
+// default the terminal session's terminal_suspend and terminal_resume
+// (terminal.h; nothing happens while no session is installed, as on the
+// virtual machine). Tests put their own pair; nullptr restores the default.
 void set_console_handover(void (*suspend)(), void (*resume)());
 
 // The process environment, for callers that pass it on or change it.
