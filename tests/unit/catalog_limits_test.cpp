@@ -1,0 +1,134 @@
+// The size limits and the arrays they size: defaults by free memory, the
+// 64 KB bound, counts at and above the limits, changing limits with a
+// catalog in memory.
+#include <string>
+
+#include "catalog/catalog.h"
+#include "config/settings.h"
+#include "support/catalog_fixture.h"
+#include "support/catalog_writer.h"
+
+namespace vlr::testing {
+namespace {
+
+class LimitsTest : public CatalogTest {
+ protected:
+  // Keys that open "SiZe limits" in the primary configuration menu, type
+  // the three limits and leave both menus.
+  void type_limits(const std::string& files, const std::string& subdirs, const std::string& disks) {
+    keys().push_text("Z");
+    keys().push_text("F" + files + "\r");
+    keys().push_text("S" + subdirs + "\r");
+    keys().push_text("D" + disks + "\r");
+    keys().push(27);
+    keys().push(27);
+  }
+  std::uint16_t step(std::uint16_t mode) { return config_step(mode); }
+  void expect_capacities(std::uint16_t files, std::uint16_t subdirs, std::uint16_t disks) {
+    EXPECT_EQ(catalog.file_capacity, files);
+    EXPECT_EQ(catalog.subdir_capacity, subdirs);
+    EXPECT_EQ(catalog.disk_capacity, disks);
+    EXPECT_EQ(settings.word(kWordMaxFiles), files);
+    EXPECT_EQ(settings.word(kWordMaxSubdirs), subdirs);
+    EXPECT_EQ(settings.word(kWordMaxDisks), disks);
+    ASSERT_EQ(catalog.ns, 1);
+    EXPECT_STREQ(catalog.subdir_names[0].get(), "Root");
+  }
+};
+
+CatalogBuilder catalog_of(std::uint16_t files) {
+  CatalogBuilder b;
+  b.volumes = {{"ONLY"}};
+  b.subdirs.push_back({0, "\\SUB"});
+  for (std::uint16_t i = 0; i < files; ++i) b.files.push_back(test_file("F" + std::to_string(i), "DAT", 0, 1));
+  return b;
+}
+
+TEST_F(LimitsTest, DefaultsFollowFreeMemory) {
+  struct Case {
+    std::uint32_t free;
+    std::uint16_t files, subdirs, disks;
+  };
+  for (const Case& c : {Case{119001, 3000, 600, 300}, Case{119000, 1000, 200, 100}}) {
+    SCOPED_TRACE(c.free);
+    reset_all();
+    catalog = CatalogState{};
+    pc().fixed_memory->figure = c.free;
+    keys().push(27);  // no configuration file: leave the configuration menu
+    EXPECT_EQ(step(kConfigNoLoad), kConfigNoLoad);
+    expect_capacities(c.files, c.subdirs, c.disks);
+    EXPECT_EQ(catalog.nf, 0);
+  }
+}
+
+TEST_F(LimitsTest, CountsAtTheLimitsLoadAndOneMoreFileIsRefused) {
+  size_arrays(3, 2, 1);
+  catalog_of(3).write(host("FIT.DIR"));
+  EXPECT_EQ(load("FIT.DIR"), 0);
+  EXPECT_EQ(catalog.nf, 3);
+
+  catalog_of(4).write(host("BIG.DIR"));
+  keys().push_text(" ");
+  EXPECT_EQ(load("BIG.DIR"), 1);
+  EXPECT_GE(find_row("Database too large, has 4 files, 2 subdirectories, 1 disks"), 0);
+  EXPECT_GE(find_row("Configuration info must be changed to read this database."), 0);
+  EXPECT_EQ(catalog.nf, 0);
+  EXPECT_EQ(catalog.ns, 1);
+}
+
+TEST_F(LimitsTest, FileLimitAbove32767FailsLikeExhaustedMemory) {
+  keys().push(27);
+  step(kConfigNoLoad);
+  type_limits("32768", "600", "300");
+  keys().push_text(" ");            // any key: back to the configuration menu
+  type_limits("32767", "16383", "300");
+  // The menu drawn after the failure covers its message; the second round
+  // of the menu shows that the first allocation failed.
+  EXPECT_EQ(step(kConfigMenu), kConfigMenu);
+  EXPECT_EQ(keys().pending(), 0u);
+  expect_capacities(32767, 16383, 300);
+}
+
+TEST_F(LimitsTest, SubdirectoryLimitAbove16383Fails) {
+  keys().push(27);
+  step(kConfigNoLoad);
+  type_limits("3000", "16384", "300");
+  keys().push_text(" ");
+  type_limits("3000", "600", "300");
+  step(kConfigMenu);
+  EXPECT_EQ(keys().pending(), 0u);
+  expect_capacities(3000, 600, 300);
+}
+
+TEST_F(LimitsTest, EscAtNotEnoughMemoryEndsTheProgram) {
+  keys().push(27);
+  step(kConfigNoLoad);
+  type_limits("40000", "600", "300");
+  keys().push(27);
+  EXPECT_EXIT(step(kConfigMenu), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(LimitsTest, ChangingLimitsWithACatalogLoadedAsks) {
+  keys().push(27);
+  step(kConfigNoLoad);
+  catalog_of(5).write(host("CAT.DIR"));
+  load("CAT.DIR");
+  ASSERT_EQ(catalog.nf, 5);
+
+  type_limits("3000", "600", "299");
+  keys().push_text("\r");  // Enter: No
+  step(kConfigMenu);
+  EXPECT_GE(find_row("Size limits cannot be changed with a database in memory."), 0);
+  EXPECT_EQ(settings.word(kWordMaxDisks), 300);
+  EXPECT_EQ(catalog.nf, 5);
+
+  type_limits("3000", "600", "299");
+  keys().push_text("Y");
+  step(kConfigMenu);
+  expect_capacities(3000, 600, 299);
+  EXPECT_EQ(catalog.nf, 0);
+  EXPECT_EQ(catalog.nv, 0);
+}
+
+}  // namespace
+}  // namespace vlr::testing
