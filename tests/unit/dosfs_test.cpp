@@ -15,41 +15,16 @@
 #include "platform/devices.h"
 #include "platform/dosfs.h"
 #include "platform/stream.h"
+#include "support/env_var.h"
 #include "support/scratch_dir.h"
 #include "support/vpc.h"
 
 namespace vlr::platform {
 namespace {
 
+using testing::EnvVar;
 using testing::ScratchDir;
-
-// Sets (or, with nullptr, unsets) an environment variable for one scope.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// Works in a directory for one scope.
-class WorkingDir {
- public:
-  explicit WorkingDir(const std::string& dir) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~WorkingDir() { std::filesystem::current_path(old_); }
-
- private:
-  std::filesystem::path old_;
-};
+using testing::WorkingDir;
 
 class DosFsTest : public ::testing::Test {
  protected:

@@ -11,27 +11,14 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "support/env_var.h"
 #include "support/scratch_dir.h"
 
 namespace vlr::platform {
 namespace {
 
+using testing::EnvVar;
 using testing::ScratchDir;
-
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(Printer, FileIsAppendedWithCrLfInTextMode) {
   ScratchDir dir;
