@@ -116,11 +116,7 @@ class FileNameTest : public testing::VirtualPcTest {
   void TearDown() override { fs::remove_all(root_); }
 
   int bells() { return pc().console.bells(); }
-  bool shown(const std::string& text) const {
-    for (int row = 0; row < 25; ++row)
-      if (row_text(row).find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool shown(const std::string& text) const { return rows_showing(text) > 0; }
   int rows_showing(const std::string& text) const {
     int count = 0;
     for (int row = 0; row < 25; ++row)

@@ -101,17 +101,21 @@ TEST_F(LineEditTest, InsertModeShiftsAndDropsTheLastCharacterOfAFullText) {
 }
 
 TEST_F(LineEditTest, InsToggleShowsTheIndicatorInTheStatusRole) {
-  const std::uint8_t status = role_attribute(kRoleStatus);
-  edit("", 10, 0, {kIns, 'a', kEsc});
-  EXPECT_EQ(row_text(24).substr(67, 12), " INSERT  ON ");
-  for (int col = 67; col < 79; ++col) EXPECT_EQ(attr_at(24, col), status);
-  // The typed character after the indicator is back in the normal role.
-  EXPECT_EQ(char_at(kRow, kCol), 'a');
-  EXPECT_EQ(attr_at(kRow, kCol), role_attribute(kRoleNormal));
+  for (int method : {kMethodDos, kMethodMda, kMethodCga}) {
+    reset_all();
+    set_display(method);
+    const std::uint8_t status = role_attribute(kRoleStatus);
+    edit("", 10, 0, {kIns, 'a', kEsc});
+    EXPECT_EQ(row_text(24).substr(67, 12), " INSERT  ON ") << "method " << method;
+    for (int col = 67; col < 79; ++col) EXPECT_EQ(attr_at(24, col), status) << "method " << method;
+    // The typed character after the indicator is back in the normal role.
+    EXPECT_EQ(char_at(kRow, kCol), 'a');
+    EXPECT_EQ(attr_at(kRow, kCol), role_attribute(kRoleNormal)) << "method " << method;
 
-  edit("", 10, 0, {kIns, kEsc});
-  EXPECT_EQ(row_text(24).substr(67, 12), " INSERT OFF ");
-  EXPECT_EQ(insert_mode, 0);
+    edit("", 10, 0, {kIns, kEsc});
+    EXPECT_EQ(row_text(24).substr(67, 12), " INSERT OFF ");
+    EXPECT_EQ(insert_mode, 0);
+  }
 }
 
 TEST_F(LineEditTest, OverwriteReplacesAndExtendsAtTheEnd) {
