@@ -18,6 +18,7 @@
 #include "platform/hostmouse.h"
 #include "platform/keydecode.h"
 #include "platform/machine.h"
+#include "platform/terminal.h"
 
 namespace vlr::platform {
 
@@ -123,9 +124,49 @@ class HostKeys : public KeyInput {
   }
 };
 
+// Mouse reports: button presses and drags (1000, 1002) in the SGR form
+// (1006), which has no limit on the column.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+class HostMouse : public MouseDriver {
+ public:
+  std::uint16_t reset() override {
+    const TerminalSession* session = terminal_session();
+    if (session == nullptr || !session->entered() || !session->output_is_terminal() || !isatty(kInput)) return 0;
+    if (!reporting_) reporting_ = terminal_set_mode(kMouseOn, kMouseOff);
+    if (!reporting_) return 0;
+    host_mouse_counters().clear();
+    return 0xFFFF;
+  }
+
+  std::uint16_t presses(int button) override { return host_mouse_counters().take_presses(button); }
+
+  // The key reader polls keyboard and mouse in a loop while the mouse is
+  // in use; when nothing has moved, this is where the loop rests (shortly,
+  // or until input arrives) instead of spinning.
+  void motion(std::int16_t& dx, std::int16_t& dy) override {
+    host_mouse_counters().take_motion(dx, dy);
+    if (dx == 0 && dy == 0) {
+      flush_screen();
+      wait_input(kIdleMouseWaitMs);
+    }
+  }
+
+  void release() override {
+    if (!reporting_) return;
+    terminal_clear_mode(kMouseOff);
+    reporting_ = false;
+  }
+
+ private:
+  bool reporting_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<KeyInput> make_host_keys() { return std::make_unique<HostKeys>(); }
+std::unique_ptr<MouseDriver> make_host_mouse() { return std::make_unique<HostMouse>(); }
 
 void set_break_handler(void (*handler)()) {
   break_handler = handler;

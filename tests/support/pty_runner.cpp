@@ -1,0 +1,277 @@
+#include "pty_runner.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern char** environ;
+
+namespace vlr::testing {
+
+namespace {
+
+constexpr int kPollSliceMs = 50;
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The child's environment: ours, with TERM and the given variables set.
+std::vector<std::string> child_environment(const PtyOptions& options) {
+  std::vector<std::pair<std::string, std::string>> set = options.env;
+  set.emplace_back("TERM", "xterm-256color");
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry(*e);
+    bool replaced = false;
+    for (const auto& [name, value] : set) {
+      if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=') {
+        replaced = true;
+      }
+    }
+    if (!replaced) env.emplace_back(entry);
+  }
+  for (const auto& [name, value] : set) env.push_back(name + "=" + value);
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (std::string& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+int deadline_slice(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<long>(left.count(), 0, kPollSliceMs));
+}
+
+}  // namespace
+
+PtyRunner::PtyRunner(const std::string& program, PtyOptions options) {
+  vt_ = vterm_new(kRows, kCols);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, on_terminal_output, this);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+
+  std::vector<std::string> argv_strings{program};
+  argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
+  std::vector<std::string> env_strings = child_environment(options);
+  std::vector<char*> argv = pointers(argv_strings);
+  std::vector<char*> envp = pointers(env_strings);
+
+  winsize size{};
+  size.ws_row = kRows;
+  size.ws_col = kCols;
+  pid_t pid = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid == 0) {
+    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  pid_ = pid;
+}
+
+PtyRunner::~PtyRunner() {
+  if (running()) {
+    kill(pid_, SIGKILL);
+    reap(true);
+  }
+  if (master_ >= 0) close(master_);
+  vterm_free(vt_);
+}
+
+void PtyRunner::on_terminal_output(const char* bytes, std::size_t len, void* user) {
+  // Replies to the program's queries (cursor position, device attributes).
+  auto* self = static_cast<PtyRunner*>(user);
+  while (len > 0 && self->master_ >= 0) {
+    ssize_t n = write(self->master_, bytes, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    len -= static_cast<std::size_t>(n);
+  }
+}
+
+void PtyRunner::type(std::string_view bytes) { on_terminal_output(bytes.data(), bytes.size(), this); }
+
+void PtyRunner::function_key(int n) {
+  static const char* const kKeys[12] = {"\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",
+                                        "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
+                                        "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"};
+  if (n >= 1 && n <= 12) type(kKeys[n - 1]);
+}
+
+void PtyRunner::send_signal(int sig) {
+  if (running()) kill(pid_, sig);
+}
+
+void PtyRunner::alt(char letter) {
+  char seq[2] = {'\x1b', letter};
+  type(std::string_view(seq, 2));
+}
+
+void PtyRunner::read_output(int timeout_ms) {
+  if (master_ < 0) return;
+  pollfd p{master_, POLLIN, 0};
+  while (poll(&p, 1, timeout_ms) > 0) {
+    char buf[4096];
+    ssize_t n = read(master_, buf, sizeof buf);
+    if (n > 0) {
+      vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // EIO: the program closed the terminal (it has ended or is ending).
+      if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
+      return;
+    }
+    timeout_ms = 0;  // take what else is there, then return
+  }
+}
+
+void PtyRunner::reap(bool block) {
+  if (pid_ <= 0 || exited_) return;
+  int st = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid_, &st, block ? 0 : WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == pid_) {
+    exited_ = true;
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  } else if (r < 0) {
+    exited_ = true;  // not our child any more: nothing to wait for
+  }
+}
+
+::testing::AssertionResult PtyRunner::wait_until(const std::function<bool()>& pred, const std::string& what,
+                                                 Timeout timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    read_output(0);
+    if (pred()) return ::testing::AssertionSuccess();
+    if (pid_ <= 0) return ::testing::AssertionFailure() << "the program could not be started";
+    if (exited_) {
+      return ::testing::AssertionFailure() << "the program ended (status " << status_ << ") before " << what
+                                           << "\n" << screen_dump();
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return ::testing::AssertionFailure() << "timed out waiting for " << what << "\n" << screen_dump();
+    }
+    read_output(deadline_slice(deadline));
+    reap(false);
+  }
+}
+
+::testing::AssertionResult PtyRunner::wait_for_text(std::string_view text, Timeout timeout) {
+  return wait_until([&] { return find_row(text) >= 0; }, "\"" + std::string(text) + "\"", timeout);
+}
+
+::testing::AssertionResult PtyRunner::wait_for_exit(int* status, Timeout timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!exited_ && pid_ > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return ::testing::AssertionFailure() << "timed out waiting for the program to end\n" << screen_dump();
+    }
+    read_output(deadline_slice(deadline));
+    reap(false);
+  }
+  if (pid_ <= 0) return ::testing::AssertionFailure() << "the program could not be started";
+  read_output(0);
+  *status = status_;
+  return ::testing::AssertionSuccess();
+}
+
+PtyCell PtyRunner::cell(int row, int col) const {
+  VTermScreenCell c;
+  std::memset(&c, 0, sizeof c);
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
+  PtyCell out;
+  if (c.chars[0] == 0) {
+    out.text = " ";
+  } else {
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) append_utf8(out.text, c.chars[i]);
+  }
+  out.bold = c.attrs.bold != 0;
+  out.underline = c.attrs.underline != 0;
+  out.blink = c.attrs.blink != 0;
+  out.reverse = c.attrs.reverse != 0;
+  auto colour = [&](VTermColor v, bool foreground) {
+    PtyColour pc;
+    pc.is_default = foreground ? VTERM_COLOR_IS_DEFAULT_FG(&v) : VTERM_COLOR_IS_DEFAULT_BG(&v);
+    pc.indexed = VTERM_COLOR_IS_INDEXED(&v);
+    if (pc.indexed) pc.index = v.indexed.idx;
+    vterm_screen_convert_color_to_rgb(screen_, &v);
+    pc.red = v.rgb.red;
+    pc.green = v.rgb.green;
+    pc.blue = v.rgb.blue;
+    return pc;
+  };
+  out.fg = colour(c.fg, true);
+  out.bg = colour(c.bg, false);
+  return out;
+}
+
+std::string PtyRunner::row_text(int row) const {
+  std::string s;
+  for (int col = 0; col < kCols; ++col) s += cell(row, col).text;
+  return s;
+}
+
+int PtyRunner::find_in_row(int row, std::string_view text) const {
+  std::string s = row_text(row);
+  std::size_t at = s.find(text);
+  if (at == std::string::npos) return -1;
+  int col = 0;
+  for (std::size_t i = 0; i < at; ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++col;
+  }
+  return col;
+}
+
+int PtyRunner::find_row(std::string_view text) const {
+  for (int row = 0; row < kRows; ++row) {
+    if (find_in_row(row, text) >= 0) return row;
+  }
+  return -1;
+}
+
+std::string PtyRunner::screen_dump() const {
+  std::string out = "screen:\n";
+  for (int row = 0; row < kRows; ++row) {
+    char num[8];
+    std::snprintf(num, sizeof num, "%2d|", row);
+    out += num;
+    out += row_text(row);
+    out += "|\n";
+  }
+  return out;
+}
+
+}  // namespace vlr::testing

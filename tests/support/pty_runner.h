@@ -1,0 +1,110 @@
+// Runs a real program in an 80 x 25 pseudo-terminal and reads the screen
+// as a user's terminal would show it (through libvterm): text per row,
+// attributes and colours per cell. Keys are typed as a terminal sends
+// them. Waits are on screen content or process state with a deadline;
+// a failed wait reports the whole screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace vlr::testing {
+
+struct PtyColour {
+  bool is_default = true;  // no SGR colour requested
+  bool indexed = false;    // palette index (0-255) in `index`
+  std::uint8_t index = 0;
+  std::uint8_t red = 0, green = 0, blue = 0;  // always filled in
+};
+
+struct PtyCell {
+  std::string text;  // UTF-8; a blank cell is " "
+  bool bold = false;
+  bool underline = false;
+  bool blink = false;
+  bool reverse = false;
+  PtyColour fg, bg;
+};
+
+struct PtyOptions {
+  std::vector<std::string> args;  // after the program name
+  // Set in the child's environment (on top of the inherited one; TERM is
+  // always xterm-256color).
+  std::vector<std::pair<std::string, std::string>> env;
+  std::string working_directory;  // empty: the current one
+};
+
+class PtyRunner {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+  using Timeout = std::chrono::milliseconds;
+  static constexpr Timeout kDefaultTimeout{10000};
+
+  // Starts `program`; a start failure is reported by `running()` and the
+  // first wait.
+  explicit PtyRunner(const std::string& program, PtyOptions options = {});
+  ~PtyRunner();  // kills the program if it still runs
+  PtyRunner(const PtyRunner&) = delete;
+  PtyRunner& operator=(const PtyRunner&) = delete;
+
+  // Keys, as a terminal sends them.
+  void type(std::string_view bytes);
+  void enter() { type("\r"); }
+  void esc() { type("\x1b"); }
+  void up() { type("\x1b[A"); }
+  void down() { type("\x1b[B"); }
+  void right() { type("\x1b[C"); }
+  void left() { type("\x1b[D"); }
+  void function_key(int n);  // F1-F12, xterm style
+  void alt(char letter);
+  void ctrl_c() { type("\x03"); }
+  // A signal sent to the program from outside (SIGINT as from `kill`).
+  void send_signal(int sig);
+
+  // Waits until the screen shows `text` somewhere (rows searched one by
+  // one), until `pred` holds, or until the program has ended.
+  ::testing::AssertionResult wait_for_text(std::string_view text, Timeout timeout = kDefaultTimeout);
+  ::testing::AssertionResult wait_until(const std::function<bool()>& pred, const std::string& what,
+                                        Timeout timeout = kDefaultTimeout);
+  // On success *status is the exit status (128 + n when killed by signal n).
+  ::testing::AssertionResult wait_for_exit(int* status, Timeout timeout = kDefaultTimeout);
+
+  // Reads whatever output has arrived without waiting.
+  void pump() { read_output(0); }
+
+  std::string row_text(int row) const;  // UTF-8, trailing blanks kept
+  PtyCell cell(int row, int col) const;
+  // Column of the first cell of `text` in `row`, or -1.
+  int find_in_row(int row, std::string_view text) const;
+  // Row that contains `text`, or -1.
+  int find_row(std::string_view text) const;
+  // All 25 rows, numbered, for failure messages.
+  std::string screen_dump() const;
+
+  bool running() const { return pid_ > 0 && !exited_; }
+
+ private:
+  int pid_ = -1;
+  int master_ = -1;
+  bool exited_ = false;
+  int status_ = -1;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+
+  void read_output(int timeout_ms);
+  void reap(bool block);
+  static void on_terminal_output(const char* bytes, std::size_t len, void* user);
+};
+
+}  // namespace vlr::testing
