@@ -1,8 +1,6 @@
 #include "console/mouse.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "config/settings.h"
 #include "console/dialog.h"
@@ -18,9 +16,6 @@ constexpr int kRightButton = 1;
 constexpr std::uint8_t kScanRight = 0x4D, kScanLeft = 0x4B, kScanDown = 0x50, kScanUp = 0x48;
 // Horizontal motion needs this many times the sensitivity per key.
 constexpr unsigned kHorizontalFactor = 3;
-// Pause between two idle polls, so that waiting for the mouse does not
-// keep a processor busy.
-constexpr std::chrono::milliseconds kIdlePause{5};
 
 // Adds motion to an accumulator without wrapping around.
 void accumulate(std::int16_t& total, std::int16_t delta) {
@@ -67,7 +62,8 @@ int mouse_key_byte() {
   platform::Machine& pc = platform::machine();
   if (!mouse_ready()) return pc.keys->read_wait();
   platform::MouseDriver& driver = *pc.mouse;
-  platform::flush_screen();
+  // The driver's motion call waits a little when nothing moves, so this
+  // loop does not keep a processor busy.
   for (;;) {
     int byte = pc.keys->read_nowait();
     if (byte >= 0) return byte;
@@ -83,7 +79,6 @@ int mouse_key_byte() {
       push_key(scan);
       return -1;
     }
-    std::this_thread::sleep_for(kIdlePause);
   }
 }
 

@@ -1,5 +1,7 @@
 // The key reader and the keyboard poll of report output, fed by the
 // scripted keyboard of the virtual PC.
+#include <csignal>
+
 #include "config/settings.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -158,6 +160,13 @@ TEST_F(KeyboardTest, CtrlCAtAPromptIsAnOrdinaryKey) {
   keys().push(kCtrlC);
   EXPECT_EQ(get_key(), kCtrlC);
   EXPECT_EQ(keyboard.interrupt_request, 0);
+}
+
+TEST_F(KeyboardTest, CtrlBreakRaisesTheInterruptRequest) {
+  install_break_handler();
+  std::raise(SIGINT);
+  EXPECT_EQ(keyboard.interrupt_request, 1);
+  platform::set_break_handler(nullptr);
 }
 
 TEST_F(KeyboardTest, PromptTexts) {

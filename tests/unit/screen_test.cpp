@@ -6,6 +6,7 @@
 
 #include "config/settings.h"
 #include "console/screen.h"
+#include "platform/services.h"
 #include "support/vpc.h"
 
 namespace vlr {
@@ -47,7 +48,7 @@ class ScreenTest : public testing::VirtualPcTest {
 class MethodTest : public ScreenTest, public ::testing::WithParamInterface<int> {};
 
 INSTANTIATE_TEST_SUITE_P(AllMethods, MethodTest, ::testing::Values(kMethodDos, kMethodMda, kMethodCga),
-                         [](const auto& info) { return std::string(info.param == 0 ? "Dos" : info.param == 1 ? "Mda" : "Cga"); });
+                         [](const auto& test) { return std::string(test.param == 0 ? "Dos" : test.param == 1 ? "Mda" : "Cga"); });
 
 TEST_F(ScreenTest, VlrdispChoosesTheStartupMethod) {
   struct Case { const char* value; int method; std::uint16_t segment; };
@@ -438,6 +439,27 @@ TEST_F(ScreenTest, AlarmRingsUnlessSwitchedOff) {
   settings.flag(kFlagAlarmOff) = 1;
   alarm();
   EXPECT_EQ(pc().console.bells(), 1);
+}
+
+TEST_F(ScreenTest, RawModeSetsAndRestoresTheConsoleState) {
+  std::uint16_t before = 0;
+  std::uint16_t now = 0;
+  ASSERT_TRUE(platform::ioctl_get_info(1, before));
+  before = static_cast<std::uint16_t>(before & ~0x20);
+  ASSERT_TRUE(platform::ioctl_set_info(1, before));
+  raw_mode(2);  // nothing saved yet: nothing to restore
+  EXPECT_FALSE(screen.raw_saved);
+  settings.flag(kFlagRawMode) = 0;
+  raw_mode(1);
+  ASSERT_TRUE(platform::ioctl_get_info(1, now));
+  EXPECT_EQ(now, before);
+  settings.flag(kFlagRawMode) = 1;
+  raw_mode(1);
+  ASSERT_TRUE(platform::ioctl_get_info(1, now));
+  EXPECT_EQ(now & 0x20, 0x20);
+  raw_mode(2);
+  ASSERT_TRUE(platform::ioctl_get_info(1, now));
+  EXPECT_EQ(now, before);
 }
 
 TEST_F(ScreenTest, FormatMessageStaysInsideTheBuffer) {
