@@ -1,0 +1,99 @@
+// Loading the largest catalog the limits allow (32767 files, each with a
+// comment and a category) against reading the same file with one read
+// call. Counters: the ratio of the two and the peak resident memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/records.h"
+#include "config/settings.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr std::uint16_t kFiles = 32767;
+constexpr std::uint16_t kSubdirs = 16383;
+constexpr std::uint16_t kDisks = 300;
+
+std::string setup() {
+  vlr::platform::boot_virtual();
+  static std::string dir = (std::filesystem::temp_directory_path() / "vlr_bench_catalog").string();
+  std::filesystem::create_directories(dir);
+  vlr::platform::machine().dos.map_drive(2, dir);
+  vlr::settings.word(vlr::kWordMaxFiles) = kFiles;
+  vlr::settings.word(vlr::kWordMaxSubdirs) = kSubdirs;
+  vlr::settings.word(vlr::kWordMaxDisks) = kDisks;
+  vlr::catalog = vlr::CatalogState{};
+  vlr::catalog.files = std::make_unique<vlr::FileRecord[]>(kFiles);
+  vlr::catalog.selection = std::make_unique<std::uint16_t[]>(kFiles);
+  vlr::catalog.subdir_names = std::make_unique<vlr::HeapText[]>(kSubdirs);
+  vlr::catalog.subdir_owner = std::make_unique<std::uint16_t[]>(kSubdirs);
+  vlr::catalog.volumes = std::make_unique<vlr::VolumeRecord[]>(kDisks);
+  vlr::catalog.file_capacity = kFiles;
+  vlr::catalog.subdir_capacity = kSubdirs;
+  vlr::catalog.disk_capacity = kDisks;
+
+  auto out = vlr::platform::machine().dos.open("C:\\BIG.DIR", vlr::platform::OpenMode::write_binary);
+  vlr::write_header(*out, kDisks, kSubdirs, kFiles);
+  for (int v = 0; v < kDisks; ++v) {
+    vlr::VolumeRecord vol;
+    std::snprintf(vol.name, sizeof vol.name, "DISK%-7d", v);
+    vlr::write_volume(*out, vol);
+  }
+  vlr::write_subdir(*out, 0, "Root");
+  for (int s = 1; s < kSubdirs; ++s) vlr::write_subdir(*out, static_cast<std::uint16_t>(s % kDisks), ("\\DIR" + std::to_string(s)).c_str());
+  for (int f = 0; f < kFiles; ++f) {
+    vlr::FileRecord rec;
+    std::snprintf(rec.name, sizeof rec.name, "F%07d", f);
+    std::memcpy(rec.ext, "TXT", 4);
+    const int s = 1 + f % (kSubdirs - 1);
+    rec.subdir = static_cast<std::uint16_t>(s);
+    rec.volume = static_cast<std::uint16_t>(s % kDisks);
+    rec.comment = vlr::copy_text("a comment of a typical length, some forty characters");
+    rec.category = vlr::copy_text("category text");
+    vlr::write_file_record(*out, rec);
+  }
+  out->close();
+  return dir + "/BIG.DIR";
+}
+
+double seconds_of(auto&& fn) {
+  auto t0 = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_LoadLargestCatalog(benchmark::State& state) {
+  const std::string host_path = setup();
+  const auto size = std::filesystem::file_size(host_path);
+  std::vector<char> raw(size);
+  double load_time = 0, read_time = 0;
+  for (auto _ : state) {
+    read_time += seconds_of([&] {
+      auto in = vlr::platform::machine().dos.open("C:\\BIG.DIR", vlr::platform::OpenMode::read_binary);
+      benchmark::DoNotOptimize(in->read(raw.data(), raw.size()));
+    });
+    load_time += seconds_of([&] {
+      std::strcpy(vlr::catalog.name, "C:\\BIG.DIR");
+      vlr::catalog.name_given = 1;
+      std::uint16_t how = 0;
+      vlr::getvlr(how);
+    });
+    if (vlr::catalog.nf != kFiles) state.SkipWithError("catalog did not load");
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["load_to_read_ratio"] = read_time > 0 ? load_time / read_time : 0;
+  state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
+  state.counters["file_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_LoadLargestCatalog)->Unit(benchmark::kMillisecond);
+
+}  // namespace
