@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "console/listedit.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "support/snooping_keys.h"
@@ -264,6 +265,20 @@ TEST_F(MenuTest, ASubMenuThatChoosesCgaRedrawsTheParentWithAFrame) {
   EXPECT_EQ(row_text(1).substr(10, 9), "Test Menu");
   EXPECT_EQ(row_trimmed(15), "");  // the sub-menu is gone
   EXPECT_EQ(current(), 4);
+}
+
+TEST_F(MenuTest, AListItemEditsItsListFullScreenAndRedrawsTheMenu) {
+  SpecList list;
+  menu[3] = {"Exceptions", 0, 'S', kTextCol, 0, 5, 10, 0, 2, 4, 3, 3, 0, 1, 0, kMenuList, &list, nullptr};
+  keys().push_text("s*.BAK\r");
+  keys().push_code(kF10);
+  EXPECT_EQ(run("\x1b"), 27);
+  ASSERT_NE(list, nullptr);
+  EXPECT_STREQ(list->name, "*");
+  EXPECT_STREQ(list->ext, "BAK");
+  EXPECT_EQ(list->next, nullptr);
+  EXPECT_EQ(row_text(1).substr(10, 9), "Test Menu");  // drawn again after the editor cleared the screen
+  EXPECT_EQ(current(), 3);
 }
 
 TEST_F(MenuTest, ReturnItemsAndUndefinedKindsLeaveTheMenu) {
