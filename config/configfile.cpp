@@ -4,11 +4,10 @@
 #include <new>
 
 #include "catalog/lineio.h"
+#include "catalog/name_prompt.h"
 #include "config/settings.h"
 #include "console/dialog.h"
 #include "console/filenames.h"
-#include "console/keyboard.h"
-#include "console/lineedit.h"
 #include "console/screen.h"
 #include "platform/machine.h"
 
@@ -218,14 +217,8 @@ bool write_exceptions(platform::Stream& out) {
 
 }  // namespace
 
-int ask_file_name(const char* direction, const char* kind, char* name) {
-  put_strs(7, 1, "Enter/edit ", direction, " ", kind, " file name or ", abort_key_text, ":\n");
-  edit_line(kNameSize - 1, -1, 0, name, kEditMacros | kEditUpper | kEditAlarmUnhandled);
-  return escape_flag ? 1 : 0;
-}
-
 int getconf(int use_current_name) {
-  if (use_current_name == 0 && ask_file_name("input", "configuration", config_name) != 0) return 1;
+  if (use_current_name == 0 && !edit_file_name("input", "configuration", config_name)) return 1;
   if (check_drive(config_name) != 0) return 1;
   platform::StreamPtr in = platform::machine().dos.open(config_name, platform::OpenMode::read_binary);
   if (!in) {
@@ -264,7 +257,7 @@ bool write_config(platform::Stream& out) {
 }
 
 void save_config() {
-  if (ask_file_name("output", "configuration", config_name) != 0) return;
+  if (!edit_file_name("output", "configuration", config_name)) return;
   trim_blanks(config_name);
   if (blank_in_name(config_name) != 0) return;
   if (check_drive(config_name) != 0) return;

@@ -23,11 +23,4 @@ void save_config();
 // any write failed. No dialogue: the writer and sample generators use it.
 bool write_config(platform::Stream& out);
 
-// The file-name prompt of the configuration and catalog files:
-// "Enter/edit <direction> <kind> file name or ESC to abort:" and the name
-// edited in place (at most 60 characters). direction is "input" or
-// "output", kind "configuration" or "database". Returns 1 when the user
-// pressed Esc, else 0.
-int ask_file_name(const char* direction, const char* kind, char* name);
-
 }  // namespace vlr
