@@ -110,6 +110,25 @@ TEST(HostKeys, CtrlBreakFromTheKeyAndFromSigint) {
   EXPECT_TRUE(demo.wait_for_text("Key 0063 break 0"));
 }
 
+// The mouse as a second keyboard: reporting is switched on at the first
+// key read, a left click is Space, a drag of four rows is Down, a right
+// click is Enter; reporting is switched off again when the program ends.
+TEST(HostMouse, ReportsBecomeKeys) {
+  PtyRunner demo(kDemo, PtyOptions{{"mouse"}, {}, {}});
+  ASSERT_TRUE(demo.wait_until([&] { return demo.mouse_mode() == 2; }, "mouse reporting with drags"));
+  demo.type("\x1b[<0;10;5M\x1b[<0;10;5m");
+  ASSERT_TRUE(demo.wait_for_text("Key 0020 break 0"));
+  demo.type("\x1b[<32;10;6M\x1b[<32;10;7M\x1b[<32;10;9M");  // 64 mickeys down
+  ASSERT_TRUE(demo.wait_for_text("Key 5000 break 0"));
+  demo.type("k");
+  ASSERT_TRUE(demo.wait_for_text("Key 006B break 0"));
+  demo.type("\x1b[<2;10;9M");
+  int status = -1;
+  ASSERT_TRUE(demo.wait_for_exit(&status));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(demo.mouse_mode(), 0);
+}
+
 // Keys from a script are decoded the same way; at the script's end the
 // program backs out with Esc keys and then ends with status 1 instead of
 // waiting. (The page stays on the terminal after the end.)

@@ -76,6 +76,14 @@ PtyRunner::PtyRunner(const std::string& program, PtyOptions options) {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, on_terminal_output, this);
   screen_ = vterm_obtain_screen(vt_);
+  static VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+      return on_property(prop, value, user);
+    };
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
@@ -116,6 +124,11 @@ void PtyRunner::on_terminal_output(const char* bytes, std::size_t len, void* use
     bytes += n;
     len -= static_cast<std::size_t>(n);
   }
+}
+
+int PtyRunner::on_property(int prop, void* value, void* user) {
+  if (prop == VTERM_PROP_MOUSE) static_cast<PtyRunner*>(user)->mouse_mode_ = static_cast<VTermValue*>(value)->number;
+  return 1;
 }
 
 void PtyRunner::type(std::string_view bytes) { on_terminal_output(bytes.data(), bytes.size(), this); }

@@ -93,18 +93,23 @@ class PtyRunner {
   std::string screen_dump() const;
 
   bool running() const { return pid_ > 0 && !exited_; }
+  // The mouse reporting the program has switched on: 0 none, 1 clicks,
+  // 2 clicks and drags, 3 all motion.
+  int mouse_mode() const { return mouse_mode_; }
 
  private:
   int pid_ = -1;
   int master_ = -1;
   bool exited_ = false;
   int status_ = -1;
+  int mouse_mode_ = 0;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
 
   void read_output(int timeout_ms);
   void reap(bool block);
   static void on_terminal_output(const char* bytes, std::size_t len, void* user);
+  static int on_property(int prop, void* value, void* user);
 };
 
 }  // namespace vlr::testing

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hostinput.h"
 #include "platform/hostmouse.h"
 
 namespace vlr::platform {
@@ -198,6 +199,11 @@ TEST(MouseReports, X10FormAndRepeatedPresses) {
 
 TEST(MouseReports, WithoutCountersReportsAreDropped) {
   EXPECT_EQ(decode("\x1b[<0;1;1M" "z"), (Bytes{'z'}));
+}
+
+TEST(HostMouse, NotInstalledWithoutATerminal) {
+  // No terminal session has been taken in this process.
+  EXPECT_EQ(make_host_mouse()->reset(), 0);
 }
 
 }  // namespace

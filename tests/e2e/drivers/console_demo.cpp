@@ -1,9 +1,12 @@
 // A small program on the host machine for the end-to-end tests of the
 // screen and the keyboard: it draws with the console routines in the
 // writing method that VLRDISP chooses, then shows the code of every key it
-// reads and whether a Ctrl-Break arrived since the key before. Enter ends it with status 0.
+// reads and whether a Ctrl-Break arrived since the key before. Enter ends
+// it with status 0. With the argument "mouse" the mouse is in use as well.
 #include <cstdio>
+#include <cstring>
 
+#include "config/settings.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "platform/machine.h"
@@ -56,8 +59,9 @@ void show_key(std::uint16_t code) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   vlr::platform::boot_host();
+  if (argc > 1 && std::strcmp(argv[1], "mouse") == 0) vlr::settings.flag(vlr::kFlagUseMouse) = 1;
   vlr::set_display(-1);
   vlr::install_break_handler();
   draw();
