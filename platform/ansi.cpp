@@ -165,11 +165,8 @@ void AnsiConsole::sgr() {
 
 void AnsiConsole::mode(bool set) {
   const int m = param(0, 0);
-  if (m >= 0 && m <= 6) {
-    if (set) {
-      page_.clear();
-      page_.set_monochrome(false);
-    }
+  if (m <= 6) {
+    if (set) page_.clear();
   } else if (m == 7) {
     wrap_ = set;
   }
