@@ -8,7 +8,7 @@ namespace vlr {
 namespace {
 
 constexpr int kMaxNameLength = 60;
-constexpr std::uint16_t kNameEditOptions = kEditMacros | kEditUpper | kEditBlankFirst | kEditAlarmUnhandled;
+constexpr std::uint16_t kNameEditOptions = kEditMacros | kEditUpper | kEditAlarmUnhandled;
 
 }  // namespace
 

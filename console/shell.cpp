@@ -13,9 +13,6 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 
-// The C library's environment, handed to the command processor as a copy.
-extern "C" char** environ;
-
 namespace vlr {
 
 ShellState shell;
@@ -73,7 +70,7 @@ int run_command_processor() {
   std::vector<std::string> copy;
   std::vector<char*> env;
   try {
-    for (char** e = environ; e && *e; ++e) copy.emplace_back(*e);
+    for (char* const* e = platform::environment(); e && *e; ++e) copy.emplace_back(*e);
     for (std::string& s : copy) env.push_back(s.data());
     env.push_back(nullptr);
   } catch (const std::bad_alloc&) {
@@ -85,7 +82,7 @@ int run_command_processor() {
 
 void push_to_dos() {
   restore_console();
-  if (settings.flag(kFlagChangePrompt)) setenv("PROMPT", "EXIT to return>", 1);
+  if (settings.flag(kFlagChangePrompt)) platform::set_environment("PROMPT", "EXIT to return>");
   platform::Stream& out = *platform::machine().standard_output;
   out.puts("\nLoading secondary command processor, type EXIT to return to VOLARIUM\n");
   // A shell's own exit status says how its last command went, not whether

@@ -1,11 +1,14 @@
 #include "vpc.h"
 
 #include "catalog/catalog.h"
+#include "config/menus.h"
 #include "config/settings.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"
 #include "console/screen.h"
+#include "console/shell.h"
+#include "platform/services.h"
 
 namespace vlr::testing {
 
@@ -18,6 +21,9 @@ void reset_all() {
   number_error = 0;
   catalog = CatalogState{};
   reset_settings_to_load_time();
+  reset_config_menus();
+  shell = ShellState{};
+  platform::device_state = platform::DeviceState{};
 }
 
 std::string VirtualPcTest::row_text(int row) const {
