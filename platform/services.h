@@ -42,6 +42,10 @@ class FixedClock : public Clock {
   DosTime time() override { return fixed_time; }
 };
 
+// Gives the processor away for about `milliseconds` (busy waits that poll
+// the clock call it between readings).
+void sleep_ms(int milliseconds);
+
 class Memory {
  public:
   virtual ~Memory() = default;

@@ -1,0 +1,134 @@
+#include "config/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "catalog/catalog.h"
+#include "config/settings.h"
+#include "console/filenames.h"
+#include "console/screen.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+
+namespace vlr {
+
+const char* const version_table[kVersionCount] = {"5.03", "5.01", "5.01", "5.02"};
+const char* const version_dates[kVersionCount] = {"July 2, 1990", "July 2, 1990", "July 2, 1990",
+                                                  "July 2, 1990"};
+const char* const edition_line = "Standard version for most MS/PC-DOS machines";
+
+TodayDate today;
+
+namespace {
+
+// No seconds value a clock can show: the first reading always counts.
+constexpr int kNoSecond = 65;
+// How long the pause sleeps between two readings of the clock.
+constexpr int kPausePollMs = 20;
+
+// A composed name (or nullptr) copied into a 61-byte name; freed here.
+void take_name(char* composed, char* name) {
+  name[0] = '\0';
+  if (composed == nullptr) return;
+  std::strncpy(name, composed, kNameSize - 1);
+  name[kNameSize - 1] = '\0';
+  delete[] composed;
+}
+
+// The DOS current directory with its drive, ending with a backslash.
+std::string current_directory() {
+  const platform::DosFs& dos = platform::machine().dos;
+  std::string dir = std::string(1, static_cast<char>('A' + dos.current_drive())) + ":" + dos.current_directory();
+  if (dir.back() != '\\') dir += '\\';
+  return dir;
+}
+
+// `parameter` merged over `name` in place.
+void merge_over(const char* parameter, char* name) {
+  char merged[kNameSize];
+  merge_name(parameter, name, merged);
+  std::strcpy(name, merged);
+}
+
+}  // namespace
+
+void begin_startup() {
+  catalog.nf = catalog.nv = 0;
+  catalog.modified = 0;
+  set_display(-1);
+  screen.output = nullptr;
+}
+
+void show_banner(const char* title_format, int entry) {
+  if (entry < 0 || entry >= kVersionCount) entry = kVersionListmakr;
+  put_str(format_message(title_format, version_table[entry], version_dates[entry]), 1);
+  put_str("\n\n", 1);
+  put_str(edition_line, 1);
+  new_line(1);
+}
+
+int banner_pause_limit() { return std::getenv("VLRICNF") != nullptr ? 2 : 4; }
+
+void banner_pause() {
+  if (std::getenv("VLRNOPAUSE") != nullptr) return;
+  platform::flush_screen();
+  const int limit = banner_pause_limit();
+  int count = 0;
+  int remembered = kNoSecond;
+  for (;;) {
+    const int second = platform::machine().clock->time().second;
+    if (second != remembered) ++count;
+    remembered = second;
+    if (count > limit) return;
+    platform::sleep_ms(kPausePollMs);
+  }
+}
+
+void read_today() {
+  const platform::DosDate d = platform::machine().clock->date();
+  today.year = static_cast<std::uint16_t>(d.year - 1900);
+  today.month = static_cast<std::uint16_t>(d.month);
+  today.day = static_cast<std::uint16_t>(d.day);
+}
+
+void compose_default_names() {
+  std::string dir = current_directory();
+  take_name(compose_name(std::getenv("VLRICNF"), dir.data(), "VOLARIUM.CNF", 0, 0), config_name);
+  take_name(compose_name(std::getenv("VLRIDIR"), dir.data(), "VOLARIUM.DIR", 0, 0), catalog.name);
+}
+
+void apply_config_parameter(const char* parameter) {
+  if (std::strcmp(parameter, "*") == 0 || std::strcmp(parameter, "=") == 0) return;
+  merge_over(parameter, config_name);
+}
+
+void apply_catalog_parameter(const char* parameter) {
+  catalog.name_given = 1;
+  if (std::strcmp(parameter, "*") == 0) return;
+  if (std::strcmp(parameter, "=") == 0) {
+    merge_name(".DIR", config_name, catalog.name);
+    return;
+  }
+  merge_over(parameter, catalog.name);
+}
+
+void report_extra_parameter(const char* parameter) {
+  put_str(format_message("Extra command line parameter(s) starting with %s ignored", parameter), 1);
+  new_line(1);
+}
+
+int scan_command_line(int argc, const char* const* argv, int accepted) {
+  const int given = argc > 1 ? argc - 1 : 0;
+  for (int i = 1; i <= given; ++i) {
+    if (i > accepted) {
+      report_extra_parameter(argv[i]);
+      return accepted;
+    }
+    if (i == 1) apply_config_parameter(argv[i]);
+    if (i == 2) apply_catalog_parameter(argv[i]);
+  }
+  return given;
+}
+
+}  // namespace vlr

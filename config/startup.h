@@ -1,0 +1,72 @@
+// The start-up steps that every program of the suite shares: the version
+// table of the banners, the banner pause, today's date, the composition of
+// the configuration and catalog file names and the command-line scan.
+#pragma once
+
+#include <cstdint>
+
+namespace vlr {
+
+// Entries of the version table. Entry 0 is the catalog version that every
+// writer puts into its files; the others are the programs' own versions.
+enum VersionEntry : int {
+  kVersionCatalog = 0,
+  kVersionUtilities = 1,  // VLRSPLIT, VLRMERGE, VLRSTUBS
+  kVersionListmakr = 2,
+  kVersionImport = 3,
+  kVersionCount = 4,
+};
+
+extern const char* const version_table[kVersionCount];
+extern const char* const version_dates[kVersionCount];
+extern const char* const edition_line;  // "Standard version for most MS/PC-DOS machines"
+
+// Today's date, read once at start-up (report titles show it).
+struct TodayDate {
+  std::uint16_t year = 0;   // years since 1900
+  std::uint16_t month = 0;  // 1-12
+  std::uint16_t day = 0;    // 1-31
+};
+extern TodayDate today;
+
+// Clears the catalog counts and the catalog-modified flag and chooses the
+// screen-writing method from VLRDISP.
+void begin_startup();
+
+// `title_format` (with %s for the version and %s for the date) filled from
+// the table entry, a line break, an empty line, the edition line and a line
+// break, on the screen.
+void show_banner(const char* title_format, int entry);
+
+// How many changes of the DOS seconds value the banner pause waits for:
+// 2 when VLRICNF is set, else 4.
+int banner_pause_limit();
+// Waits until the seconds value of the DOS clock has changed more than
+// banner_pause_limit() times (the first reading counts), polling the clock
+// with short sleeps. Skipped when VLRNOPAUSE is set.
+void banner_pause();
+
+// Reads today's date from DOS.
+void read_today();
+
+// Composes config_name from VLRICNF, the current directory and
+// "VOLARIUM.CNF", and the catalog name from VLRIDIR, the current directory
+// and "VOLARIUM.DIR" (earlier sources win, part by part).
+void compose_default_names();
+
+// The first two parameters: "*" keeps a name; any other text is merged over
+// it, except "=" which does nothing as the first and, as the second, takes
+// the configuration name with ".DIR". A second parameter sets the
+// catalog-name-given flag.
+void apply_config_parameter(const char* parameter);
+void apply_catalog_parameter(const char* parameter);
+// "Extra command line parameter(s) starting with %s ignored" on the screen.
+void report_extra_parameter(const char* parameter);
+
+// Applies argv[1] and argv[2] (when present and `accepted` allows them) and
+// names the first parameter beyond `accepted`; the parameters from the
+// third up to `accepted` are the caller's own. Returns how many parameters
+// are to be used (at most `accepted`).
+int scan_command_line(int argc, const char* const* argv, int accepted);
+
+}  // namespace vlr

@@ -1,0 +1,118 @@
+#include "listmakr/main_menu.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "config/macros.h"
+#include "console/dialog.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/shell.h"
+#include "platform/machine.h"
+
+namespace vlr {
+namespace {
+
+constexpr std::uint32_t kLowMemory = 4096;
+constexpr int kFirstItem = 2;  // "Multi-column printing"
+
+constexpr std::uint16_t kArg0 = 0;
+constexpr std::uint16_t kArg1 = 1;
+
+std::uint16_t word_arg(const void* arg) { return arg != nullptr ? *static_cast<const std::uint16_t*>(arg) : 0; }
+
+void run_statistics(const void*) { show_statistics(); }
+void run_shell(const void*) { push_to_dos(); }
+void run_load(const void* arg) {
+  std::uint16_t how = word_arg(arg);
+  getvlr(how);
+}
+void run_config_change(const void*) {
+  std::uint16_t mode = kConfigMenu;
+  config_step(mode);
+}
+void run_macro_editor(const void* arg) { macros(word_arg(arg)); }
+
+std::int8_t b(int v) { return static_cast<std::int8_t>(v); }
+
+struct Links {
+  int up, down, left, right;
+};
+
+MenuItem label(int row, int col, const char* text) {
+  return MenuItem{text, 0, 0, b(col), 0, b(row), b(static_cast<int>(std::strlen(text))), 0, 0, 0, 0, 0, 0, 0, 0,
+                  kMenuLabel, nullptr, nullptr};
+}
+
+// An action at text column `col`; `lit` letters lit after `skip` letters.
+// The report items are bound to no routine yet (`action` nullptr).
+MenuItem action(int row, int col, const char* text, int key, int skip, int lit, Links l, MenuAction run,
+                const void* arg) {
+  return MenuItem{text,       0,          b(key),
+                  b(col),     0,          b(row),
+                  b(static_cast<int>(std::strlen(text))),
+                  0,          b(l.up),    b(l.down),
+                  b(l.left),  b(l.right), b(skip),
+                  b(lit),     0,          kMenuAction,
+                  reinterpret_cast<void*>(run), arg};
+}
+
+MenuItem header() {
+  MenuItem h = label(1, 31, "Listmakr Main Menu");
+  h.bar_offset = kFirstItem;
+  h.link_up = 4;     // frame left
+  h.link_down = 0;   // frame top
+  h.link_left = 76;  // frame right
+  h.link_right = 16; // frame bottom
+  return h;
+}
+
+MenuItem last(MenuItem item) {
+  item.last = 1;
+  return item;
+}
+
+constexpr int kLeftCol = 8, kRightCol = 44, kLeftLabel = 6, kRightLabel = 42;
+
+}  // namespace
+
+MenuItem main_menu[kMainMenuRecords] = {
+    header(),
+    label(3, kLeftLabel, "Output options"),
+    action(5, kLeftCol, "Multi-column printing", 'M', 0, 1, {2, 3, 2, 12}, nullptr, &kArg0),
+    action(6, kLeftCol, "List files not Backed up", 'B', 15, 1, {2, 4, 3, 13}, nullptr, &kArg1),
+    action(7, kLeftCol, "Disk Covers", 'C', 5, 1, {3, 5, 4, 14}, nullptr, nullptr),
+    action(8, kLeftCol, "Disk Labels", 'L', 5, 1, {4, 6, 5, 15}, nullptr, nullptr),
+    action(9, kLeftCol, "List Volumes", 'V', 5, 1, {5, 7, 6, 16}, nullptr, nullptr),
+    action(10, kLeftCol, "^V quick volume list", kCtrlV, 0, 2, {6, 9, 7, 7}, nullptr, nullptr),
+    label(12, kLeftLabel, "Other options"),
+    action(14, kLeftCol, "Display statistics", 'D', 0, 1, {7, 10, 9, 18}, run_statistics, nullptr),
+    action(15, kLeftCol, "Push to DOS", 'S', 10, 1, {9, 10, 10, 19}, run_shell, nullptr),
+    label(3, kRightLabel, "Configuration options"),
+    action(5, kRightCol, "Get database", 'G', 0, 1, {12, 13, 2, 12}, run_load, &kArg0),
+    action(6, kRightCol, "^G get database and CNF file", kCtrlG, 0, 2, {12, 14, 3, 13}, run_load, &kArg1),
+    action(7, kRightCol, "Change cOnfiguration info", 'O', 8, 1, {13, 15, 4, 14}, run_config_change, &kArg1),
+    action(8, kRightCol, "Change Keyboard macros", 'K', 7, 1, {14, 16, 5, 15}, run_macro_editor, &kArg1),
+    action(9, kRightCol, "Read printer configuration file", 'R', 0, 1, {15, 18, 6, 16}, nullptr, &kArg1),
+    label(12, kRightLabel, "Program exit options"),
+    action(14, kRightCol, "Quit", 'Q', 0, 1, {16, 19, 9, 18}, quit, &kArg0),
+    last(action(15, kRightCol, "^Q quick quit", kCtrlQ, 0, 2, {18, 19, 10, 19}, quit, &kArg1)),
+};
+
+void reset_main_menu() { main_menu[0].bar_offset = kFirstItem; }
+
+void check_main_menu() {
+  const std::uint32_t free_bytes = platform::machine().memory->free_bytes();
+  if (free_bytes < kLowMemory)
+    message(format_message("Warning, only %ld bytes of memory left", static_cast<long>(free_bytes)),
+            kMsgBottomRow | kMsgNoAlarm | kMsgNoWait);
+  keyboard.interrupt_request = 0;
+}
+
+void main_loop() {
+  main_menu_check = check_main_menu;
+  for (;;) menu_do(main_menu, 1);
+}
+
+}  // namespace vlr
