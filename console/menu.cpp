@@ -132,7 +132,10 @@ void choose_list(MenuItem* item) {
   list = GET_LIST(list, 1);
 }
 
+// An action item bound to no routine (a function still to come) does
+// nothing when chosen.
 void choose_action(MenuItem* item) {
+  if (!item->target) return;
   prepare_action_area();
   gotoxy(0, screen.first_row_below_menu);
   reinterpret_cast<MenuAction>(item->target)(item->extra);

@@ -157,6 +157,18 @@ TEST_F(MenuTest, AnActionRunsBelowTheMenuAndSpaceKeepsTheBarOnIt) {
   EXPECT_EQ(current(), 7);
 }
 
+TEST_F(MenuTest, AnActionBoundToNoRoutineDoesNothing) {
+  use_cga();
+  menu[5].target = nullptr;
+  menu[0].bar_offset = 5;
+  const std::string below_before = row_text(kFrameBottom + 1);
+  EXPECT_EQ(run("a\r\x1b"), 27);
+  EXPECT_EQ(action_calls, 0);
+  EXPECT_EQ(current(), 7);  // Enter still moves the bar on
+  EXPECT_EQ(row_text(kFrameBottom + 1), below_before);
+  EXPECT_EQ(pc().console.bells(), 0);
+}
+
 TEST_F(MenuTest, ACharacterTypedOnANumberItemStartsTheNumber) {
   menu[0].bar_offset = 2;
   run("7\r\x1b");
