@@ -33,7 +33,7 @@ std::string setup() {
   vlr::catalog = vlr::CatalogState{};
   vlr::catalog.files = std::make_unique<vlr::FileRecord[]>(kFiles);
   vlr::catalog.selection = std::make_unique<std::uint16_t[]>(kFiles);
-  vlr::catalog.subdir_names = std::make_unique<vlr::HeapText[]>(kSubdirs);
+  vlr::catalog.subdir_names = std::make_unique<const char*[]>(kSubdirs);
   vlr::catalog.subdir_owner = std::make_unique<std::uint16_t[]>(kSubdirs);
   vlr::catalog.volumes = std::make_unique<vlr::VolumeRecord[]>(kDisks);
   vlr::catalog.file_capacity = kFiles;
@@ -56,8 +56,8 @@ std::string setup() {
     const int s = 1 + f % (kSubdirs - 1);
     rec.subdir = static_cast<std::uint16_t>(s);
     rec.volume = static_cast<std::uint16_t>(s % kDisks);
-    rec.comment = vlr::copy_text("a comment of a typical length, some forty characters");
-    rec.category = vlr::copy_text("category text");
+    rec.comment = "a comment of a typical length, some forty characters";
+    rec.category = "category text";
     vlr::write_file_record(*out, rec);
   }
   out->close();

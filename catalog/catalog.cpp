@@ -1,6 +1,5 @@
 #include "catalog/catalog.h"
 
-#include "catalog/records.h"
 #include "console/screen.h"
 
 namespace vlr {
@@ -8,11 +7,13 @@ namespace vlr {
 CatalogState catalog;
 
 void free_catalog_strings() {
-  for (std::uint16_t i = 0; i < catalog.ns && catalog.subdir_names; ++i) catalog.subdir_names[i].reset();
+  // No record keeps a pointer into the freed store.
+  for (std::uint16_t i = 0; i < catalog.ns && catalog.subdir_names; ++i) catalog.subdir_names[i] = nullptr;
   for (std::uint16_t i = 0; i < catalog.nf && catalog.files; ++i) {
-    catalog.files[i].comment.reset();
-    catalog.files[i].category.reset();
+    catalog.files[i].comment = nullptr;
+    catalog.files[i].category = nullptr;
   }
+  catalog.strings.clear();
   catalog.nf = 0;
   catalog.nv = 0;
   catalog.ns = 0;
@@ -29,7 +30,7 @@ void empty_catalog() {
 
 bool make_root_entry() {
   if (!catalog.subdir_names || !catalog.subdir_owner) return false;
-  catalog.subdir_names[0] = copy_text("Root");
+  catalog.subdir_names[0] = catalog.strings.copy("Root");
   if (!catalog.subdir_names[0]) return false;
   catalog.subdir_owner[0] = 0;
   catalog.ns = 1;

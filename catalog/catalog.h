@@ -6,16 +6,18 @@
 // `subdir_owner` (or, for an archive member, `files`). The loader refuses
 // a catalog whose indexes do not fit, so every index in a loaded catalog
 // is below the matching count.
+//
+// The texts of the records (subdirectory names, comments, categories) live
+// in the catalog's string store; a null text means "none". They stay valid
+// until the catalog is emptied.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-namespace vlr {
+#include "catalog/textstore.h"
 
-// A heap string owned by the record or table that holds it; empty (null)
-// means "none".
-using HeapText = std::unique_ptr<char[]>;
+namespace vlr {
 
 struct VolumeRecord {
   char name[12] = {};  // 11 characters, blank-padded, plus a terminator
@@ -41,8 +43,8 @@ struct FileRecord {
   // The subdirectory number, or for an archive member the file number of
   // its archive file.
   std::uint16_t subdir = 0;
-  HeapText comment;
-  HeapText category;
+  const char* comment = nullptr;
+  const char* category = nullptr;
 
   bool is_member() const { return (volume & kArchiveMemberBit) != 0; }
   std::uint16_t volume_number() const { return volume & static_cast<std::uint16_t>(~kArchiveMemberBit); }
@@ -62,7 +64,7 @@ struct CatalogState {
   // The five arrays; capacities are the limits they were allocated with
   // (0 while an array does not exist).
   std::unique_ptr<VolumeRecord[]> volumes;
-  std::unique_ptr<HeapText[]> subdir_names;
+  std::unique_ptr<const char*[]> subdir_names;
   std::unique_ptr<std::uint16_t[]> subdir_owner;
   std::unique_ptr<FileRecord[]> files;
   std::unique_ptr<std::uint16_t[]> selection;  // file numbers
@@ -74,6 +76,9 @@ struct CatalogState {
   std::uint16_t old_max_files = 0;
   std::uint16_t old_max_subdirs = 0;
   std::uint16_t old_max_disks = 0;
+
+  // Owns the texts the arrays point to.
+  TextStore strings;
 };
 
 extern CatalogState catalog;
@@ -97,7 +102,7 @@ enum ConfigMode : std::uint16_t {
 std::uint16_t config_step(std::uint16_t& mode);
 
 // Frees every string of the catalog and sets the counts to 0 ("Freeing
-// previously used space..."); the arrays stay.
+// previously used space..."); the arrays stay, their text pointers none.
 void empty_catalog();
 // The same without any screen output.
 void free_catalog_strings();

@@ -53,6 +53,7 @@ void release_arrays() {
   catalog.subdir_names.reset();
   catalog.subdir_owner.reset();
   catalog.volumes.reset();
+  catalog.strings.clear();
   catalog.file_capacity = catalog.subdir_capacity = catalog.disk_capacity = 0;
   catalog.nv = catalog.ns = catalog.nf = 0;
 }
@@ -64,7 +65,7 @@ bool allocate_arrays(const Limits& l) {
   const std::size_t subdir_slots = l.subdirs > 0 ? l.subdirs : 1;
   if (!(catalog.files = allocate<FileRecord>(l.files, kUnbounded))) return false;
   if (!(catalog.selection = allocate<std::uint16_t>(l.files, kWordBytes))) return false;
-  if (!(catalog.subdir_names = allocate<HeapText>(subdir_slots, kFarPointerBytes))) return false;
+  if (!(catalog.subdir_names = allocate<const char*>(subdir_slots, kFarPointerBytes))) return false;
   if (!(catalog.subdir_owner = allocate<std::uint16_t>(subdir_slots, kWordBytes))) return false;
   if (!(catalog.volumes = allocate<VolumeRecord>(l.disks, kUnbounded))) return false;
   catalog.file_capacity = l.files;

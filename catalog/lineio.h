@@ -5,11 +5,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/stream.h"
 
 namespace vlr {
+
+enum class LineStatus {
+  ok,        // a whole line, its LF replaced by the terminator
+  too_long,  // n bytes without LF: the last replaced by the terminator,
+             // the rest of the line left unread
+  end,       // end of file before an LF; the buffer holds what was read
+};
+
+class InputBuffer;
+
+// The line reader: reads into buf (n bytes, n >= 1) up to an LF. With
+// strip, bit 7 of every byte is cleared. From a stream it reads a byte at
+// a time; from an input buffer it takes whole runs of buffered bytes and,
+// when asked, tells the length of the text it left in buf.
+LineStatus read_line(char* buf, int n, platform::Stream& in, bool strip);
+LineStatus read_line(char* buf, int n, InputBuffer& in, bool strip, std::size_t* length = nullptr);
 
 // A read buffer over an open stream. The catalog loader uses one of 2048
 // bytes; the stream must not be read around it while it is in use.
@@ -26,9 +43,17 @@ class InputBuffer {
     return buffer_[pos_++];
   }
   // Reads up to count bytes; returns how many were read.
-  std::size_t read(void* out, std::size_t count);
+  std::size_t read(void* out, std::size_t count) {
+    if (len_ - pos_ < count) return read_across(out, count);
+    std::memcpy(out, buffer_.get() + pos_, count);
+    pos_ += count;
+    return count;
+  }
 
  private:
+  // read() for bytes that are not all in the buffer yet.
+  std::size_t read_across(void* out, std::size_t count);
+  friend LineStatus read_line(char* buf, int n, InputBuffer& in, bool strip, std::size_t* length);
   bool refill();
 
   platform::Stream& stream_;
@@ -37,34 +62,6 @@ class InputBuffer {
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
 };
-
-enum class LineStatus {
-  ok,        // a whole line, its LF replaced by the terminator
-  too_long,  // n bytes without LF: the last replaced by the terminator,
-             // the rest of the line left unread
-  end,       // end of file before an LF; the buffer holds what was read
-};
-
-// The line reader: reads into buf (n bytes, n >= 1) up to an LF. With
-// strip, bit 7 of every byte is cleared. Source is a platform::Stream or an
-// InputBuffer (anything with int getc()).
-template <class Source>
-LineStatus read_line(char* buf, int n, Source& in, bool strip) {
-  for (int i = 0; i < n; ++i) {
-    int c = in.getc();
-    if (c < 0) {
-      buf[i] = '\0';
-      return LineStatus::end;
-    }
-    if (c == '\n') {
-      buf[i] = '\0';
-      return LineStatus::ok;
-    }
-    buf[i] = static_cast<char>(strip ? (c & 0x7F) : c);
-  }
-  buf[n - 1] = '\0';
-  return LineStatus::too_long;
-}
 
 // The line writer: the text and one LF. 0, or -1 when anything was not
 // written.

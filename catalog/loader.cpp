@@ -78,13 +78,12 @@ ReadResult read_records(Load& load) {
     if (ReadResult r = read_volume(load.in, catalog.volumes[i]); r != ReadResult::ok) return r;
   }
   catalog.nv = h.nv;
-  char name[kTextLineSize];
   for (std::uint16_t i = 0; i < h.ns; ++i) {
     std::uint16_t owner = 0;
-    if (ReadResult r = read_subdir(load.in, owner, name); r != ReadResult::ok) return r;
+    const char* name = nullptr;
+    if (ReadResult r = read_subdir(load.in, owner, name, catalog.strings); r != ReadResult::ok) return r;
     if (!subdir_entry_usable(i, owner, h.nv)) return ReadResult::failed;
-    catalog.subdir_names[i] = copy_text(name);
-    if (!catalog.subdir_names[i]) return ReadResult::no_memory;
+    catalog.subdir_names[i] = name;
     catalog.subdir_owner[i] = owner;
     catalog.ns = static_cast<std::uint16_t>(i + 1);
     load.at.subdir = i;
@@ -92,7 +91,7 @@ ReadResult read_records(Load& load) {
   for (std::uint16_t i = 0; i < h.nf; ++i) {
     load.at.file = i;
     FileRecord& f = catalog.files[i];
-    if (ReadResult r = read_file_record(load.in, f, h.release1); r != ReadResult::ok) return r;
+    if (ReadResult r = read_file_record(load.in, f, h.release1, catalog.strings); r != ReadResult::ok) return r;
     catalog.nf = static_cast<std::uint16_t>(i + 1);
     if (!file_record_usable(f, h)) return ReadResult::failed;
     check_owner(load, f);

@@ -1,7 +1,7 @@
 #include "catalog/records.h"
 
+#include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace vlr {
 namespace {
@@ -27,8 +27,9 @@ void put32(std::uint8_t* p, std::uint32_t v) {
 }
 
 // A fixed text field that lacks its terminator keeps all but its last byte.
+// (A field whose last byte is 0 has one; most are padded so.)
 void terminate_field(char* field, std::size_t size) {
-  if (std::memchr(field, 0, size) == nullptr) field[size - 1] = '\0';
+  if (field[size - 1] != '\0' && std::find(field, field + size, '\0') == field + size) field[size - 1] = '\0';
 }
 
 ReadResult line_result(LineStatus status) {
@@ -40,33 +41,32 @@ ReadResult line_result(LineStatus status) {
   return ReadResult::failed;
 }
 
+// A text line read straight into the store.
+ReadResult read_stored_line(InputBuffer& in, const char*& text, TextStore& store) {
+  char* room = store.room(kTextLineSize - 1);
+  if (!room) return ReadResult::no_memory;
+  std::size_t length = 0;
+  ReadResult r = line_result(read_line(room, kTextLineSize, in, false, &length));
+  if (r == ReadResult::ok) text = store.keep(length);
+  return r;
+}
+
 // One optional text field: its flag byte and, unless that is a blank, the
 // line.
-ReadResult read_optional_text(InputBuffer& in, HeapText& text) {
-  text.reset();
+ReadResult read_optional_text(InputBuffer& in, const char*& text, TextStore& store) {
+  text = nullptr;
   int flag = in.getc();
   if (flag < 0 || flag == kEndByte) return ReadResult::failed;
   if (flag == kAbsent) return ReadResult::ok;
-  char line[kTextLineSize];
-  ReadResult r = line_result(read_line(line, kTextLineSize, in, false));
-  if (r != ReadResult::ok) return r;
-  text = copy_text(line);
-  return text ? ReadResult::ok : ReadResult::no_memory;
+  return read_stored_line(in, text, store);
 }
 
-bool write_optional_text(platform::Stream& out, const HeapText& text) {
+bool write_optional_text(platform::Stream& out, const char* text) {
   if (!text) return out.putc(kAbsent);
-  return out.putc(kPresent) && write_line(text.get(), out) == 0;
+  return out.putc(kPresent) && write_line(text, out) == 0;
 }
 
 }  // namespace
-
-HeapText copy_text(const char* text) {
-  std::size_t n = std::strlen(text) + 1;
-  HeapText copy(new (std::nothrow) char[n]);
-  if (copy) std::memcpy(copy.get(), text, n);
-  return copy;
-}
 
 bool read_word(InputBuffer& in, std::uint16_t& value) {
   std::uint8_t b[2];
@@ -102,17 +102,18 @@ ReadResult read_volume(InputBuffer& in, VolumeRecord& volume) {
   return ReadResult::ok;
 }
 
-ReadResult read_subdir(InputBuffer& in, std::uint16_t& owner, char* name) {
+ReadResult read_subdir(InputBuffer& in, std::uint16_t& owner, const char*& name, TextStore& store) {
+  name = nullptr;
   if (!read_word(in, owner)) return ReadResult::failed;
-  return line_result(read_line(name, kTextLineSize, in, false));
+  return read_stored_line(in, name, store);
 }
 
-ReadResult read_file_record(InputBuffer& in, FileRecord& file, bool release1) {
+ReadResult read_file_record(InputBuffer& in, FileRecord& file, bool release1, TextStore& store) {
   std::uint8_t b[kFixedFileBytes];
-  file.comment.reset();
-  file.category.reset();
+  file.comment = nullptr;
+  file.category = nullptr;
   std::size_t got = in.read(b, kFixedFileBytes);
-  std::memset(b + got, 0, kFixedFileBytes - got);
+  if (got != kFixedFileBytes) std::memset(b + got, 0, kFixedFileBytes - got);
   std::memcpy(file.name, b, sizeof file.name);
   std::memcpy(file.ext, b + 9, sizeof file.ext);
   terminate_field(file.name, sizeof file.name);
@@ -123,9 +124,9 @@ ReadResult read_file_record(InputBuffer& in, FileRecord& file, bool release1) {
   file.volume = get16(b + 21);
   file.subdir = get16(b + 23);
   if (got != kFixedFileBytes) return ReadResult::failed;
-  ReadResult r = read_optional_text(in, file.comment);
+  ReadResult r = read_optional_text(in, file.comment, store);
   if (r != ReadResult::ok || release1) return r;
-  return read_optional_text(in, file.category);
+  return read_optional_text(in, file.category, store);
 }
 
 bool write_word(platform::Stream& out, std::uint16_t value) {

@@ -13,6 +13,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/lineio.h"
+#include "catalog/textstore.h"
 #include "platform/stream.h"
 
 namespace vlr {
@@ -46,11 +47,12 @@ bool read_word(InputBuffer& in, std::uint16_t& value);
 
 ReadResult read_header(InputBuffer& in, CatalogHeader& header);
 ReadResult read_volume(InputBuffer& in, VolumeRecord& volume);
-// name must hold kTextLineSize bytes.
-ReadResult read_subdir(InputBuffer& in, std::uint16_t& owner, char* name);
-// Replaces the record's fields and strings; on failure the record holds
-// what was read (its strings may be none).
-ReadResult read_file_record(InputBuffer& in, FileRecord& file, bool release1);
+// The name is copied into store; none unless the whole entry was read.
+ReadResult read_subdir(InputBuffer& in, std::uint16_t& owner, const char*& name, TextStore& store);
+// Replaces the record's fields; its comment and category are copied into
+// store. On failure the record holds what was read (its strings may be
+// none).
+ReadResult read_file_record(InputBuffer& in, FileRecord& file, bool release1, TextStore& store);
 
 // Writers: false on any short write. The header gets "VOLARIUM" and the
 // version "5.03".
@@ -64,8 +66,5 @@ bool write_file_record(platform::Stream& out, const FileRecord& file);
 // version line (nv), and nf.
 constexpr long kCountsOffset = 9 + 5;
 constexpr long kFileCountOffset = kCountsOffset + 4;
-
-// A heap copy of text, or none without memory.
-HeapText copy_text(const char* text);
 
 }  // namespace vlr

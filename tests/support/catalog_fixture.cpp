@@ -32,7 +32,7 @@ void CatalogTest::size_arrays(std::uint16_t files, std::uint16_t subdirs, std::u
   catalog = CatalogState{};
   catalog.files = std::make_unique<FileRecord[]>(files);
   catalog.selection = std::make_unique<std::uint16_t[]>(files);
-  catalog.subdir_names = std::make_unique<HeapText[]>(subdirs);
+  catalog.subdir_names = std::make_unique<const char*[]>(subdirs);
   catalog.subdir_owner = std::make_unique<std::uint16_t[]>(subdirs);
   catalog.volumes = std::make_unique<VolumeRecord[]>(disks);
   catalog.file_capacity = files;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalog/dosdate.h"
 #include "catalog/lineio.h"
@@ -44,15 +46,29 @@ TEST_F(FormatTest, LineReader) {
       {"", 9, false, LineStatus::end, "", -1},
       {"\xC1\xE2\n", 9, true, LineStatus::ok, "Ab", -1},
       {"\xC1\n", 9, false, LineStatus::ok, "\xC1", -1},
+      {"\n\n", 9, false, LineStatus::ok, "", '\n'},
+      {"abcd", 4, false, LineStatus::too_long, "abc", -1},
+      {"abc\n", 4, false, LineStatus::ok, "abc", -1},
+      {"x\n", 1, false, LineStatus::too_long, "", '\n'},
   };
+  // Straight from the stream, and through buffers so small that lines
+  // and their LF fall across refills.
+  const std::size_t buffer_sizes[] = {0, 1, 2, 3, InputBuffer::kDefaultSize};
   for (const LineCase& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    platform::StreamPtr f = open_bytes(c.bytes);
-    InputBuffer in(*f);
-    char buf[16];
-    EXPECT_EQ(read_line(buf, c.n, in, c.strip), c.status);
-    EXPECT_STREQ(buf, c.text);
-    EXPECT_EQ(in.getc(), c.next);
+    for (std::size_t size : buffer_sizes) {
+      SCOPED_TRACE(std::string(c.bytes) + " buffer " + std::to_string(size));
+      platform::StreamPtr f = open_bytes(c.bytes);
+      char buf[16];
+      if (size == 0) {
+        EXPECT_EQ(read_line(buf, c.n, *f, c.strip), c.status);
+        EXPECT_EQ(f->getc(), c.next);
+      } else {
+        InputBuffer in(*f, size);
+        EXPECT_EQ(read_line(buf, c.n, in, c.strip), c.status);
+        EXPECT_EQ(in.getc(), c.next);
+      }
+      EXPECT_STREQ(buf, c.text);
+    }
   }
 }
 
@@ -128,19 +144,20 @@ TEST_F(FormatTest, RecordsRoundTripAgainstTheLayout) {
   EXPECT_EQ(v.files, 7);
   EXPECT_EQ(v.bootable, 'B');
   std::uint16_t owner[2];
-  char names[2][kTextLineSize];
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(read_subdir(in, owner[i], names[i]), ReadResult::ok);
+  const char* names[2];
+  TextStore store;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(read_subdir(in, owner[i], names[i], store), ReadResult::ok);
   EXPECT_STREQ(names[1], "\\GAMES\\OLD");
   FileRecord r[2];
-  for (auto& rec : r) ASSERT_EQ(read_file_record(in, rec, false), ReadResult::ok);
+  for (auto& rec : r) ASSERT_EQ(read_file_record(in, rec, false, store), ReadResult::ok);
   EXPECT_STREQ(r[0].name, "PROGRAM");
   EXPECT_EQ(r[0].size, 123456789u);
   EXPECT_EQ(date_two_digit_year(r[0].date), 89);
   EXPECT_EQ(time_second(r[0].time), 58);
-  EXPECT_STREQ(r[0].comment.get(), "a comment");
+  EXPECT_STREQ(r[0].comment, "a comment");
   EXPECT_EQ(r[0].category, nullptr);
   EXPECT_TRUE(r[1].is_member());
-  EXPECT_STREQ(r[1].category.get(), "docs");
+  EXPECT_STREQ(r[1].category, "docs");
   EXPECT_EQ(in.getc(), -1);
 
   // Written back, the only difference is "C" for the comment flag.
@@ -175,13 +192,32 @@ TEST_F(FormatTest, FileRecordFailures) {
     platform::StreamPtr f = open_bytes(std::string(25, '\0') + c.tail);
     InputBuffer in(*f);
     FileRecord r;
-    EXPECT_EQ(read_file_record(in, r, c.release1), c.result);
+    TextStore store;
+    EXPECT_EQ(read_file_record(in, r, c.release1, store), c.result);
   }
   platform::StreamPtr f = open_bytes(std::string(24, 'A'));
   InputBuffer in(*f);
   FileRecord r;
-  EXPECT_EQ(read_file_record(in, r, false), ReadResult::failed);
+  TextStore store;
+  EXPECT_EQ(read_file_record(in, r, false, store), ReadResult::failed);
   EXPECT_STREQ(r.name, "AAAAAAAA");  // the unterminated field is cut to 8
+}
+
+TEST_F(FormatTest, TextStoreKeepsEveryTextAcrossBlocks) {
+  TextStore store;
+  std::vector<std::pair<const char*, std::string>> kept;
+  for (int i = 0; i < 1000; ++i) {  // some 250 KB: several blocks
+    std::string text = std::to_string(i) + std::string(250, static_cast<char>('a' + i % 26));
+    kept.emplace_back(store.copy(text.c_str()), text);
+  }
+  for (const auto& [copy, text] : kept) ASSERT_STREQ(copy, text.c_str());
+
+  char* room = store.room(kTextLineSize - 1);
+  ASSERT_NE(room, nullptr);
+  std::memcpy(room, "abcdef", 6);
+  EXPECT_STREQ(store.keep(3), "abc");
+  EXPECT_EQ(store.copy(std::string(TextStore::kBlockBytes, 'x').c_str()), nullptr);
+  EXPECT_STREQ(store.copy(""), "");
 }
 
 TEST_F(FormatTest, DateAndTimeWords) {

@@ -32,7 +32,7 @@ class LimitsTest : public CatalogTest {
     EXPECT_EQ(settings.word(kWordMaxSubdirs), subdirs);
     EXPECT_EQ(settings.word(kWordMaxDisks), disks);
     ASSERT_EQ(catalog.ns, 1);
-    EXPECT_STREQ(catalog.subdir_names[0].get(), "Root");
+    EXPECT_STREQ(catalog.subdir_names[0], "Root");
   }
 };
 

@@ -49,12 +49,12 @@ TEST_F(LoadTest, LoadsEveryRecordAndField) {
   EXPECT_EQ(catalog.volumes[1].total_bytes, 0x01020304u);
   EXPECT_EQ(catalog.volumes[1].date, 0x1A2B);
   EXPECT_EQ(catalog.volumes[1].bootable, 'Y');
-  EXPECT_STREQ(catalog.subdir_names[2].get(), "\\SRC");
+  EXPECT_STREQ(catalog.subdir_names[2], "\\SRC");
   EXPECT_EQ(catalog.subdir_owner[2], 1);
   EXPECT_STREQ(catalog.files[2].name, "MAIN");
   EXPECT_STREQ(catalog.files[2].ext, "C");
-  EXPECT_STREQ(catalog.files[2].comment.get(), "entry point");
-  EXPECT_STREQ(catalog.files[2].category.get(), "code");
+  EXPECT_STREQ(catalog.files[2].comment, "entry point");
+  EXPECT_STREQ(catalog.files[2].category, "code");
   EXPECT_EQ(catalog.files[0].category, nullptr);
   EXPECT_EQ(catalog.files[1].comment, nullptr);
   EXPECT_TRUE(catalog.files[5].is_member());
@@ -72,7 +72,7 @@ TEST_F(LoadTest, ReleaseOneCatalogHasNoCategories) {
   b.write(host("OLD.DIR"));
   EXPECT_EQ(load("OLD.DIR"), 0);
   ASSERT_EQ(catalog.nf, 6);
-  EXPECT_STREQ(catalog.files[2].comment.get(), "entry point");
+  EXPECT_STREQ(catalog.files[2].comment, "entry point");
   for (int i = 0; i < catalog.nf; ++i) EXPECT_EQ(catalog.files[i].category, nullptr) << i;
 }
 
@@ -92,7 +92,7 @@ void expect_empty_catalog() {
   EXPECT_EQ(catalog.nv, 0);
   EXPECT_EQ(catalog.nf, 0);
   ASSERT_EQ(catalog.ns, 1);
-  EXPECT_STREQ(catalog.subdir_names[0].get(), "Root");
+  EXPECT_STREQ(catalog.subdir_names[0], "Root");
   EXPECT_EQ(catalog.subdir_owner[0], 0);
 }
 
@@ -225,8 +225,33 @@ TEST_F(LoadTest, CommentOf254CharactersIsKept) {
   b.files[1].comment_flag = 'X';  // any byte but a blank means present
   b.write(host("LONG.DIR"));
   EXPECT_EQ(load("LONG.DIR"), 0);
-  EXPECT_EQ(std::string(catalog.files[1].comment.get()), std::string(254, 'w'));
-  EXPECT_STREQ(catalog.files[1].category.get(), "mail");
+  EXPECT_EQ(std::string(catalog.files[1].comment), std::string(254, 'w'));
+  EXPECT_STREQ(catalog.files[1].category, "mail");
+}
+
+TEST_F(LoadTest, ManyLongCommentsLoadAndAReloadReplacesThem) {
+  CatalogBuilder b = sample();
+  const auto comment_of = [](int i) { return std::to_string(i) + std::string(250, static_cast<char>('a' + i % 26)); };
+  for (int i = 0; i < 1000; ++i) {
+    TestFile f = test_file("F" + std::to_string(i), "TXT", 0, 1);
+    f.comment = comment_of(i);
+    f.category = "c" + std::to_string(i);
+    b.files.push_back(f);
+  }
+  b.write(host("BIG.DIR"));
+  ASSERT_EQ(load("BIG.DIR"), 0);
+  ASSERT_EQ(catalog.nf, 1006);
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_STREQ(catalog.files[6 + i].comment, comment_of(i).c_str()) << i;
+    ASSERT_STREQ(catalog.files[6 + i].category, ("c" + std::to_string(i)).c_str()) << i;
+  }
+
+  sample().write(host("CAT.DIR"));
+  ASSERT_EQ(load("CAT.DIR"), 0);
+  ASSERT_EQ(catalog.nf, 6);
+  EXPECT_STREQ(catalog.subdir_names[2], "\\SRC");
+  EXPECT_STREQ(catalog.files[2].comment, "entry point");
+  EXPECT_STREQ(catalog.files[2].category, "code");
 }
 
 TEST_F(LoadTest, EmptyingAfterALoadFreesAndAnnounces) {
