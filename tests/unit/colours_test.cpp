@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "config/menus.h"
 #include "config/settings.h"
 #include "console/keyboard.h"
+#include "console/menu.h"
 #include "console/screen.h"
 #include "support/snooping_keys.h"
 #include "support/vpc.h"
@@ -58,7 +60,8 @@ class ColoursTest : public testing::VirtualPcTest {
 
   // The text of a role's value column (0 style, 1 foreground, 2 background).
   std::string value(int role, int column) const {
-    std::string s = row_text(kFirstRow + role).substr(static_cast<std::size_t>(19 + 12 * column), column == 2 ? 10 : 12);
+    const auto col = static_cast<std::size_t>(19 + 12 * column);
+    std::string s = row_text(kFirstRow + role).substr(col, column == 2 ? 10 : 12);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
   }
@@ -214,6 +217,23 @@ TEST_F(ColoursTest, EditorSwitchesToTheMethodChosenInTheMenu) {
   settings.words[kWordScreenMethod] = kMethodDos;
   run(kMethodCga, {});
   EXPECT_EQ(settings.words[kWordScreenMethod], kMethodCga);
+}
+
+TEST_F(ColoursTest, SetColorsItemRunsTheEditorAndTheMenuKeepsTheNewColours) {
+  set_display(kMethodCga);
+  settings.method_setting = kMethodCga;
+  // Screen menu, Set Colors, selector bar background one on, Enter; leave.
+  const std::initializer_list<std::uint16_t> script = {'M', 'C', kDown, kDown, kDown, kRight, kRight, '+', kEnter};
+  for (std::uint16_t code : script) snoop_->push_code(code);
+  std::uint8_t bar_in_menu = 0;
+  snoop_->on_wait = [&] {
+    // The first wait back in the screen menu, with the bar on "Set Colors".
+    if (snoop_->pending() == 1 && bar_in_menu == 0) bar_in_menu = attr_at(14, 15);
+  };
+  snoop_->push_code(kEsc);
+  menu_do(primary_config_menu, 0);
+  EXPECT_EQ(settings.colour_bg[kRoleBar], 6u);
+  EXPECT_EQ(bar_in_menu, 0x30);  // black on cyan
 }
 
 TEST_F(ColoursTest, StoredValuesOutOfRangeAreShownMaskedAndCycleBackIntoRange) {

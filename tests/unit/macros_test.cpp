@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "config/configfile.h"
+#include "config/menus.h"
 #include "config/settings.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"
+#include "console/menu.h"
 #include "console/screen.h"
 #include "support/scratch_dir.h"
 #include "support/snooping_keys.h"
@@ -190,6 +192,16 @@ TEST_F(MacrosTest, MacroDefinedInTheEditorIsTypedWithAltLetter) {
   edit_line(30, 0, 20, field, kEditMacros | kEditUpper);
   EXPECT_STREQ(field, "C:\\TOOLS\\X");
   EXPECT_EQ(row_trimmed(20), "C:\\TOOLS\\X");
+}
+
+TEST_F(MacrosTest, KeyboardMacrosItemOfTheConfigurationMenuRunsTheEditor) {
+  type("K");
+  press(alt('K'));
+  type("config\r");
+  type("xN");
+  type("\x1b");  // leaves the primary menu
+  menu_do(primary_config_menu, 0);
+  EXPECT_STREQ(settings.macros[10], "config");
 }
 
 TEST_F(MacrosTest, ModeZeroEmptiesEveryMacro) {
