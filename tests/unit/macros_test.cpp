@@ -92,6 +92,15 @@ TEST_F(MacrosTest, EditorShowsTitleTableAndQuestion) {
 }
 
 TEST_F(MacrosTest, AnswerReplacesTheMacroAndTheTableShowsIt) {
+  testing::SnoopingKeys& snoop = testing::SnoopingKeys::install();
+  std::string prompt_row = "not looked at";
+  int cursor_col = -1, cursor_row = -1;
+  snoop.on_wait = [&] {
+    if (snoop.pending() != 2) return;  // waiting for the key after the answer
+    prompt_row = row_trimmed(14);
+    cursor_col = page().cursor_col();
+    cursor_row = page().cursor_row();
+  };
   std::strcpy(settings.macros[2], "old text");
   press(alt('C'));
   press(kCtrlEnd);  // empties the default from the cursor on
@@ -101,6 +110,10 @@ TEST_F(MacrosTest, AnswerReplacesTheMacroAndTheTableShowsIt) {
   macros(1);
   EXPECT_STREQ(settings.macros[2], "new");
   EXPECT_EQ(row_text(4).substr(0, 27), " C: new                    ");
+  // Ready for the next key: the prompt row cleared, the cursor after the question.
+  EXPECT_EQ(prompt_row, "");
+  EXPECT_EQ(cursor_col, 54);
+  EXPECT_EQ(cursor_row, 12);
   EXPECT_TRUE(shown("Save configuration file (Y/N)?"));
   EXPECT_EQ(keys().pending(), 0u);
   EXPECT_EQ(keys().exhausted(), 0);
