@@ -1,9 +1,12 @@
 // Loading the largest catalog the limits allow (32767 files, each with a
 // comment and a category) against reading the same file with one read
-// call. Counters: the ratio of the two and the peak resident memory.
+// call. Each iteration times one plain read and one load of the same file,
+// both warmed up first; the reported time is the load's, the counters the
+// medians of both, their ratio and the peak resident memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -70,30 +73,46 @@ double seconds_of(auto&& fn) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+double median(std::vector<double> times) {
+  if (times.empty()) return 0;
+  auto mid = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+  std::nth_element(times.begin(), mid, times.end());
+  return *mid;
+}
+
 void BM_LoadLargestCatalog(benchmark::State& state) {
   const std::string host_path = setup();
   const auto size = std::filesystem::file_size(host_path);
   std::vector<char> raw(size);
-  double load_time = 0, read_time = 0;
+  const auto plain_read = [&] {
+    auto in = vlr::platform::machine().dos.open("C:\\BIG.DIR", vlr::platform::OpenMode::read_binary);
+    benchmark::DoNotOptimize(in->read(raw.data(), raw.size()));
+    benchmark::ClobberMemory();
+  };
+  const auto load = [] {
+    std::strcpy(vlr::catalog.name, "C:\\BIG.DIR");
+    vlr::catalog.name_given = 1;
+    std::uint16_t how = 0;
+    vlr::getvlr(how);
+  };
+  plain_read();
+  load();
+  std::vector<double> read_times, load_times;
   for (auto _ : state) {
-    read_time += seconds_of([&] {
-      auto in = vlr::platform::machine().dos.open("C:\\BIG.DIR", vlr::platform::OpenMode::read_binary);
-      benchmark::DoNotOptimize(in->read(raw.data(), raw.size()));
-    });
-    load_time += seconds_of([&] {
-      std::strcpy(vlr::catalog.name, "C:\\BIG.DIR");
-      vlr::catalog.name_given = 1;
-      std::uint16_t how = 0;
-      vlr::getvlr(how);
-    });
+    read_times.push_back(seconds_of(plain_read));
+    load_times.push_back(seconds_of(load));
+    state.SetIterationTime(load_times.back());
     if (vlr::catalog.nf != kFiles) state.SkipWithError("catalog did not load");
   }
+  const double read_time = median(read_times), load_time = median(load_times);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
+  state.counters["load_ms"] = load_time * 1e3;
+  state.counters["read_ms"] = read_time * 1e3;
   state.counters["load_to_read_ratio"] = read_time > 0 ? load_time / read_time : 0;
   state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
   state.counters["file_bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_LoadLargestCatalog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestCatalog)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
