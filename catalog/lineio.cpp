@@ -1,40 +1,26 @@
 #include "catalog/lineio.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace vlr {
 
 InputBuffer::InputBuffer(platform::Stream& stream, std::size_t size)
-    : stream_(stream), buffer_(new (std::nothrow) std::uint8_t[size]), size_(size) {}
+    : stream_(stream), size_(size), buffer_(new (std::nothrow) std::uint8_t[size + kMaxWindow]) {}
 
-bool InputBuffer::refill() {
+void InputBuffer::fill(std::size_t want) {
+  // The unread bytes (fewer than want) move to the front; reads follow
+  // them until want bytes are there. A short read is the end of the file.
+  const std::size_t left = len_ - pos_;
+  std::memmove(buffer_.get(), buffer_.get() + pos_, left);
   pos_ = 0;
-  len_ = stream_.read(buffer_.get(), size_);
-  return len_ > 0;
-}
-
-std::size_t InputBuffer::read_across(void* out, std::size_t count) {
-  auto* dst = static_cast<std::uint8_t*>(out);
-  std::size_t done = 0;
-  while (done < count) {
-    if (pos_ == len_ && !refill()) break;
-    std::size_t take = std::min(count - done, len_ - pos_);
-    std::memcpy(dst + done, buffer_.get() + pos_, take);
-    pos_ += take;
-    done += take;
+  len_ = left;
+  while (len_ < want && !at_end_) {
+    const std::size_t got = stream_.read(buffer_.get() + len_, size_);
+    at_end_ = got < size_;
+    len_ += got;
   }
-  return done;
 }
-
-namespace {
-
-void strip_bit7(char* text, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<char>(text[i] & 0x7F);
-}
-
-}  // namespace
 
 LineStatus read_line(char* buf, int n, platform::Stream& in, bool strip) {
   for (int i = 0; i < n; ++i) {
@@ -53,34 +39,14 @@ LineStatus read_line(char* buf, int n, platform::Stream& in, bool strip) {
   return LineStatus::too_long;
 }
 
-LineStatus read_line(char* buf, int n, InputBuffer& in, bool strip, std::size_t* length) {
-  const std::size_t size = static_cast<std::size_t>(n);
-  std::size_t done = 0;
-  LineStatus status = LineStatus::too_long;
-  while (done < size) {
-    if (in.pos_ == in.len_ && !in.refill()) {
-      status = LineStatus::end;
-      break;
-    }
-    // The buffered bytes up to the LF, or as many as still fit.
-    const std::uint8_t* from = in.buffer_.get() + in.pos_;
-    const std::size_t span = std::min(size - done, in.len_ - in.pos_);
-    const auto* lf = static_cast<const std::uint8_t*>(std::memchr(from, '\n', span));
-    const std::size_t take = lf ? static_cast<std::size_t>(lf - from) : span;
-    std::memcpy(buf + done, from, take);
-    if (strip) strip_bit7(buf + done, take);
-    done += take;
-    in.pos_ += take;
-    if (lf) {
-      ++in.pos_;
-      status = LineStatus::ok;
-      break;
-    }
-  }
-  if (status == LineStatus::too_long) done = size - 1;
-  buf[done] = '\0';
-  if (length) *length = done;
-  return status;
+LineStatus read_line(char* buf, int n, InputBuffer& in, bool strip) {
+  const auto size = static_cast<std::size_t>(n);
+  const std::span<const std::uint8_t> bytes = in.window(size);
+  const LineSpan line = find_line(bytes, size);
+  for (std::size_t i = 0; i < line.length; ++i) buf[i] = static_cast<char>(strip ? (bytes[i] & 0x7F) : bytes[i]);
+  buf[line.length] = '\0';
+  in.skip(line.taken);
+  return line.status;
 }
 
 int write_line(const char* text, platform::Stream& out) {

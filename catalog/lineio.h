@@ -1,12 +1,15 @@
-// Text lines of the suite's binary files: LF-terminated, bounded, read
-// through a buffered input so that loading a large catalog does not cost a
-// virtual call per byte.
+// Text lines of the suite's binary files: LF-terminated, bounded. Readers
+// that go through an input buffer decode their records in place from its
+// window, so that loading a large catalog costs neither a virtual call nor
+// a copy per field.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "platform/stream.h"
 
@@ -19,49 +22,64 @@ enum class LineStatus {
   end,       // end of file before an LF; the buffer holds what was read
 };
 
-class InputBuffer;
+// Where a line read with a buffer of n bytes ends in the bytes at hand
+// (all the file has left, or at least n of them): how many characters it
+// keeps and how many bytes it takes.
+struct LineSpan {
+  LineStatus status;
+  std::size_t length;
+  std::size_t taken;
+};
+inline LineSpan find_line(std::span<const std::uint8_t> bytes, std::size_t n) {
+  const std::size_t span = std::min(bytes.size(), n);
+  if (const void* lf = std::memchr(bytes.data(), '\n', span)) {
+    const auto length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - bytes.data());
+    return {LineStatus::ok, length, length + 1};
+  }
+  if (bytes.size() >= n) return {LineStatus::too_long, n - 1, n};
+  return {LineStatus::end, bytes.size(), bytes.size()};
+}
 
-// The line reader: reads into buf (n bytes, n >= 1) up to an LF. With
-// strip, bit 7 of every byte is cleared. From a stream it reads a byte at
-// a time; from an input buffer it takes whole runs of buffered bytes and,
-// when asked, tells the length of the text it left in buf.
-LineStatus read_line(char* buf, int n, platform::Stream& in, bool strip);
-LineStatus read_line(char* buf, int n, InputBuffer& in, bool strip, std::size_t* length = nullptr);
-
-// A read buffer over an open stream. The catalog loader uses one of 2048
-// bytes; the stream must not be read around it while it is in use.
+// A read buffer over an open stream; the stream must not be read around it
+// while it is in use. It reads the stream `size` bytes at a time and keeps
+// the unread bytes contiguous, so that a whole record can be looked at in
+// one piece.
 class InputBuffer {
  public:
-  static constexpr std::size_t kDefaultSize = 2048;
+  static constexpr std::size_t kDefaultSize = 64 * 1024;
+  // The largest window that can be asked for.
+  static constexpr std::size_t kMaxWindow = 1024;
+
   explicit InputBuffer(platform::Stream& stream, std::size_t size = kDefaultSize);
   // False when the buffer could not be allocated.
   bool ok() const { return buffer_ != nullptr; }
 
-  // The next byte, or -1 at the end of the file.
-  int getc() {
-    if (pos_ == len_ && !refill()) return -1;
-    return buffer_[pos_++];
+  // The unread bytes from the read position on: at least want of them
+  // (want at most kMaxWindow) unless the file ends sooner. Nothing is
+  // taken until skip().
+  std::span<const std::uint8_t> window(std::size_t want) {
+    if (len_ - pos_ < want) fill(want);
+    return {buffer_.get() + pos_, len_ - pos_};
   }
-  // Reads up to count bytes; returns how many were read.
-  std::size_t read(void* out, std::size_t count) {
-    if (len_ - pos_ < count) return read_across(out, count);
-    std::memcpy(out, buffer_.get() + pos_, count);
-    pos_ += count;
-    return count;
-  }
+  // Takes count bytes of the last window.
+  void skip(std::size_t count) { pos_ += count; }
 
  private:
-  // read() for bytes that are not all in the buffer yet.
-  std::size_t read_across(void* out, std::size_t count);
-  friend LineStatus read_line(char* buf, int n, InputBuffer& in, bool strip, std::size_t* length);
-  bool refill();
+  void fill(std::size_t want);
 
   platform::Stream& stream_;
-  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t size_;
+  std::unique_ptr<std::uint8_t[]> buffer_;  // size_ + kMaxWindow bytes
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
+  bool at_end_ = false;
 };
+
+// The line reader: reads into buf (n bytes, n >= 1) up to an LF. With
+// strip, bit 7 of every byte is cleared. From a stream it reads a byte at
+// a time; from an input buffer n must be at most InputBuffer::kMaxWindow.
+LineStatus read_line(char* buf, int n, platform::Stream& in, bool strip);
+LineStatus read_line(char* buf, int n, InputBuffer& in, bool strip);
 
 // The line writer: the text and one LF. 0, or -1 when anything was not
 // written.

@@ -1,7 +1,7 @@
 #include "catalog/records.h"
 
-#include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace vlr {
 namespace {
@@ -29,7 +29,7 @@ void put32(std::uint8_t* p, std::uint32_t v) {
 // A fixed text field that lacks its terminator keeps all but its last byte.
 // (A field whose last byte is 0 has one; most are padded so.)
 void terminate_field(char* field, std::size_t size) {
-  if (field[size - 1] != '\0' && std::find(field, field + size, '\0') == field + size) field[size - 1] = '\0';
+  if (!std::memchr(field, '\0', size)) field[size - 1] = '\0';
 }
 
 ReadResult line_result(LineStatus status) {
@@ -41,24 +41,57 @@ ReadResult line_result(LineStatus status) {
   return ReadResult::failed;
 }
 
-// A text line read straight into the store.
-ReadResult read_stored_line(InputBuffer& in, const char*& text, TextStore& store) {
-  char* room = store.room(kTextLineSize - 1);
-  if (!room) return ReadResult::no_memory;
-  std::size_t length = 0;
-  ReadResult r = line_result(read_line(room, kTextLineSize, in, false, &length));
-  if (r == ReadResult::ok) text = store.keep(length);
-  return r;
+// Decoders of records in a window of the input: each moves `at` past what
+// it took, and never looks beyond the window, which holds the whole record
+// unless the file ends inside it.
+struct Cursor {
+  std::span<const std::uint8_t> bytes;
+  std::size_t at = 0;
+
+  std::size_t left() const { return bytes.size() - at; }
+  const std::uint8_t* here() const { return bytes.data() + at; }
+};
+
+// A text line copied into the store.
+ReadResult take_stored_line(Cursor& c, const char*& text, TextStore& store) {
+  const LineSpan line = find_line(c.bytes.subspan(c.at), kTextLineSize);
+  if (line.status == LineStatus::ok) {
+    text = store.copy(reinterpret_cast<const char*>(c.here()), line.length);
+    if (!text) return ReadResult::no_memory;
+  }
+  c.at += line.taken;
+  return line_result(line.status);
 }
 
 // One optional text field: its flag byte and, unless that is a blank, the
 // line.
-ReadResult read_optional_text(InputBuffer& in, const char*& text, TextStore& store) {
+ReadResult take_optional_text(Cursor& c, const char*& text, TextStore& store) {
   text = nullptr;
-  int flag = in.getc();
-  if (flag < 0 || flag == kEndByte) return ReadResult::failed;
+  if (c.left() == 0) return ReadResult::failed;
+  const int flag = c.bytes[c.at++];
+  if (flag == kEndByte) return ReadResult::failed;
   if (flag == kAbsent) return ReadResult::ok;
-  return read_stored_line(in, text, store);
+  return take_stored_line(c, text, store);
+}
+
+bool take_word(Cursor& c, std::uint16_t& value) {
+  if (c.left() < 2) return false;
+  value = get16(c.here());
+  c.at += 2;
+  return value != kEndWord;
+}
+
+// The fixed part of a file record.
+void decode_fixed_part(const std::uint8_t* b, FileRecord& file) {
+  std::memcpy(file.name, b, sizeof file.name);
+  std::memcpy(file.ext, b + 9, sizeof file.ext);
+  terminate_field(file.name, sizeof file.name);
+  terminate_field(file.ext, sizeof file.ext);
+  file.date = get16(b + 13);
+  file.time = get16(b + 15);
+  file.size = get32(b + 17);
+  file.volume = get16(b + 21);
+  file.subdir = get16(b + 23);
 }
 
 bool write_optional_text(platform::Stream& out, const char* text) {
@@ -66,13 +99,21 @@ bool write_optional_text(platform::Stream& out, const char* text) {
   return out.putc(kPresent) && write_line(text, out) == 0;
 }
 
+// The most a record takes: a subdirectory entry its word and a line, a
+// file record its fixed part and two flag bytes and lines.
+constexpr std::size_t kLineBytes = kTextLineSize;
+constexpr std::size_t kSubdirBytes = 2 + kLineBytes;
+constexpr std::size_t kFileRecordBytes = kFixedFileBytes + 2 * (1 + kLineBytes);
+constexpr std::size_t kVolumeBytes = kVolumeNameLength + kVolumeTailBytes;
+static_assert(kFileRecordBytes <= InputBuffer::kMaxWindow && kSubdirBytes <= InputBuffer::kMaxWindow);
+
 }  // namespace
 
 bool read_word(InputBuffer& in, std::uint16_t& value) {
-  std::uint8_t b[2];
-  if (in.read(b, 2) != 2) return false;
-  value = get16(b);
-  return value != kEndWord;
+  Cursor c{in.window(2)};
+  const bool ok = take_word(c, value);
+  in.skip(c.at);
+  return ok;
 }
 
 ReadResult read_header(InputBuffer& in, CatalogHeader& header) {
@@ -86,47 +127,51 @@ ReadResult read_header(InputBuffer& in, CatalogHeader& header) {
 }
 
 ReadResult read_volume(InputBuffer& in, VolumeRecord& volume) {
-  if (in.read(volume.name, kVolumeNameLength) != kVolumeNameLength) return ReadResult::failed;
+  const std::span<const std::uint8_t> bytes = in.window(kVolumeBytes);
+  if (bytes.size() < kVolumeNameLength) return ReadResult::failed;
+  std::memcpy(volume.name, bytes.data(), kVolumeNameLength);
   volume.name[kVolumeNameLength] = '\0';
   // A name holding an LF would have ended early: the rest of the record no
   // longer lines up.
   if (std::memchr(volume.name, '\n', kVolumeNameLength) != nullptr) return ReadResult::failed;
-  std::uint8_t b[kVolumeTailBytes];
-  if (in.read(b, kVolumeTailBytes) != kVolumeTailBytes) return ReadResult::failed;
+  if (bytes.size() < kVolumeBytes) return ReadResult::failed;
+  const std::uint8_t* b = bytes.data() + kVolumeNameLength;
   volume.total_bytes = get32(b);
   volume.free_bytes = get32(b + 4);
   volume.files = get16(b + 8);
   volume.subdirs = get16(b + 10);
   volume.date = get16(b + 12);
   volume.bootable = static_cast<char>(b[14]);
+  in.skip(kVolumeBytes);
   return ReadResult::ok;
 }
 
 ReadResult read_subdir(InputBuffer& in, std::uint16_t& owner, const char*& name, TextStore& store) {
   name = nullptr;
-  if (!read_word(in, owner)) return ReadResult::failed;
-  return read_stored_line(in, name, store);
+  Cursor c{in.window(kSubdirBytes)};
+  ReadResult r = take_word(c, owner) ? take_stored_line(c, name, store) : ReadResult::failed;
+  in.skip(c.at);
+  return r;
 }
 
 ReadResult read_file_record(InputBuffer& in, FileRecord& file, bool release1, TextStore& store) {
-  std::uint8_t b[kFixedFileBytes];
   file.comment = nullptr;
   file.category = nullptr;
-  std::size_t got = in.read(b, kFixedFileBytes);
-  if (got != kFixedFileBytes) std::memset(b + got, 0, kFixedFileBytes - got);
-  std::memcpy(file.name, b, sizeof file.name);
-  std::memcpy(file.ext, b + 9, sizeof file.ext);
-  terminate_field(file.name, sizeof file.name);
-  terminate_field(file.ext, sizeof file.ext);
-  file.date = get16(b + 13);
-  file.time = get16(b + 15);
-  file.size = get32(b + 17);
-  file.volume = get16(b + 21);
-  file.subdir = get16(b + 23);
-  if (got != kFixedFileBytes) return ReadResult::failed;
-  ReadResult r = read_optional_text(in, file.comment, store);
-  if (r != ReadResult::ok || release1) return r;
-  return read_optional_text(in, file.category, store);
+  Cursor c{in.window(kFileRecordBytes)};
+  if (c.left() < kFixedFileBytes) {
+    // What there is of the fixed part, the rest zero.
+    std::uint8_t b[kFixedFileBytes] = {};
+    std::memcpy(b, c.here(), c.left());
+    decode_fixed_part(b, file);
+    in.skip(c.left());
+    return ReadResult::failed;
+  }
+  decode_fixed_part(c.here(), file);
+  c.at = kFixedFileBytes;
+  ReadResult r = take_optional_text(c, file.comment, store);
+  if (r == ReadResult::ok && !release1) r = take_optional_text(c, file.category, store);
+  in.skip(c.at);
+  return r;
 }
 
 bool write_word(platform::Stream& out, std::uint16_t value) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 namespace vlr {
@@ -19,15 +20,17 @@ class TextStore {
   TextStore& operator=(TextStore&& other) noexcept;
   ~TextStore() { clear(); }
 
-  // A zero-terminated copy of text, valid until clear(); null without
-  // memory or for a text that does not fit a block.
-  const char* copy(const char* text);
-  // For texts written in place: room() gives space for up to max_length
-  // bytes and a terminator (null as copy() would fail); keep() then takes
-  // the first length bytes written there, terminates and returns them.
-  // Space not kept is reused by the next text.
-  char* room(std::size_t max_length);
-  const char* keep(std::size_t length);
+  // A zero-terminated copy of the length bytes at text (or of the
+  // zero-terminated text), valid until clear(); null without memory or for
+  // a text that does not fit a block.
+  const char* copy(const char* text, std::size_t length) {
+    char* out = reserve(length + 1);
+    if (!out) return nullptr;
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+    return out;
+  }
+  const char* copy(const char* text) { return copy(text, std::strlen(text)); }
   // Frees every copy.
   void clear();
 
@@ -37,6 +40,14 @@ class TextStore {
     std::size_t used = 0;
     char bytes[kBlockBytes];
   };
+  char* reserve(std::size_t size) {
+    if (!last_ || kBlockBytes - last_->used < size) return reserve_in_new_block(size);
+    char* out = last_->bytes + last_->used;
+    last_->used += size;
+    return out;
+  }
+  char* reserve_in_new_block(std::size_t size);
+
   std::unique_ptr<Block> last_;
 };
 

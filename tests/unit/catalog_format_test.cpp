@@ -2,6 +2,7 @@
 // writers, checked against bytes built from the layout by the test writer.
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,17 @@ class FormatTest : public CatalogTest {
     return read_host_file(host("OUT.BIN"));
   }
 };
+
+int next_byte(InputBuffer& in) {
+  const auto bytes = in.window(1);
+  if (bytes.empty()) return -1;
+  in.skip(1);
+  return bytes[0];
+}
+
+std::optional<std::string> text_of(const char* text) {
+  return text ? std::optional<std::string>(text) : std::nullopt;
+}
 
 struct LineCase {
   const char* bytes;
@@ -65,7 +77,7 @@ TEST_F(FormatTest, LineReader) {
       } else {
         InputBuffer in(*f, size);
         EXPECT_EQ(read_line(buf, c.n, in, c.strip), c.status);
-        EXPECT_EQ(in.getc(), c.next);
+        EXPECT_EQ(next_byte(in), c.next);
       }
       EXPECT_STREQ(buf, c.text);
     }
@@ -158,7 +170,7 @@ TEST_F(FormatTest, RecordsRoundTripAgainstTheLayout) {
   EXPECT_EQ(r[0].category, nullptr);
   EXPECT_TRUE(r[1].is_member());
   EXPECT_STREQ(r[1].category, "docs");
-  EXPECT_EQ(in.getc(), -1);
+  EXPECT_EQ(next_byte(in), -1);
 
   // Written back, the only difference is "C" for the comment flag.
   platform::StreamPtr out = create();
@@ -168,6 +180,44 @@ TEST_F(FormatTest, RecordsRoundTripAgainstTheLayout) {
   for (auto& rec : r) ASSERT_TRUE(write_file_record(*out, rec));
   b.files[0].comment_flag = 'C';
   EXPECT_EQ(written(out), b.bytes());
+}
+
+// Records of every length read through buffers whose reads end anywhere
+// inside them: each record is still seen whole.
+TEST_F(FormatTest, RecordsStraddlingBufferRefills) {
+  CatalogBuilder b;
+  b.volumes = {{"ONE"}, {"TWO"}};
+  b.subdirs.push_back({1, "\\" + std::string(200, 's')});
+  for (int i = 0; i < 12; ++i) {
+    TestFile f = test_file("F" + std::to_string(i), "TXT", static_cast<std::uint16_t>(i % 2), 1);
+    f.comment = std::string(static_cast<std::size_t>(i * 23), static_cast<char>('a' + i));
+    if (i % 3 != 0) f.category = std::string(254 - i, 'k');
+    b.files.push_back(f);
+  }
+  for (std::size_t size : {1, 5, 64, 300}) {
+    SCOPED_TRACE("buffer " + std::to_string(size));
+    platform::StreamPtr f = open_bytes(b.bytes());
+    InputBuffer in(*f, size);
+    CatalogHeader h;
+    ASSERT_EQ(read_header(in, h), ReadResult::ok);
+    VolumeRecord v[2];
+    for (auto& vol : v) ASSERT_EQ(read_volume(in, vol), ReadResult::ok);
+    EXPECT_STREQ(v[1].name, "TWO        ");
+    TextStore store;
+    std::uint16_t owner = 0;
+    const char* name = nullptr;
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(read_subdir(in, owner, name, store), ReadResult::ok);
+    EXPECT_EQ(owner, 1);
+    EXPECT_EQ(std::string(name), b.subdirs[1].name);
+    for (const TestFile& expected : b.files) {
+      FileRecord r;
+      ASSERT_EQ(read_file_record(in, r, false, store), ReadResult::ok);
+      EXPECT_EQ(std::string(r.name), expected.name);
+      EXPECT_EQ(text_of(r.comment), expected.comment);
+      EXPECT_EQ(text_of(r.category), expected.category);
+    }
+    EXPECT_EQ(next_byte(in), -1);
+  }
 }
 
 TEST_F(FormatTest, FileRecordFailures) {
@@ -212,10 +262,7 @@ TEST_F(FormatTest, TextStoreKeepsEveryTextAcrossBlocks) {
   }
   for (const auto& [copy, text] : kept) ASSERT_STREQ(copy, text.c_str());
 
-  char* room = store.room(kTextLineSize - 1);
-  ASSERT_NE(room, nullptr);
-  std::memcpy(room, "abcdef", 6);
-  EXPECT_STREQ(store.keep(3), "abc");
+  EXPECT_STREQ(store.copy("abcdef", 3), "abc");
   EXPECT_EQ(store.copy(std::string(TextStore::kBlockBytes, 'x').c_str()), nullptr);
   EXPECT_STREQ(store.copy(""), "");
 }
