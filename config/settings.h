@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "console/speclist.h"
+#include "console/filespecs.h"
 
 namespace vlr {
 

@@ -2,7 +2,7 @@
 // a question or in a full-screen display of up to 100 entries.
 #pragma once
 
-#include "console/speclist.h"
+#include "console/filespecs.h"
 
 namespace vlr {
 

@@ -1,4 +1,4 @@
-#include "console/speclist.h"
+#include "console/filespecs.h"
 
 #include <cstring>
 
