@@ -25,7 +25,6 @@ class MouseCounters {
   std::uint16_t take_presses(int button);
   // Motion since the last call; zeroes the counters.
   void take_motion(std::int16_t& dx, std::int16_t& dy);
-  bool motion_pending() const { return dx_ != 0 || dy_ != 0; }
 
   // Forgets counts and the last position (driver reset).
   void clear();

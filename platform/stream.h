@@ -38,7 +38,6 @@ class Stream {
 
   bool error() const { return error_; }
   bool eof() const { return eof_; }
-  void clear_error() { error_ = false; eof_ = false; }
 
   int getc();                      // the byte, or -1 at end of file or error
   bool putc(std::uint8_t byte);
