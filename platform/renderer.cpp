@@ -66,7 +66,10 @@ Renderer::Style Renderer::style_of(std::uint8_t attr, bool mono, bool blink_enab
     s.underline = colours == 0x01;
     return s;
   }
+  // Intensity is the bright colour, and bold too, so that it stands out on
+  // terminals whose palette makes bright and normal colours look alike.
   s.fg = static_cast<std::uint8_t>(kCgaToAnsi[attr & 7] + (attr & 0x08 ? 8 : 0));
+  s.bold = attr & 0x08;
   s.bg = kCgaToAnsi[(attr >> 4) & 7];
   if (attr & 0x80) (blink_enabled ? s.blink : s.bright_bg) = true;
   return s;

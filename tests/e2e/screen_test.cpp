@@ -19,8 +19,8 @@ bool colour_is(const PtyColour& c, int index) { return c.indexed && c.index == i
 
 // What the terminal shows for a text cell: its colours and intensity.
 ::testing::AssertionResult shows(const PtyCell& cell, int fg, int bg, bool intense) {
-  // Intensity reaches the terminal as the bright colour or as bold.
-  bool cell_intense = colour_is(cell.fg, kBrightWhite) || (cell.bold && fg == kGrey);
+  // Intensity reaches the terminal as bold in the bright colour.
+  bool cell_intense = cell.bold && colour_is(cell.fg, kBrightWhite) && fg == kGrey;
   bool fg_ok = intense ? cell_intense : colour_is(cell.fg, fg) && !cell.bold;
   if (fg_ok && colour_is(cell.bg, bg) && !cell.reverse && !cell.blink) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "cell \"" << cell.text << "\": fg " << (cell.fg.indexed ? "index " : "rgb ")

@@ -74,7 +74,7 @@ TEST_F(RendererTest, SgrOnlyWhereTheAttributeChanges) {
   put_text(page, 5, 0, "ab", 0x1E);
   put_text(page, 5, 2, "cd", 0x07);
   renderer.render(page);
-  EXPECT_EQ(sink.last, "\x1b[6;1H\x1b[0;93;44mab\x1b[0;37;40mcd\x1b[1;1H");
+  EXPECT_EQ(sink.last, "\x1b[6;1H\x1b[0;1;93;44mab\x1b[0;37;40mcd\x1b[1;1H");
 }
 
 TEST_F(RendererTest, CursorFollowsTheRegistersAndHidesOffThePage) {
@@ -110,8 +110,8 @@ std::string first_cell(std::uint8_t attr, bool mono, std::uint8_t mode = 0x29) {
 
 TEST(RendererStyles, CgaColoursWithIntensityAndBlink) {
   const StyleCase cases[] = {
-      {0x07, "\x1b[0;37;40m", 'X'}, {0x1E, "\x1b[0;93;44m", 'X'}, {0x4F, "\x1b[0;97;41m", 'X'},
-      {0x70, "\x1b[0;30;47m", 'X'}, {0x8A, "\x1b[0;5;92;40m", 'X'}, {0x03, "\x1b[0;36;40m", 'X'},
+      {0x07, "\x1b[0;37;40m", 'X'}, {0x1E, "\x1b[0;1;93;44m", 'X'}, {0x4F, "\x1b[0;1;97;41m", 'X'},
+      {0x70, "\x1b[0;30;47m", 'X'}, {0x8A, "\x1b[0;1;5;92;40m", 'X'}, {0x03, "\x1b[0;36;40m", 'X'},
       {0x66, "\x1b[0;33;43m", 'X'}, {0x00, "\x1b[0;30;40m", 'X'},
   };
   for (const StyleCase& c : cases) {
@@ -121,8 +121,8 @@ TEST(RendererStyles, CgaColoursWithIntensityAndBlink) {
 }
 
 TEST(RendererStyles, BlinkBitBrightensTheBackgroundWhenTheModeRegisterSaysSo) {
-  EXPECT_EQ(first_cell(0x8A, false, 0x09).rfind("\x1b[0;92;100mX", 0), 0u);
-  EXPECT_EQ(first_cell(0x9A, false, 0x09).rfind("\x1b[0;92;104mX", 0), 0u);
+  EXPECT_EQ(first_cell(0x8A, false, 0x09).rfind("\x1b[0;1;92;100mX", 0), 0u);
+  EXPECT_EQ(first_cell(0x9A, false, 0x09).rfind("\x1b[0;1;92;104mX", 0), 0u);
 }
 
 TEST(RendererStyles, MonochromeRules) {
