@@ -1,7 +1,6 @@
 #include "console/shell.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -26,14 +25,6 @@ const char* const kStatisticsFormat =
     "%10ld  bytes of (contiguous) memory remaining.\n"
     "\n"
     "Current database name: %s";
-
-// COMSPEC names the command processor; on this system SHELL and then
-// /bin/sh stand in when it is not set.
-const char* command_processor() {
-  for (const char* name : {"COMSPEC", "SHELL"})
-    if (const char* value = std::getenv(name)) return value;
-  return "/bin/sh";
-}
 
 void flush_output() {
   if (screen.output) screen.output->flush();
@@ -66,7 +57,7 @@ void restore_console() {
 }
 
 int run_command_processor() {
-  const std::string program = command_processor();
+  const std::string program = platform::command_processor();
   std::vector<std::string> copy;
   std::vector<char*> env;
   try {
@@ -89,7 +80,7 @@ void push_to_dos() {
   // it could be loaded; only a failed start is reported.
   if (run_command_processor() < 0) {
     message("Unable to load command processor ", kMsgBottomRow | kMsgNoAlarm | kMsgNoWait);
-    message(command_processor(), kMsgNoAlarm | kMsgInPlace);
+    message(platform::command_processor().c_str(), kMsgNoAlarm | kMsgInPlace);
   }
   raw_mode(1);
   break_state(1);
