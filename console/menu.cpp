@@ -1,6 +1,5 @@
 #include "console/menu.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -318,7 +317,7 @@ int menu_do(MenuItem* menu, int main_menu) {
           choose = false;
           break;
         }
-        std::uint8_t ch = static_cast<std::uint8_t>(std::toupper(k));
+        std::uint8_t ch = upper_char(static_cast<std::uint8_t>(k));
         if (int hit = hot_key_item(menu, count, ch)) {
           d = hit;
           how = How::hot_key;
