@@ -51,7 +51,8 @@ std::string setup() {
     vlr::write_volume(*out, vol);
   }
   vlr::write_subdir(*out, 0, "Root");
-  for (int s = 1; s < kSubdirs; ++s) vlr::write_subdir(*out, static_cast<std::uint16_t>(s % kDisks), ("\\DIR" + std::to_string(s)).c_str());
+  for (int s = 1; s < kSubdirs; ++s)
+    vlr::write_subdir(*out, static_cast<std::uint16_t>(s % kDisks), ("\\DIR" + std::to_string(s)).c_str());
   for (int f = 0; f < kFiles; ++f) {
     vlr::FileRecord rec;
     std::snprintf(rec.name, sizeof rec.name, "F%07d", f);

@@ -38,8 +38,10 @@ void fill_page(TextPage& page) {
 }
 
 void report(benchmark::State& state, const CountingSink& sink) {
-  state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(sink.bytes), benchmark::Counter::kAvgIterations);
-  state.counters["writes_per_frame"] = benchmark::Counter(static_cast<double>(sink.writes), benchmark::Counter::kAvgIterations);
+  state.counters["bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(sink.bytes), benchmark::Counter::kAvgIterations);
+  state.counters["writes_per_frame"] =
+      benchmark::Counter(static_cast<double>(sink.writes), benchmark::Counter::kAvgIterations);
 }
 
 void BM_FullRedraw(benchmark::State& state) {

@@ -90,11 +90,11 @@ std::uint16_t getvlr(std::uint16_t& how);
 
 // Modes of the start-up configuration step.
 enum ConfigMode : std::uint16_t {
-  kConfigStartup = 0,   // reset, read, allocate, load a catalog
-  kConfigMenu = 1,      // primary configuration menu, then apply the limits
-  kConfigNothing = 2,   // returns at once
-  kConfigReload = 3,    // read the configuration, apply, load its catalog
-  kConfigNoLoad = 4,    // as startup, without the catalog load
+  kConfigStartup = 0,  // reset, read, allocate, load a catalog
+  kConfigMenu = 1,     // primary configuration menu, then apply the limits
+  kConfigNothing = 2,  // returns at once
+  kConfigReload = 3,   // read the configuration, apply, load its catalog
+  kConfigNoLoad = 4,   // as startup, without the catalog load
 };
 
 // The start-up configuration step; the result is the loader's in the

@@ -141,14 +141,9 @@ std::uint16_t config_step(std::uint16_t& mode) {
       clear_screen(1);
       read_configuration();
       break;
-    case kConfigReload:
-      read_configuration();
-      break;
-    case kConfigMenu:
-      run_primary_menu();
-      break;
-    default:
-      break;
+    case kConfigReload: read_configuration(); break;
+    case kConfigMenu: run_primary_menu(); break;
+    default: break;
   }
   if (mode <= kConfigNoLoad && mode != kConfigNothing) apply_limits(mode);
   std::uint16_t result = mode;

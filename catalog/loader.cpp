@@ -127,9 +127,7 @@ Outcome read_catalog(Load& load) {
     case ReadResult::not_catalog:
       message(format_message("%s is not a VOLARIUM database!", catalog.name), 0);
       return reset_catalog();
-    default:
-      show_read_failure(load.at);
-      return reset_catalog();
+    default: show_read_failure(load.at); return reset_catalog();
   }
   const CatalogHeader& h = load.header;
   if (too_large(h)) {
@@ -141,9 +139,7 @@ Outcome read_catalog(Load& load) {
   switch (read_records(load)) {
     case ReadResult::ok: return Outcome::loaded;
     case ReadResult::no_memory: free_catalog_strings(); return Outcome::out_of_memory;
-    default:
-      show_read_failure(load.at);
-      return reset_catalog();
+    default: show_read_failure(load.at); return reset_catalog();
   }
 }
 

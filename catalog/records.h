@@ -20,18 +20,18 @@ namespace vlr {
 
 inline constexpr const char* kCatalogMagic = "VOLARIUM";
 inline constexpr const char* kCatalogVersion = "5.03";
-constexpr int kMagicLineSize = 9;     // line reader size for the magic line
-constexpr int kVersionLineSize = 7;   // ... for the version line
-constexpr int kTextLineSize = 255;    // ... for names, comments, categories
+constexpr int kMagicLineSize = 9;    // line reader size for the magic line
+constexpr int kVersionLineSize = 7;  // ... for the version line
+constexpr int kTextLineSize = 255;   // ... for names, comments, categories
 constexpr int kVolumeNameLength = 11;
 constexpr int kFixedFileBytes = 25;
 
 enum class ReadResult {
   ok,
-  failed,        // short file, 0xFFFF count or 0xFF flag byte
-  too_long,      // a text line longer than 254 characters: a damaged file
-  not_catalog,   // the magic line is not "VOLARIUM"
-  no_memory,     // a string could not be copied
+  failed,       // short file, 0xFFFF count or 0xFF flag byte
+  too_long,     // a text line longer than 254 characters: a damaged file
+  not_catalog,  // the magic line is not "VOLARIUM"
+  no_memory,    // a string could not be copied
 };
 
 struct CatalogHeader {

@@ -36,8 +36,10 @@ std::uint16_t method() { return settings.words[kWordScreenMethod]; }
 // The border carries no blink: bold or nothing.
 void limit_border_style() {
   std::uint16_t& style = settings.colour_style[kBorder];
-  if (style == 3) style = 1;
-  else if (style == 2) style = 0;
+  if (style == 3)
+    style = 1;
+  else if (style == 2)
+    style = 0;
 }
 
 void draw_role(int role) {
@@ -69,9 +71,11 @@ void set_colours() {
   if (settings.flags[kFlagUseColor] == 1 && method() != kMethodMda) apply_colours(1);
   set_role(kRoleNormal);
   clear_screen(1);
-  put_str("Use + and - keys to cycle forward and backward through colors,\n"
-          "cursor arrow keys to select which item is to be changed, and ENTER\n"
-          "when done.  On a monochrome system, blue on black will give underline.", 1);
+  put_str(
+      "Use + and - keys to cycle forward and backward through colors,\n"
+      "cursor arrow keys to select which item is to be changed, and ENTER\n"
+      "when done.  On a monochrome system, blue on black will give underline.",
+      1);
   new_line(1);
   gotoxy(kFirstCol, 5, 1);
   put_str("Attribute   Foreground  Background", 1);
@@ -98,17 +102,24 @@ void set_colours() {
         v = v == 0 || v > kLargest[column] ? kLargest[column] : static_cast<std::uint16_t>(v - 1);
         break;
       }
-      case kUp: if (role > 0) --to_role; break;
-      case kDown: if (role < last_role) ++to_role; break;
-      case kLeft: if (column > 0) --to_column; break;
-      case kRight: if (column < 2) ++to_column; break;
-      case kHome: to_column = 0; to_role = 0; break;
-      case kEnter:
-        gotoxy(0, 12, 1);
-        return;
-      default:
-        alarm();
+      case kUp:
+        if (role > 0) --to_role;
         break;
+      case kDown:
+        if (role < last_role) ++to_role;
+        break;
+      case kLeft:
+        if (column > 0) --to_column;
+        break;
+      case kRight:
+        if (column < 2) ++to_column;
+        break;
+      case kHome:
+        to_column = 0;
+        to_role = 0;
+        break;
+      case kEnter: gotoxy(0, 12, 1); return;
+      default: alarm(); break;
     }
     // The border has no background column.
     if (!(to_role == kBorder && to_column == 2)) {

@@ -110,8 +110,7 @@ bool read_word_section(platform::Stream& in) {
 void check_indexing_words() {
   for (const ChoiceWord& c : kChoiceWords)
     if (settings.word(c.word) >= c.count) settings.word(c.word) = 0;
-  if (settings.word(kWordScreenMethod) >= kScreenMethodCount)
-    settings.word(kWordScreenMethod) = screen.startup_method;
+  if (settings.word(kWordScreenMethod) >= kScreenMethodCount) settings.word(kWordScreenMethod) = screen.startup_method;
 }
 
 bool read_colours(platform::Stream& in) {
@@ -144,8 +143,7 @@ ReadResult read_exceptions(platform::Stream& in) {
 // as it is read, so a failure keeps what came before it.
 ReadResult read_body(platform::Stream& in) {
   char magic[kMagicBuffer];
-  if (!read_line(in, magic, sizeof magic) || std::strncmp(magic, kMagic, kMagicChecked) != 0)
-    return ReadResult::error;
+  if (!read_line(in, magic, sizeof magic) || std::strncmp(magic, kMagic, kMagicChecked) != 0) return ReadResult::error;
   for (int d = 0; d < kDriveCount; ++d) {
     int letter;
     if (!read_byte(in, letter)) return ReadResult::error;
@@ -232,11 +230,8 @@ int getconf(int use_current_name) {
       clear_screen(1);
       put_strs(3, 1, "Configuration initialized from file ", config_name, "\n");
       return 0;
-    case ReadResult::out_of_memory:
-      message("Out of memory in getconf", 0);
-      return 1;
-    case ReadResult::error:
-      break;
+    case ReadResult::out_of_memory: message("Out of memory in getconf", 0); return 1;
+    case ReadResult::error: break;
   }
   report_read_error();
   return 1;
@@ -263,8 +258,7 @@ void save_config() {
   if (check_drive(config_name) != 0) return;
   // The file is written under a temporary name and takes the place of the
   // previous one only when complete, so a failed save destroys nothing.
-  platform::StreamPtr out =
-      platform::machine().dos.open_replacing(config_name, platform::OpenMode::write_binary);
+  platform::StreamPtr out = platform::machine().dos.open_replacing(config_name, platform::OpenMode::write_binary);
   if (!out) {
     message(format_message("Unable to open %s, configuration info not saved", config_name), 0);
     return;

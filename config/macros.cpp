@@ -91,14 +91,9 @@ void macros(int mode) {
     case 0:
       for (char* macro : settings.macros) macro[0] = '\0';
       break;
-    case 1:
-      run_editor();
-      break;
-    case 2:
-      show_table(kPromptRow);
-      break;
-    default:
-      break;
+    case 1: run_editor(); break;
+    case 2: show_table(kPromptRow); break;
+    default: break;
   }
 }
 

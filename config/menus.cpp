@@ -25,8 +25,8 @@ std::int8_t b(int v) { return static_cast<std::int8_t>(v); }
 
 // An item record. The highlighted letter is the first `hilite` in the text
 // (the hot key unless the label shows another letter).
-MenuItem make(int row, int col, const char* text, char key, MenuKind kind, int value_col, int width,
-              Links l, void* target, const void* extra, char hilite) {
+MenuItem make(int row, int col, const char* text, char key, MenuKind kind, int value_col, int width, Links l,
+              void* target, const void* extra, char hilite) {
   const char* hot = hilite != 0 ? std::strchr(text, hilite) : nullptr;
   return MenuItem{text,
                   0,
@@ -49,9 +49,10 @@ MenuItem make(int row, int col, const char* text, char key, MenuKind kind, int v
 }
 
 MenuItem header(const char* title, int col, int row, int current, Frame f) {
-  return MenuItem{title,   0,        0,        b(col),    0,         b(row), b(static_cast<int>(std::strlen(title))),
-                  b(current), b(f.left), b(f.top), b(f.right), b(f.bottom), 0,  0,
-                  0,       kMenuLabel, nullptr,  nullptr};
+  return MenuItem{
+      title,      0,          0,        b(col),     0,           b(row), b(static_cast<int>(std::strlen(title))),
+      b(current), b(f.left),  b(f.top), b(f.right), b(f.bottom), 0,      0,
+      0,          kMenuLabel, nullptr,  nullptr};
 }
 
 MenuItem last(MenuItem item) {
@@ -65,34 +66,30 @@ MenuItem flag_item(int row, int col, const char* text, char key, int value_col, 
               hilite != 0 ? hilite : key);
 }
 
-MenuItem inverted_flag_item(int row, int col, const char* text, char key, int value_col, Links l,
-                            FlagSetting f) {
+MenuItem inverted_flag_item(int row, int col, const char* text, char key, int value_col, Links l, FlagSetting f) {
   return make(row, col, text, key, kMenuInvYesNo, value_col, 0, l, &settings.flags[f], nullptr, key);
 }
 
 MenuItem archive_item(int row, int col, char key, int value_col, Links l, int type) {
-  return make(row, col, archive_type_table[type].ext, key, kMenuYesNo, value_col, 0, l,
-              archive_type_table[type].flag, nullptr, key);
+  return make(row, col, archive_type_table[type].ext, key, kMenuYesNo, value_col, 0, l, archive_type_table[type].flag,
+              nullptr, key);
 }
 
-MenuItem number_item(int row, int col, const char* text, char key, int value_col, int width, Links l,
-                     WordSetting w) {
+MenuItem number_item(int row, int col, const char* text, char key, int value_col, int width, Links l, WordSetting w) {
   return make(row, col, text, key, kMenuNumber, value_col, width, l, &settings.words[w], nullptr, key);
 }
 
-MenuItem string_item(int row, int col, const char* text, char key, int value_col, int width, Links l,
-                     char* target) {
+MenuItem string_item(int row, int col, const char* text, char key, int value_col, int width, Links l, char* target) {
   return make(row, col, text, key, kMenuString, value_col, width, l, target, nullptr, key);
 }
 
 MenuItem choice_item(int row, int col, const char* text, char key, int value_col, int width, Links l,
                      const char* const* texts, std::uint16_t* index) {
-  return make(row, col, text, key, kMenuChoice, value_col, width, l, const_cast<const char**>(texts), index,
-              key);
+  return make(row, col, text, key, kMenuChoice, value_col, width, l, const_cast<const char**>(texts), index, key);
 }
 
-MenuItem letter_item(int row, int col, const char* text, char key, int value_col, int width, Links l,
-                     char** first, char** second) {
+MenuItem letter_item(int row, int col, const char* text, char key, int value_col, int width, Links l, char** first,
+                     char** second) {
   return make(row, col, text, key, kMenuLetter, value_col, width, l, first, second, key);
 }
 
@@ -163,10 +160,8 @@ MenuItem size_menu[] = {
 
 MenuItem indexing_menu[] = {
     header("Indexing configuration menu", 26, 1, 20, {12, 0, 68, 23}),
-    letter_item(3, 14, "Indexing drive number 1", '1', 66, 2, {1, 2, 1, 1}, &drive_root_ref[0],
-                &drive_pattern_ref[0]),
-    letter_item(4, 14, "Indexing drive number 2", '2', 66, 2, {1, 3, 2, 2}, &drive_root_ref[1],
-                &drive_pattern_ref[1]),
+    letter_item(3, 14, "Indexing drive number 1", '1', 66, 2, {1, 2, 1, 1}, &drive_root_ref[0], &drive_pattern_ref[0]),
+    letter_item(4, 14, "Indexing drive number 2", '2', 66, 2, {1, 3, 2, 2}, &drive_root_ref[1], &drive_pattern_ref[1]),
     flag_item(5, 14, "Make .ID entries (allows disk/subdir comments)", 'D', 64, {2, 4, 3, 3}, kFlagMakeIdEntries),
     flag_item(6, 14, "Ask Before replacing", 'B', 64, {3, 5, 4, 4}, kFlagAskReplace),
     flag_item(7, 14, "Auto coMment after disk indexed", 'M', 64, {4, 6, 5, 5}, kFlagAutoComment),
@@ -189,8 +184,8 @@ MenuItem indexing_menu[] = {
 
 MenuItem video_menu[] = {
     header("Video board configuration", 27, 1, 4, {12, 0, 68, 8}),
-    choice_item(3, 14, "Screen writing method (changes only on menu exit)", 'S', 64, 4, {1, 2, 1, 1},
-                kMethodNames, &settings.method_setting),
+    choice_item(3, 14, "Screen writing method (changes only on menu exit)", 'S', 64, 4, {1, 2, 1, 1}, kMethodNames,
+                &settings.method_setting),
     flag_item(4, 14, "Suppress snoW on CGA", 'U', 64, {1, 3, 2, 2}, kFlagSuppressSnow, 'W'),
     flag_item(5, 14, "Raw Mode screen output", 'M', 64, {2, 4, 3, 3}, kFlagRawMode),
     return_item(7, 14, "Return to previous configuration menu", {3, 4, 4, 4}),
@@ -237,8 +232,7 @@ MenuItem fields_menu[] = {
 
 MenuItem format_menu[] = {
     header("Output format configuration menu", 24, 1, 14, {9, 0, 71, 23}),
-    number_item(3, 11, "Number of Blank lines between headers", 'B', 61, 3, {1, 2, 1, 1},
-                kWordBlankBetweenHeaders),
+    number_item(3, 11, "Number of Blank lines between headers", 'B', 61, 3, {1, 2, 1, 1}, kWordBlankBetweenHeaders),
     number_item(4, 11, "Number of blank lines after Headers", 'H', 61, 3, {1, 3, 2, 2}, kWordBlankAfterHeaders),
     choice_item(6, 11, "File name style", 'F', 61, 9, {2, 4, 3, 3}, kFileNameStyles,
                 &settings.words[kWordFileNameStyle]),

@@ -8,10 +8,9 @@ namespace {
 
 // Flags that are 1 when the program is loaded; every other flag is 0.
 constexpr FlagSetting kFlagsOnAtLoad[] = {
-    kFlagArchiveName, kFlagCategory,   kFlagChangePrompt, kFlagComment,   kFlagDate,
-    kFlagIbmFunctionKeys, kFlagMakeIdEntries, kFlagCreateBak, kFlagNewLineStored,
-    kFlagSeconds,     kFlagSize,       kFlagSubdirectory, kFlagTime,      kFlagFormFeeds,
-    kFlagVolume,
+    kFlagArchiveName,   kFlagCategory,  kFlagChangePrompt,  kFlagComment, kFlagDate, kFlagIbmFunctionKeys,
+    kFlagMakeIdEntries, kFlagCreateBak, kFlagNewLineStored, kFlagSeconds, kFlagSize, kFlagSubdirectory,
+    kFlagTime,          kFlagFormFeeds, kFlagVolume,
 };
 
 struct WordDefault {
@@ -20,10 +19,9 @@ struct WordDefault {
 };
 // Words that are not 0 when the program is loaded.
 constexpr WordDefault kWordsAtLoad[] = {
-    {kWordBottomMargin, 8},  {kWordPaperLength, 66},   {kWordMaxDisks, 300},
-    {kWordMaxFiles, 3000},   {kWordMaxSubdirs, 600},   {kWordMouseSensitivity, 50},
-    {kWordPaperWidth, 80},   {kWordScreenRows, 25},    {kWordScreenCols, 80},
-    {kWordTopMargin, 3},
+    {kWordBottomMargin, 8}, {kWordPaperLength, 66},      {kWordMaxDisks, 300},  {kWordMaxFiles, 3000},
+    {kWordMaxSubdirs, 600}, {kWordMouseSensitivity, 50}, {kWordPaperWidth, 80}, {kWordScreenRows, 25},
+    {kWordScreenCols, 80},  {kWordTopMargin, 3},
 };
 
 // Colours at load time: white on black, bold white on black, black on
@@ -34,13 +32,12 @@ constexpr std::uint16_t kColourBg[5] = {0, 0, 7, 5, 0};
 
 // Flags the start-up reset sets to 0 and to 1.
 constexpr FlagSetting kFlagsOffAtReset[] = {
-    kFlagRawMode,  kFlagExtractComments, kFlagSuppressSnow, kFlagUseColor,
-    kFlagDuplicate, kFlagTruncate,       kFlagPauseAtBreaks,
+    kFlagRawMode,   kFlagExtractComments, kFlagSuppressSnow,  kFlagUseColor,
+    kFlagDuplicate, kFlagTruncate,        kFlagPauseAtBreaks,
 };
 constexpr FlagSetting kFlagsOnAtReset[] = {
-    kFlagChangePrompt, kFlagIbmFunctionKeys, kFlagNewLineStored, kFlagCreateBak,
-    kFlagCategory,     kFlagComment,         kFlagArchiveName,   kFlagSubdirectory,
-    kFlagVolume,       kFlagSeconds,         kFlagTime,          kFlagDate,
+    kFlagChangePrompt, kFlagIbmFunctionKeys, kFlagNewLineStored, kFlagCreateBak, kFlagCategory, kFlagComment,
+    kFlagArchiveName,  kFlagSubdirectory,    kFlagVolume,        kFlagSeconds,   kFlagTime,     kFlagDate,
     kFlagSize,
 };
 
@@ -95,14 +92,10 @@ char config_name[61] = "VOLARIUM.CNF";
 DateOrderState date_order;
 
 const ArchiveType archive_type_table[kArchiveTypeCount] = {
-    {"ARC", no_archive_reader, &settings.archive_types[0]},
-    {"ARK", no_archive_reader, &settings.archive_types[1]},
-    {"LBR", no_archive_reader, &settings.archive_types[2]},
-    {"LZH", no_archive_reader, &settings.archive_types[3]},
-    {"LZS", no_archive_reader, &settings.archive_types[4]},
-    {"PAK", no_archive_reader, &settings.archive_types[5]},
-    {"PKA", no_archive_reader, &settings.archive_types[6]},
-    {"ZIP", no_archive_reader, &settings.archive_types[7]},
+    {"ARC", no_archive_reader, &settings.archive_types[0]}, {"ARK", no_archive_reader, &settings.archive_types[1]},
+    {"LBR", no_archive_reader, &settings.archive_types[2]}, {"LZH", no_archive_reader, &settings.archive_types[3]},
+    {"LZS", no_archive_reader, &settings.archive_types[4]}, {"PAK", no_archive_reader, &settings.archive_types[5]},
+    {"PKA", no_archive_reader, &settings.archive_types[6]}, {"ZIP", no_archive_reader, &settings.archive_types[7]},
     {"ZOO", no_archive_reader, &settings.archive_types[8]},
 };
 

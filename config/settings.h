@@ -11,72 +11,72 @@
 namespace vlr {
 
 enum FlagSetting : int {
-  kFlagArchiveName = 0,        // "Archive file name" (output field)
-  kFlagAutoCategory = 1,       // "Auto caTegory for all files"
-  kFlagAutoComment = 2,        // "Auto coMment after disk indexed"
-  kFlagCategory = 3,           // "CateGory" (output field)
-  kFlagChangePrompt = 4,       // "Change Prompt in DOS shell"
-  kFlagCommentsBefore = 5,     // "Print comments bEfore categories"
-  kFlagComment = 6,            // "Comment" (output field)
+  kFlagArchiveName = 0,     // "Archive file name" (output field)
+  kFlagAutoCategory = 1,    // "Auto caTegory for all files"
+  kFlagAutoComment = 2,     // "Auto coMment after disk indexed"
+  kFlagCategory = 3,        // "CateGory" (output field)
+  kFlagChangePrompt = 4,    // "Change Prompt in DOS shell"
+  kFlagCommentsBefore = 5,  // "Print comments bEfore categories"
+  kFlagComment = 6,         // "Comment" (output field)
   kFlagKept7 = 7,
-  kFlagDate = 8,               // "Date" (output field)
+  kFlagDate = 8,  // "Date" (output field)
   kFlagKept9 = 9,
-  kFlagDuplicate = 10,         // "DuPlicate flag" (output field)
-  kFlagExtractComments = 11,   // "Extract comments from archive files"
-  kFlagIbmFunctionKeys = 12,   // "Function Key layout matching IBM"
-  kFlagInvertedPaging = 13,    // "Inverted meaning for PgUp/PgDn"
-  kFlagMakeIdEntries = 14,     // "Make .ID entries (allows disk/subdir comments)"
-  kFlagCreateBak = 15,         // "Create .BAK files"
-  kFlagNewLineStored = 16,     // "Always start New line for comment/category info", inverted
-  kFlagPauseAtBreaks = 17,     // "Pause at page breaks"
-  kFlagAskExtract = 18,        // "Ask before eXtracting archive info"
-  kFlagAskReplace = 19,        // "Ask Before replacing"
-  kFlagSeconds = 20,           // "SEconds" (output field)
-  kFlagAlarmOff = 21,          // "Enable Alarm sound", inverted: 0 = alarm sounds
-  kFlagSize = 22,              // "Size" (output field)
-  kFlagSuppressSnow = 23,      // "Suppress snoW on CGA"
-  kFlagStripHighBit = 24,      // "Strip High-bit when viewing files"
-  kFlagSubdirectory = 25,      // "SuBdirectory" (output field)
-  kFlagTime = 26,              // "Time" (output field)
-  kFlagTruncate = 27,          // "Truncate to fit on one line"
-  kFlagFormFeeds = 28,         // "Use Form feeds"
-  kFlagUseMouse = 29,          // "Use Mouse"
-  kFlagRawMode = 30,           // "Raw Mode screen output"
-  kFlagUseColor = 31,          // "Use color"
-  kFlagVolume = 32,            // "Volume" (output field)
+  kFlagDuplicate = 10,        // "DuPlicate flag" (output field)
+  kFlagExtractComments = 11,  // "Extract comments from archive files"
+  kFlagIbmFunctionKeys = 12,  // "Function Key layout matching IBM"
+  kFlagInvertedPaging = 13,   // "Inverted meaning for PgUp/PgDn"
+  kFlagMakeIdEntries = 14,    // "Make .ID entries (allows disk/subdir comments)"
+  kFlagCreateBak = 15,        // "Create .BAK files"
+  kFlagNewLineStored = 16,    // "Always start New line for comment/category info", inverted
+  kFlagPauseAtBreaks = 17,    // "Pause at page breaks"
+  kFlagAskExtract = 18,       // "Ask before eXtracting archive info"
+  kFlagAskReplace = 19,       // "Ask Before replacing"
+  kFlagSeconds = 20,          // "SEconds" (output field)
+  kFlagAlarmOff = 21,         // "Enable Alarm sound", inverted: 0 = alarm sounds
+  kFlagSize = 22,             // "Size" (output field)
+  kFlagSuppressSnow = 23,     // "Suppress snoW on CGA"
+  kFlagStripHighBit = 24,     // "Strip High-bit when viewing files"
+  kFlagSubdirectory = 25,     // "SuBdirectory" (output field)
+  kFlagTime = 26,             // "Time" (output field)
+  kFlagTruncate = 27,         // "Truncate to fit on one line"
+  kFlagFormFeeds = 28,        // "Use Form feeds"
+  kFlagUseMouse = 29,         // "Use Mouse"
+  kFlagRawMode = 30,          // "Raw Mode screen output"
+  kFlagUseColor = 31,         // "Use color"
+  kFlagVolume = 32,           // "Volume" (output field)
   kFlagKept33 = 33,
   kFlagCount = 34,
 };
 
 enum WordSetting : int {
-  kWordArchiveWidth = 0,       // "Field width for Archive name"
-  kWordArchiveDelimiter = 1,   // "Archive file delImiter"
-  kWordBottomMargin = 2,       // "Bottom margin"
-  kWordCategoryDelimiter = 3,  // "Category deliMiter"
-  kWordCommentWidth = 4,       // "Field width for Comment or category"
-  kWordScreenMethod = 5,       // screen-writing method in effect
-  kWordFileNameStyle = 6,      // "File name style"
-  kWordBlankAfterHeaders = 7,  // "Number of blank lines after Headers"
+  kWordArchiveWidth = 0,         // "Field width for Archive name"
+  kWordArchiveDelimiter = 1,     // "Archive file delImiter"
+  kWordBottomMargin = 2,         // "Bottom margin"
+  kWordCategoryDelimiter = 3,    // "Category deliMiter"
+  kWordCommentWidth = 4,         // "Field width for Comment or category"
+  kWordScreenMethod = 5,         // screen-writing method in effect
+  kWordFileNameStyle = 6,        // "File name style"
+  kWordBlankAfterHeaders = 7,    // "Number of blank lines after Headers"
   kWordBlankBetweenHeaders = 8,  // "Number of Blank lines between headers"
-  kWordLeftMargin = 9,         // "Left Margin"
-  kWordPaperLength = 10,       // "Paper Length"
-  kWordMaxDisks = 11,          // "Maximum number of Disks"
-  kWordMaxFiles = 12,          // "Maximum number of Files"
-  kWordMaxSubdirs = 13,        // "Maximum number of Subdirectories"
-  kWordMouseSensitivity = 14,  // "Mouse Sensitivity"
-  kWordPaperWidth = 15,        // "Paper Width to right margin"
-  kWordVideoSegment = 16,      // video memory segment in effect
+  kWordLeftMargin = 9,           // "Left Margin"
+  kWordPaperLength = 10,         // "Paper Length"
+  kWordMaxDisks = 11,            // "Maximum number of Disks"
+  kWordMaxFiles = 12,            // "Maximum number of Files"
+  kWordMaxSubdirs = 13,          // "Maximum number of Subdirectories"
+  kWordMouseSensitivity = 14,    // "Mouse Sensitivity"
+  kWordPaperWidth = 15,          // "Paper Width to right margin"
+  kWordVideoSegment = 16,        // video memory segment in effect
   kWordScreenRows = 17,
   kWordScreenCols = 18,
-  kWordSubdirWidth = 19,       // "Field width for Subdirectories"
-  kWordTopMargin = 20,         // "Top margin"
-  kWordDateStyle = 21,         // "Date style"
+  kWordSubdirWidth = 19,  // "Field width for Subdirectories"
+  kWordTopMargin = 20,    // "Top margin"
+  kWordDateStyle = 21,    // "Date style"
   kWordCount = 22,
 };
 
 constexpr int kArchiveTypeCount = 9;  // ARC ARK LBR LZH LZS PAK PKA ZIP ZOO
 constexpr int kMacroCount = 26;
-constexpr int kMacroSize = 23;        // 22 characters + terminator
+constexpr int kMacroSize = 23;  // 22 characters + terminator
 constexpr int kDriveCount = 3;
 
 struct Settings {

@@ -14,8 +14,7 @@
 namespace vlr {
 
 const char* const version_table[kVersionCount] = {"5.03", "5.01", "5.01", "5.02"};
-const char* const version_dates[kVersionCount] = {"July 2, 1990", "July 2, 1990", "July 2, 1990",
-                                                  "July 2, 1990"};
+const char* const version_dates[kVersionCount] = {"July 2, 1990", "July 2, 1990", "July 2, 1990", "July 2, 1990"};
 const char* const edition_line = "Standard version for most MS/PC-DOS machines";
 
 TodayDate today;
@@ -68,10 +67,10 @@ void show_banner(const char* title_format, int entry) {
   new_line(1);
 }
 
-int banner_pause_limit() { return std::getenv("VLRICNF") != nullptr ? 2 : 4; }
+int banner_pause_limit() { return platform::get_environment("VLRICNF") != nullptr ? 2 : 4; }
 
 void banner_pause() {
-  if (std::getenv("VLRNOPAUSE") != nullptr) return;
+  if (platform::get_environment("VLRNOPAUSE") != nullptr) return;
   platform::flush_screen();
   const int limit = banner_pause_limit();
   int count = 0;
@@ -94,8 +93,8 @@ void read_today() {
 
 void compose_default_names() {
   std::string dir = current_directory();
-  take_name(compose_name(std::getenv("VLRICNF"), dir.data(), "VOLARIUM.CNF", 0, 0), config_name);
-  take_name(compose_name(std::getenv("VLRIDIR"), dir.data(), "VOLARIUM.DIR", 0, 0), catalog.name);
+  take_name(compose_name(platform::get_environment("VLRICNF"), dir.data(), "VOLARIUM.CNF", 0, 0), config_name);
+  take_name(compose_name(platform::get_environment("VLRIDIR"), dir.data(), "VOLARIUM.DIR", 0, 0), catalog.name);
 }
 
 void apply_config_parameter(const char* parameter) {

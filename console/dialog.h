@@ -9,7 +9,7 @@ enum MessageOption : std::uint16_t {
   kMsgBottomRow = 0x01,  // on the last row; return the key, no line break
   kMsgNoAlarm = 0x02,
   kMsgNoWait = 0x04,
-  kMsgInPlace = 0x08,    // where the cursor is
+  kMsgInPlace = 0x08,  // where the cursor is
 };
 
 // Set by get_number when the typed text was not a number.

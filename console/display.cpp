@@ -1,7 +1,6 @@
 // The display set-up: the writing method, the colour roles and their
 // attributes, the adapter's mode and border registers, raw console mode.
 #include <cctype>
-#include <cstdlib>
 
 #include "config/settings.h"
 #include "console/dialog.h"
@@ -42,7 +41,7 @@ void choose_startup_method() {
   screen.cga_video_off = 0x01;
   screen.cga_video_on = 0x2D;
   screen.startup_method = kMethodDos;
-  if (const char* value = std::getenv("VLRDISP")) {
+  if (const char* value = platform::get_environment("VLRDISP")) {
     int first = std::toupper(static_cast<unsigned char>(value[0]));
     if (first == 'C') screen.startup_method = kMethodCga;
     if (first == 'M') screen.startup_method = kMethodMda;
@@ -86,8 +85,7 @@ void apply_colours(int announce) {
       screen.cga_video_on = static_cast<std::uint8_t>(0x2D - 4 * use_color());
       video::set_cga_registers(static_cast<std::uint8_t>(role_attribute(kRoleBorder) + 0x30), screen.cga_video_on);
       break;
-    case kMethodMda:
-      break;
+    case kMethodMda: break;
   }
 }
 
@@ -99,10 +97,9 @@ void set_role(int role) {
   }
   if (role < 0 || role >= kRoleCount) return;
   const unsigned* style = kStyleSgr[settings.colour_style[role] & 3];
-  video::dos_out().printf("\x1b[0;%u;%u;3%u;4%u;5%um", style[0], style[1],
-                          static_cast<unsigned>(settings.colour_fg[role]),
-                          static_cast<unsigned>(settings.colour_bg[role]),
-                          static_cast<unsigned>(settings.colour_fg[kRoleBorder]));
+  video::dos_out().printf(
+      "\x1b[0;%u;%u;3%u;4%u;5%um", style[0], style[1], static_cast<unsigned>(settings.colour_fg[role]),
+      static_cast<unsigned>(settings.colour_bg[role]), static_cast<unsigned>(settings.colour_fg[kRoleBorder]));
 }
 
 void raw_mode(int mode) {

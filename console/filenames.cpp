@@ -82,9 +82,7 @@ int drive_of(const char* name) {
   return platform::machine().dos.current_drive();
 }
 
-void invalid_drive(char letter) {
-  message(format_message("Invalid drive mode letter %c:", letter), 0);
-}
+void invalid_drive(char letter) { message(format_message("Invalid drive mode letter %c:", letter), 0); }
 
 // Asks for the free space of the drive with the critical-error hook in
 // place, so that a failing drive comes back as an error instead of DOS's
@@ -112,7 +110,7 @@ void merge_name(const char* primary, const char* defaults, char* out) {
   out[n] = '\0';
 }
 
-char* compose_name(char* a, char* b, const char* default_name, int free_a, int free_b) {
+char* compose_name(const char* a, const char* b, const char* default_name, int free_a, int free_b) {
   const char* x = a != nullptr ? a : b;
   const char* y = b != nullptr ? b : a;
   if (x == nullptr) x = y = default_name;

@@ -10,7 +10,7 @@ constexpr int kNameSize = 61;  // composed names: at most 60 characters
 void merge_name(const char* primary, const char* defaults, char* out);
 // A new kNameSize-byte heap string (delete[]), or nullptr without memory.
 // free_a / free_b: a or b was allocated with new[] and is freed here.
-char* compose_name(char* a, char* b, const char* default_name, int free_a, int free_b);
+char* compose_name(const char* a, const char* b, const char* default_name, int free_a, int free_b);
 int trim_blanks(char* text);
 int blank_in_name(char* name);
 int check_drive(const char* name);

@@ -52,9 +52,7 @@ void poll_byte(std::uint8_t byte) {
       keyboard.count = 0;
       keyboard.paused = 0;
       break;
-    case kCtrlS:
-      keyboard.paused = keyboard.paused != 0 ? 0 : 1;
-      break;
+    case kCtrlS: keyboard.paused = keyboard.paused != 0 ? 0 : 1; break;
     default:
       if (keyboard.paused != 0) {
         keyboard.paused = 0;

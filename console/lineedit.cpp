@@ -183,14 +183,9 @@ std::uint16_t Field::run() {
     const int n = length();
     switch (key) {
       case kEnter:
-      case kLineFeed:
-        new_line(1);
-        return kEnter;
-      case kCtrlR:
-        return kCtrlR;
-      case kEsc:
-        escape_flag = 1;
-        return kEsc;
+      case kLineFeed: new_line(1); return kEnter;
+      case kCtrlR: return kCtrlR;
+      case kEsc: escape_flag = 1; return kEsc;
       case kHome:
         if (edges && pos_ == 0) return key;
         pos_ = 0;
@@ -200,12 +195,16 @@ std::uint16_t Field::run() {
         pos_ = n;
         break;
       case kLeft:
-        if (pos_ > 0) --pos_;
-        else if (edges) return key;
+        if (pos_ > 0)
+          --pos_;
+        else if (edges)
+          return key;
         break;
       case kRight:
-        if (pos_ < n) ++pos_;
-        else if (edges) return key;
+        if (pos_ < n)
+          ++pos_;
+        else if (edges)
+          return key;
         break;
       case kUp:
       case kDown:
@@ -220,9 +219,7 @@ std::uint16_t Field::run() {
         if (edges && pos_ >= n) return key;
         word_right(n);
         break;
-      case kIns:
-        toggle_insert();
-        break;
+      case kIns: toggle_insert(); break;
       case kDel:
         if (pos_ < n) remove_at_pos();
         break;

@@ -6,10 +6,10 @@
 namespace vlr {
 
 enum EditOption : std::uint16_t {
-  kEditMacros = 0x01,       // Alt+letter appends that letter's keyboard macro
-  kEditUpper = 0x02,        // typed characters and macro text upper-cased
-  kEditBlankFirst = 0x04,   // first key into an empty text blanks the field
-  kEditEdgeExits = 0x08,    // movement past the edges ends the edit
+  kEditMacros = 0x01,          // Alt+letter appends that letter's keyboard macro
+  kEditUpper = 0x02,           // typed characters and macro text upper-cased
+  kEditBlankFirst = 0x04,      // first key into an empty text blanks the field
+  kEditEdgeExits = 0x08,       // movement past the edges ends the edit
   kEditAlarmUnhandled = 0x10,  // unhandled keys sound the alarm instead of ending
 };
 

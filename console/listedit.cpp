@@ -108,9 +108,7 @@ void settle(ListEditor& ed, Position fallback) {
 bool full_screen_key(ListEditor& ed, std::uint16_t key, const char* field) {
   Position fallback = ed.pos;
   switch (key) {
-    case kEsc:
-      escape_flag = 1;
-      return true;
+    case kEsc: escape_flag = 1; return true;
     case kCtrlA:
       ed.list.reset();
       draw_full(ed);
@@ -126,18 +124,14 @@ bool full_screen_key(ListEditor& ed, std::uint16_t key, const char* field) {
       ed.list = purge_list(std::move(ed.list));
       draw_full(ed);
       return false;
-    default:
-      break;
+    default: break;
   }
   store_entry(ed, field);
   Position& p = ed.pos;
   switch (key) {
-    case kF10:
-      return true;
+    case kF10: return true;
     case kTab:
-    case kEnter:
-      ed.place(ed.index);
-      break;
+    case kEnter: ed.place(ed.index); break;
     case kHome: p = {0, 0}; break;
     case kUp:
       --p.row;
@@ -177,9 +171,7 @@ bool line_key(ListEditor& ed, std::uint16_t key, const char* field) {
       if (field[0] == '\0') return true;
       store_entry(ed, field);
       return false;
-    case kEsc:
-      escape_flag = 1;
-      return true;
+    case kEsc: escape_flag = 1; return true;
     default:
       alarm();
       line_start();

@@ -35,9 +35,7 @@ int item_count(const MenuItem* menu) {
   return n;
 }
 
-bool selectable(const MenuItem* menu, int count, int d) {
-  return d >= 1 && d <= count && menu[d].link_right != 0;
-}
+bool selectable(const MenuItem* menu, int count, int d) { return d >= 1 && d <= count && menu[d].link_right != 0; }
 
 int first_selectable(const MenuItem* menu, int count) {
   for (int i = 1; i <= count; ++i)
@@ -78,20 +76,14 @@ void draw_value(MenuItem* item) {
       break;
     }
     case kMenuNumber:
-    case kMenuNumber2:
-      put_int(number_ref(item), item->value_width, 1);
-      break;
+    case kMenuNumber2: put_int(number_ref(item), item->value_width, 1); break;
     case kMenuString: {
       const char* text = static_cast<const char*>(item->target);
       put_field(item->value_width, text[0] ? text : "(none)", 1);
       break;
     }
-    case kMenuYesNo:
-      put_str(flag_ref(item) ? "YES" : " NO", 1);
-      break;
-    case kMenuInvYesNo:
-      put_str(flag_ref(item) ? " NO" : "YES", 1);
-      break;
+    case kMenuYesNo: put_str(flag_ref(item) ? "YES" : " NO", 1); break;
+    case kMenuInvYesNo: put_str(flag_ref(item) ? " NO" : "YES", 1); break;
     case kMenuChoice: {
       Choice c = choice_of(item);
       put_field(item->value_width, c.texts[*c.index], 1);
@@ -147,12 +139,9 @@ int next_item(const MenuItem* item, int d, How how) {
   bool edits = toggle || item->kind == kMenuNumber || item->kind == kMenuNumber2 || item->kind == kMenuString;
   switch (how) {
     case How::enter:
-    case How::typed:
-      return item->link_down;
-    case How::space:
-      return toggle ? item->link_down : d;
-    case How::hot_key:
-      return edits ? item->link_down : d;
+    case How::typed: return item->link_down;
+    case How::space: return toggle ? item->link_down : d;
+    case How::hot_key: return edits ? item->link_down : d;
   }
   return d;
 }
@@ -188,8 +177,7 @@ void draw_item(MenuItem* item) {
     put_field(item->hot_len, label_from(text, item->hot_prefix), 1);
     set_role(kRoleNormal);
   }
-  put_field(item->text_width - item->hot_prefix - item->hot_len,
-            label_from(text, item->hot_prefix + item->hot_len), 1);
+  put_field(item->text_width - item->hot_prefix - item->hot_len, label_from(text, item->hot_prefix + item->hot_len), 1);
   if (item->kind == kMenuLabel) return;
   gotoxy(item->value_col, item->row);
   draw_value(item);
@@ -240,16 +228,10 @@ int do_item(MenuItem* item) {
     case kMenuNumber2:
       if (choose_number(item)) return 3;
       break;
-    case kMenuString:
-      choose_string(item);
-      break;
-    case kMenuList:
-      choose_list(item);
-      return 2;
+    case kMenuString: choose_string(item); break;
+    case kMenuList: choose_list(item); return 2;
     case kMenuYesNo:
-    case kMenuInvYesNo:
-      flag_ref(item) = flag_ref(item) == 0 ? 1 : 0;
-      break;
+    case kMenuInvYesNo: flag_ref(item) = flag_ref(item) == 0 ? 1 : 0; break;
     case kMenuChoice: {
       Choice c = choice_of(item);
       ++*c.index;
@@ -260,16 +242,10 @@ int do_item(MenuItem* item) {
       menu_do(static_cast<MenuItem*>(item->target), 0);
       set_display(settings.method_setting);
       return 2;
-    case kMenuReturn:
-      return 1;
-    case kMenuAction:
-      choose_action(item);
-      return 0;
-    case kMenuLabel:
-      return 0;
-    default:
-      put_str("Undefined case in menu_do", 1);
-      return 1;
+    case kMenuReturn: return 1;
+    case kMenuAction: choose_action(item); return 0;
+    case kMenuLabel: return 0;
+    default: put_str("Undefined case in menu_do", 1); return 1;
   }
   draw_item(item);
   return 0;
@@ -306,12 +282,30 @@ int menu_do(MenuItem* menu, int main_menu) {
       case kEnter: how = How::enter; break;
       case kSpace: how = How::space; break;
       case kEsc: return 27;
-      case kHome: d = first_selectable(menu, count); choose = false; break;
-      case kUp: d = menu[d].link_up; choose = false; break;
-      case kDown: d = menu[d].link_down; choose = false; break;
-      case kLeft: d = menu[d].link_left; choose = false; break;
-      case kRight: d = menu[d].link_right; choose = false; break;
-      case kEnd: d = count; choose = false; break;
+      case kHome:
+        d = first_selectable(menu, count);
+        choose = false;
+        break;
+      case kUp:
+        d = menu[d].link_up;
+        choose = false;
+        break;
+      case kDown:
+        d = menu[d].link_down;
+        choose = false;
+        break;
+      case kLeft:
+        d = menu[d].link_left;
+        choose = false;
+        break;
+      case kRight:
+        d = menu[d].link_right;
+        choose = false;
+        break;
+      case kEnd:
+        d = count;
+        choose = false;
+        break;
       default: {
         if (k > 0xFF) {  // extended keys without a meaning here
           choose = false;

@@ -7,9 +7,19 @@
 namespace vlr {
 
 enum MenuKind : std::int8_t {
-  kMenuLetter = 0, kMenuHiLetter = 1, kMenuNumber = 2, kMenuNumber2 = 3, kMenuString = 4,
-  kMenuList = 5, kMenuYesNo = 6, kMenuInvYesNo = 7, kMenuChoice = 8, kMenuSubMenu = 9,
-  kMenuReturn = 10, kMenuAction = 11, kMenuLabel = 12,
+  kMenuLetter = 0,
+  kMenuHiLetter = 1,
+  kMenuNumber = 2,
+  kMenuNumber2 = 3,
+  kMenuString = 4,
+  kMenuList = 5,
+  kMenuYesNo = 6,
+  kMenuInvYesNo = 7,
+  kMenuChoice = 8,
+  kMenuSubMenu = 9,
+  kMenuReturn = 10,
+  kMenuAction = 11,
+  kMenuLabel = 12,
 };
 
 using MenuAction = void (*)(const void* arg);

@@ -94,7 +94,8 @@ void gotoxy(int col, int row, int flag) {
   if (row < 0) row = 0;
   if (col < 0) col = 0;
   set_offset(row * kRowBytes + col * 2);
-  if (!video::direct()) video::dos_out().printf("\x1b[%u;%uH", static_cast<unsigned>(row + 1), static_cast<unsigned>(col + 1));
+  if (!video::direct())
+    video::dos_out().printf("\x1b[%u;%uH", static_cast<unsigned>(row + 1), static_cast<unsigned>(col + 1));
 }
 
 void line_start() {

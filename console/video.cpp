@@ -19,14 +19,11 @@ constexpr int kMaxStatusReads = 100000;
 
 platform::TextPage& page() { return platform::machine().page; }
 
-bool snow_suppressed() {
-  return settings.flag(kFlagSuppressSnow) != 0 && method() == kMethodCga;
-}
+bool snow_suppressed() { return settings.flag(kFlagSuppressSnow) != 0 && method() == kMethodCga; }
 
 // Waits while the status bits `mask` equal `level` (0 or the mask).
 void wait_while(std::uint8_t mask, std::uint8_t level) {
-  for (int i = 0; i < kMaxStatusReads && (page().in(kCgaStatus) & mask) == level; ++i) {
-  }
+  for (int i = 0; i < kMaxStatusReads && (page().in(kCgaStatus)&mask) == level; ++i) {}
 }
 
 void wait_horizontal_retrace() {

@@ -41,30 +41,41 @@ struct Links {
 };
 
 MenuItem label(int row, int col, const char* text) {
-  return MenuItem{text, 0, 0, b(col), 0, b(row), b(static_cast<int>(std::strlen(text))), 0, 0, 0, 0, 0, 0, 0, 0,
-                  kMenuLabel, nullptr, nullptr};
+  return MenuItem{text, 0, 0, b(col),     0,       b(row), b(static_cast<int>(std::strlen(text))), 0, 0, 0, 0, 0,
+                  0,    0, 0, kMenuLabel, nullptr, nullptr};
 }
 
 // An action at text column `col`; `lit` letters lit after `skip` letters.
 // The report items are bound to no routine yet (`action` nullptr).
 MenuItem action(int row, int col, const char* text, int key, int skip, int lit, Links l, MenuAction run,
                 const void* arg) {
-  return MenuItem{text,       0,          b(key),
-                  b(col),     0,          b(row),
+  return MenuItem{text,
+                  0,
+                  b(key),
+                  b(col),
+                  0,
+                  b(row),
                   b(static_cast<int>(std::strlen(text))),
-                  0,          b(l.up),    b(l.down),
-                  b(l.left),  b(l.right), b(skip),
-                  b(lit),     0,          kMenuAction,
-                  reinterpret_cast<void*>(run), arg};
+                  0,
+                  b(l.up),
+                  b(l.down),
+                  b(l.left),
+                  b(l.right),
+                  b(skip),
+                  b(lit),
+                  0,
+                  kMenuAction,
+                  reinterpret_cast<void*>(run),
+                  arg};
 }
 
 MenuItem header() {
   MenuItem h = label(1, 31, "Listmakr Main Menu");
   h.bar_offset = kFirstItem;
-  h.link_up = 4;     // frame left
-  h.link_down = 0;   // frame top
-  h.link_left = 76;  // frame right
-  h.link_right = 16; // frame bottom
+  h.link_up = 4;      // frame left
+  h.link_down = 0;    // frame top
+  h.link_left = 76;   // frame right
+  h.link_right = 16;  // frame bottom
   return h;
 }
 

@@ -12,7 +12,7 @@
 namespace vlr {
 namespace {
 
-constexpr int kParameters = 2;  // configuration file, catalog file
+constexpr int kParameters = 2;                // configuration file, catalog file
 constexpr std::uint16_t kFirstGoodYear = 90;  // years since 1900
 
 }  // namespace

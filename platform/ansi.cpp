@@ -77,38 +77,26 @@ void AnsiConsole::feed(std::uint8_t byte) {
         feed(byte);
       }
       return;
-    default:
-      break;
+    default: break;
   }
   const int cell = std::min<int>(page_.cursor_cell(), kCells - 1);
   const int row = cell / kCols, col = cell % kCols;
   switch (byte) {
-    case kEsc:
-      state_ = kEscape;
-      break;
-    case '\n':
-      new_line();
-      break;
-    case '\r':
-      set_cursor(row, 0);
-      break;
+    case kEsc: state_ = kEscape; break;
+    case '\n': new_line(); break;
+    case '\r': set_cursor(row, 0); break;
     case '\b':
       if (col > 0) set_cursor(row, col - 1);
       break;
-    case 0x07:
-      ++bells_;
-      break;
+    case 0x07: ++bells_; break;
     case '\t':
       for (int n = kTabWidth - col % kTabWidth; n > 0; --n) put(' ');
       break;
-    default:
-      put(byte);
+    default: put(byte);
   }
 }
 
-int AnsiConsole::param(int i, int fallback) const {
-  return i < nparams_ && params_[i] != 0 ? params_[i] : fallback;
-}
+int AnsiConsole::param(int i, int fallback) const { return i < nparams_ && params_[i] != 0 ? params_[i] : fallback; }
 
 void AnsiConsole::set_cursor(int row, int col) {
   row = std::clamp(row, 0, kRows - 1);
@@ -125,9 +113,7 @@ void AnsiConsole::csi(std::uint8_t final) {
   const int row = cell / kCols, col = cell % kCols;
   switch (final) {
     case 'H':
-    case 'f':
-      set_cursor(param(0, 1) - 1, param(1, 1) - 1);
-      break;
+    case 'f': set_cursor(param(0, 1) - 1, param(1, 1) - 1); break;
     case 'A': set_cursor(row - param(0, 1), col); break;
     case 'B': set_cursor(row + param(0, 1), col); break;
     case 'C': set_cursor(row, col + param(0, 1)); break;
@@ -151,14 +137,22 @@ void AnsiConsole::sgr() {
   for (int i = 0; i < nparams_; ++i) {
     const int p = params_[i];
     const std::uint8_t fg = attr_ & 0x07, bg = (attr_ >> 4) & 0x07;
-    if (p == 0) attr_ = 0x07;
-    else if (p == 1) attr_ |= 0x08;
-    else if (p == 4) attr_ = static_cast<std::uint8_t>((attr_ & 0xF8) | 0x01);
-    else if (p == 5) attr_ |= 0x80;
-    else if (p == 7) attr_ = static_cast<std::uint8_t>((attr_ & 0x88) | (fg << 4) | bg);
-    else if (p == 8) attr_ = static_cast<std::uint8_t>((attr_ & 0xF8) | bg);
-    else if (p >= 30 && p <= 37) attr_ = static_cast<std::uint8_t>((attr_ & 0xF8) | kAnsiToCga[p - 30]);
-    else if (p >= 40 && p <= 47) attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | (kAnsiToCga[p - 40] << 4));
+    if (p == 0)
+      attr_ = 0x07;
+    else if (p == 1)
+      attr_ |= 0x08;
+    else if (p == 4)
+      attr_ = static_cast<std::uint8_t>((attr_ & 0xF8) | 0x01);
+    else if (p == 5)
+      attr_ |= 0x80;
+    else if (p == 7)
+      attr_ = static_cast<std::uint8_t>((attr_ & 0x88) | (fg << 4) | bg);
+    else if (p == 8)
+      attr_ = static_cast<std::uint8_t>((attr_ & 0xF8) | bg);
+    else if (p >= 30 && p <= 37)
+      attr_ = static_cast<std::uint8_t>((attr_ & 0xF8) | kAnsiToCga[p - 30]);
+    else if (p >= 40 && p <= 47)
+      attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | (kAnsiToCga[p - 40] << 4));
     // 50-57 (border colour) and everything else: no effect on the page.
   }
 }
@@ -180,8 +174,10 @@ void AnsiConsole::put(std::uint8_t ch) {
   const int cell = std::min<int>(page_.cursor_cell(), kCells - 1);
   const int row = cell / kCols, col = cell % kCols;
   page_.set_cell(row, col, Cell{ch, attr_});
-  if (col + 1 < kCols) set_cursor(row, col + 1);
-  else if (wrap_) new_line();
+  if (col + 1 < kCols)
+    set_cursor(row, col + 1);
+  else if (wrap_)
+    new_line();
 }
 
 void AnsiConsole::new_line() {

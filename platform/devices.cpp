@@ -49,13 +49,11 @@ Device device_named(std::string_view dos_name) {
 
 StreamPtr open_device(Device device, OpenMode mode) {
   switch (device) {
-    case Device::console:
-      return make_console_stream();
+    case Device::console: return make_console_stream();
     case Device::printer:
       if (is_read_mode(mode)) return std::make_unique<EmptyDevice>();
       return open_printer(mode == OpenMode::write_text || mode == OpenMode::append_text);
-    case Device::none:
-      break;
+    case Device::none: break;
   }
   return nullptr;
 }

@@ -57,7 +57,7 @@ enum DosError : int {
   kAccessDenied = 5,
   kInvalidDrive = 15,
   kNotSameDevice = 17,  // rename across drives
-  kNotReady = 21,  // critical error: the drive is mapped but unreadable
+  kNotReady = 21,       // critical error: the drive is mapped but unreadable
   kWriteFault = 29,
 };
 
@@ -73,8 +73,8 @@ class DosFs {
   // The host directory of a drive (0 = A), empty when unmapped.
   const std::string& drive_root(int drive) const;
 
-  int current_drive() const;                    // 0 = A
-  std::string current_directory() const;        // e.g. "\" or "\WORK\"
+  int current_drive() const;              // 0 = A
+  std::string current_directory() const;  // e.g. "\" or "\WORK\"
   // The host path for a DOS name; nullopt and *err set when the drive is
   // unmapped (kInvalidDrive), not ready (kNotReady) or a directory on the
   // way does not exist (kPathNotFound). The last component need not exist.
@@ -99,7 +99,10 @@ class DosFs {
   std::uint64_t free_space(int drive, std::uint16_t* status);
 
   // The temporary critical-error hook of the drive check.
-  void install_critical_hook() { hook_installed_ = true; critical_error_ = false; }
+  void install_critical_hook() {
+    hook_installed_ = true;
+    critical_error_ = false;
+  }
   void remove_critical_hook() { hook_installed_ = false; }
   bool critical_error() const { return critical_error_; }
 

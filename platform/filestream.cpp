@@ -35,8 +35,10 @@ std::size_t FileStream::read_text(unsigned char* out, std::size_t count) {
     }
     if (c == '\r') {
       int next = std::getc(file_);
-      if (next == '\n') c = '\n';
-      else if (next != EOF) std::ungetc(next, file_);
+      if (next == '\n')
+        c = '\n';
+      else if (next != EOF)
+        std::ungetc(next, file_);
     }
     out[n++] = static_cast<unsigned char>(c);
   }

@@ -12,9 +12,9 @@ namespace vlr::platform {
 inline bool is_read_mode(OpenMode mode) { return mode == OpenMode::read_binary || mode == OpenMode::read_text; }
 
 struct FileOptions {
-  bool text_read = false;  // a CR before LF is dropped; Ctrl-Z ends the file
-  bool crlf_write = false;  // every LF goes out as CR LF
-  bool device = false;      // reported by is_device(); seeking fails
+  bool text_read = false;      // a CR before LF is dropped; Ctrl-Z ends the file
+  bool crlf_write = false;     // every LF goes out as CR LF
+  bool device = false;         // reported by is_device(); seeking fails
   bool sync_on_close = false;  // data forced to the disk before the close
 };
 

@@ -11,8 +11,8 @@ constexpr int kLeftButton = 1;
 constexpr int kRightButton = 3;
 
 std::int16_t clamp16(long v) {
-  return static_cast<std::int16_t>(std::clamp<long>(v, std::numeric_limits<std::int16_t>::min(),
-                                                    std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(
+      std::clamp<long>(v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 }  // namespace

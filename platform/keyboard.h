@@ -41,14 +41,23 @@ class ScriptedKeys : public KeyInput {
   }
   // A key code as get_key returns it (character, or scan code * 256).
   void push_code(std::uint16_t code) {
-    if (code & 0xFF) push(static_cast<std::uint8_t>(code)); else push_scan(static_cast<std::uint8_t>(code >> 8));
+    if (code & 0xFF)
+      push(static_cast<std::uint8_t>(code));
+    else
+      push_scan(static_cast<std::uint8_t>(code >> 8));
   }
   std::size_t pending() const { return bytes_.size(); }
   int exhausted() const { return exhausted_; }
-  void clear() { bytes_.clear(); exhausted_ = 0; }
+  void clear() {
+    bytes_.clear();
+    exhausted_ = 0;
+  }
 
   std::uint8_t read_wait() override {
-    if (bytes_.empty()) { ++exhausted_; return 27; }
+    if (bytes_.empty()) {
+      ++exhausted_;
+      return 27;
+    }
     std::uint8_t b = bytes_.front();
     bytes_.pop_front();
     return b;

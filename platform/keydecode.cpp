@@ -212,8 +212,7 @@ void KeyDecoder::deliver(const void* raw) {
     case TERMKEY_TYPE_MOUSE: {
       TermKeyMouseEvent event;
       int button = 0, line = 0, col = 0;
-      if (mouse_ == nullptr ||
-          termkey_interpret_mouse(tk_, &key, &event, &button, &line, &col) != TERMKEY_RES_KEY) {
+      if (mouse_ == nullptr || termkey_interpret_mouse(tk_, &key, &event, &button, &line, &col) != TERMKEY_RES_KEY) {
         break;
       }
       if (event == TERMKEY_MOUSE_PRESS) mouse_->report(MouseCounters::Event::press, button, line, col);
@@ -221,8 +220,7 @@ void KeyDecoder::deliver(const void* raw) {
       if (event == TERMKEY_MOUSE_RELEASE) mouse_->report(MouseCounters::Event::release, button, line, col);
       break;
     }
-    default:
-      break;  // terminal replies and unknown sequences are dropped
+    default: break;  // terminal replies and unknown sequences are dropped
   }
 }
 

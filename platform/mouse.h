@@ -29,7 +29,10 @@ class FakeMouse : public MouseDriver {
   std::uint16_t pending_presses[2] = {0, 0};
   std::int16_t pending_dx = 0, pending_dy = 0;
 
-  std::uint16_t reset() override { ++resets; return present ? 0xFFFF : 0; }
+  std::uint16_t reset() override {
+    ++resets;
+    return present ? 0xFFFF : 0;
+  }
   std::uint16_t presses(int button) override {
     if (button < 0 || button > 1) return 0;
     std::uint16_t n = pending_presses[button];
@@ -37,7 +40,8 @@ class FakeMouse : public MouseDriver {
     return n;
   }
   void motion(std::int16_t& dx, std::int16_t& dy) override {
-    dx = pending_dx; dy = pending_dy;
+    dx = pending_dx;
+    dy = pending_dy;
     pending_dx = pending_dy = 0;
   }
 };

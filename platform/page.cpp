@@ -21,9 +21,7 @@ constexpr std::uint8_t kRetraceBits = 0x09;
 
 TextPage::TextPage() { clear(); }
 
-std::uint8_t TextPage::peek(std::uint32_t offset) const {
-  return offset < kBytes ? mem_[offset] : 0xFF;
-}
+std::uint8_t TextPage::peek(std::uint32_t offset) const { return offset < kBytes ? mem_[offset] : 0xFF; }
 
 void TextPage::poke(std::uint32_t offset, std::uint8_t value) {
   if (offset >= kBytes) return;
@@ -69,30 +67,22 @@ void TextPage::out(std::uint16_t port, std::uint8_t value) {
       else if (crtc_index_ == kCursorLow)
         cursor_ = static_cast<std::uint16_t>((cursor_ & 0xFF00) | value);
       break;
-    case kCgaMode:
-      cga_mode_ = value;
-      break;
-    case kCgaColour:
-      cga_colour_ = value;
-      break;
-    default:
-      return;  // no device answers there
+    case kCgaMode: cga_mode_ = value; break;
+    case kCgaColour: cga_colour_ = value; break;
+    default: return;  // no device answers there
   }
   ++generation_;
 }
 
 std::uint8_t TextPage::in(std::uint16_t port) {
   switch (port) {
-    case kCgaStatus:
-      status_ ^= kRetraceBits;
-      return status_;
+    case kCgaStatus: status_ ^= kRetraceBits; return status_;
     case kMdaIndex + 1:
     case kCgaIndex + 1:
       if (crtc_index_ == kCursorHigh) return static_cast<std::uint8_t>(cursor_ >> 8);
       if (crtc_index_ == kCursorLow) return static_cast<std::uint8_t>(cursor_);
       return 0xFF;
-    default:
-      return 0xFF;  // write-only or absent
+    default: return 0xFF;  // write-only or absent
   }
 }
 

@@ -45,7 +45,10 @@ class TextPage {
 
   // Cursor as a cell number (row * 80 + col), as the CRTC registers hold it.
   std::uint16_t cursor_cell() const { return cursor_; }
-  void set_cursor_cell(std::uint16_t cell) { cursor_ = cell; ++generation_; }
+  void set_cursor_cell(std::uint16_t cell) {
+    cursor_ = cell;
+    ++generation_;
+  }
   int cursor_row() const { return cursor_ / kCols; }
   int cursor_col() const { return cursor_ % kCols; }
 
@@ -55,7 +58,10 @@ class TextPage {
   // True when the last adapter used was the monochrome one (a write to its
   // CRTC ports); the renderer then applies the monochrome attribute rules.
   bool monochrome() const { return monochrome_; }
-  void set_monochrome(bool mono) { monochrome_ = mono; ++generation_; }
+  void set_monochrome(bool mono) {
+    monochrome_ = mono;
+    ++generation_;
+  }
 
   // Increases on every change; the renderer uses it to skip idle flushes.
   std::uint64_t generation() const { return generation_; }

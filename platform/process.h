@@ -9,8 +9,8 @@ namespace vlr::platform {
 struct ChildSetup {
   const char* const* argv;  // argv[0] is searched on PATH when it has no "/"
   char* const* envp;
-  int stdin_fd = -1;        // dup'ed to the child's standard input when >= 0
-  bool quiet = false;       // standard output and error to /dev/null
+  int stdin_fd = -1;   // dup'ed to the child's standard input when >= 0
+  bool quiet = false;  // standard output and error to /dev/null
 };
 
 // Starts the child with default signal handling; -1 when it could not be

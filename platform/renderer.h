@@ -81,7 +81,7 @@ class Renderer {
   std::uint64_t generation_ = 0;
   Cell shadow_[TextPage::kRows][TextPage::kCols];
   bool mono_ = false, blink_enabled_ = true;
-  Style style_;           // the terminal's current SGR state
+  Style style_;                      // the terminal's current SGR state
   int out_row_ = -1, out_col_ = -1;  // the terminal's cursor, -1 unknown
   int cursor_shown_ = -1;            // 1 shown, 0 hidden, -1 unknown
   std::string frame_;

@@ -85,6 +85,8 @@ void publish_command_processor() {
 
 char* const* environment() { return environ; }
 
+const char* get_environment(const char* name) { return std::getenv(name); }
+
 bool set_environment(const char* name, const char* value) { return ::setenv(name, value, 1) == 0; }
 
 void set_console_handover(void (*suspend)(), void (*resume)()) {
@@ -108,7 +110,8 @@ int run_program(const std::string& program, char* const* env) {
   const char* argv[] = {program.c_str(), nullptr};
 
   // Like system(): the keyboard's interrupt signals are the child's.
-  struct sigaction ignore{}, old_int{}, old_quit{};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGINT, &ignore, &old_int);
   ::sigaction(SIGQUIT, &ignore, &old_quit);

@@ -11,9 +11,9 @@
 namespace vlr::platform {
 
 struct DosDate {
-  int year;   // e.g. 1990
-  int month;  // 1-12
-  int day;    // 1-31
+  int year;     // e.g. 1990
+  int month;    // 1-12
+  int day;      // 1-31
   int weekday;  // 0 = Sunday
 };
 struct DosTime {
@@ -23,8 +23,8 @@ struct DosTime {
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual DosDate date() = 0;   // DOS function 2Ah
-  virtual DosTime time() = 0;   // DOS function 2Ch
+  virtual DosDate date() = 0;  // DOS function 2Ah
+  virtual DosTime time() = 0;  // DOS function 2Ch
 };
 
 class HostClock : public Clock {
@@ -96,11 +96,13 @@ void set_console_handover(void (*suspend)(), void (*resume)());
 
 // The process environment, for callers that pass it on or change it.
 char* const* environment();
+// One variable of the environment, or nullptr when it is not set.
+const char* get_environment(const char* name);
 bool set_environment(const char* name, const char* value);
 
 // State kept for DOS functions 33h and 44h; one instance, reset by tests.
 struct DeviceState {
-  bool break_checking = false;       // DOS starts with BREAK=OFF
+  bool break_checking = false;          // DOS starts with BREAK=OFF
   std::uint16_t console_info = 0x80D3;  // CON: device, stdin, stdout, cooked
 };
 extern DeviceState device_state;

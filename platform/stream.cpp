@@ -33,7 +33,8 @@ int Stream::vprintf(const char* format, std::va_list args) {
   int n = std::vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
   if (n < 0) return n;
-  if (static_cast<std::size_t>(n) < sizeof small) return write(small, static_cast<std::size_t>(n)) == static_cast<std::size_t>(n) ? n : -1;
+  if (static_cast<std::size_t>(n) < sizeof small)
+    return write(small, static_cast<std::size_t>(n)) == static_cast<std::size_t>(n) ? n : -1;
   std::vector<char> big(static_cast<std::size_t>(n) + 1);
   std::vsnprintf(big.data(), big.size(), format, args);
   return write(big.data(), static_cast<std::size_t>(n)) == static_cast<std::size_t>(n) ? n : -1;

@@ -11,12 +11,12 @@
 namespace vlr::platform {
 
 enum class OpenMode {
-  read_binary,   // "rb"
-  write_binary,  // "wb": create or truncate
+  read_binary,        // "rb"
+  write_binary,       // "wb": create or truncate
   read_write_binary,  // "r+b": existing file, read and write, no truncation
-  read_text,     // "r": a CR before LF is dropped
-  write_text,    // "w": disk files get LF; the printer gets CR LF
-  append_text,   // "a"
+  read_text,          // "r": a CR before LF is dropped
+  write_text,         // "w": disk files get LF; the printer gets CR LF
+  append_text,        // "a"
 };
 
 class Stream {
@@ -27,7 +27,11 @@ class Stream {
   virtual std::size_t read(void* buf, std::size_t count) = 0;
   virtual std::size_t write(const void* buf, std::size_t count) = 0;
   // whence as SEEK_SET, SEEK_CUR, SEEK_END; false for devices.
-  virtual bool seek(long offset, int whence) { (void)offset; (void)whence; return false; }
+  virtual bool seek(long offset, int whence) {
+    (void)offset;
+    (void)whence;
+    return false;
+  }
   virtual long tell() { return -1; }
   virtual bool flush() { return !error(); }
   // Flushes and closes; false when anything written was lost. Further calls
@@ -39,9 +43,9 @@ class Stream {
   bool error() const { return error_; }
   bool eof() const { return eof_; }
 
-  int getc();                      // the byte, or -1 at end of file or error
+  int getc();  // the byte, or -1 at end of file or error
   bool putc(std::uint8_t byte);
-  bool puts(const char* text);     // the text without a newline
+  bool puts(const char* text);  // the text without a newline
   int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int vprintf(const char* format, std::va_list args);
 

@@ -67,40 +67,53 @@ struct Theme {
 };
 
 const std::vector<Theme> kThemes = {
-    {"UTILS", "UTIL", "Shareware utilities from the club BBS",
+    {"UTILS",
+     "UTIL",
+     "Shareware utilities from the club BBS",
      {"\\NORTON", "\\PCTOOLS", "\\ARCHIVE", "\\MISC"},
-     {"SD", "NCD", "FF", "DS", "LP", "PKZIP", "PKUNZIP", "LIST", "BUFFERS", "WHEREIS", "DIRSORT", "SWEEP", "TREE",
-      "SPOOL", "CACHE", "MOUSE", "TOUCH", "EDLIN2", "DISKMAP", "FREE"},
+     {"SD",      "NCD",   "FF",   "DS",    "LP",    "PKZIP", "PKUNZIP", "LIST",   "BUFFERS", "WHEREIS",
+      "DIRSORT", "SWEEP", "TREE", "SPOOL", "CACHE", "MOUSE", "TOUCH",   "EDLIN2", "DISKMAP", "FREE"},
      {"EXE", "COM", "DOC", "TXT", "ZIP", "ARC", "BAT"}},
-    {"GAMES", "GAME", "Games, mostly text adventures",
+    {"GAMES",
+     "GAME",
+     "Games, mostly text adventures",
      {"\\ADVENT", "\\CHESS", "\\TETRIS", "\\ROGUE"},
      {"ADVENT", "ZORK1", "ZORK2", "HACK", "ROGUE", "CHESS", "TETRIS", "EMPIRE", "STARTREK", "PACMAN", "BRIDGE",
       "SCORES", "SAVEGAME", "MAZE", "OTHELLO"},
      {"EXE", "COM", "DAT", "SAV", "DOC", "LZH"}},
-    {"WORDPROC", "DOCS", "Letters and reports",
+    {"WORDPROC",
+     "DOCS",
+     "Letters and reports",
      {"\\LETTERS", "\\REPORTS", "\\MEMOS", "\\FORMS"},
-     {"LETTER", "MEMO", "REPORT", "MINUTES", "AGENDA", "INVOICE", "RESUME", "PROPOSAL", "CHAPTER", "NOTES",
-      "OFFER", "CONTRACT", "BUDGET", "THANKS"},
+     {"LETTER", "MEMO", "REPORT", "MINUTES", "AGENDA", "INVOICE", "RESUME", "PROPOSAL", "CHAPTER", "NOTES", "OFFER",
+      "CONTRACT", "BUDGET", "THANKS"},
      {"DOC", "TXT", "WP", "BAK", "STY"}},
-    {"ACCOUNTS", "FINANCE", "Bookkeeping and spreadsheets",
+    {"ACCOUNTS",
+     "FINANCE",
+     "Bookkeeping and spreadsheets",
      {"\\LEDGER", "\\TAX", "\\PAYROLL"},
-     {"LEDGER", "PAYROLL", "TAX", "SALES", "CLIENTS", "STOCK", "ASSETS", "EXPENSES", "QUARTER", "BUDGET",
-      "VENDORS", "ORDERS"},
+     {"LEDGER", "PAYROLL", "TAX", "SALES", "CLIENTS", "STOCK", "ASSETS", "EXPENSES", "QUARTER", "BUDGET", "VENDORS",
+      "ORDERS"},
      {"WK1", "WKS", "DBF", "NDX", "PRG", "FRM"}},
-    {"SOURCE", "DEVEL", "Program sources and build files",
+    {"SOURCE",
+     "DEVEL",
+     "Program sources and build files",
      {"\\C", "\\PASCAL", "\\ASM", "\\INCLUDE", "\\LIB"},
-     {"MAIN", "SCREEN", "KEYBOARD", "FILEIO", "MENU", "SORT", "PRINTER", "CONFIG", "UTIL", "VIDEO", "MOUSE",
-      "STRINGS", "DATES", "MAKEFILE", "TEST"},
+     {"MAIN", "SCREEN", "KEYBOARD", "FILEIO", "MENU", "SORT", "PRINTER", "CONFIG", "UTIL", "VIDEO", "MOUSE", "STRINGS",
+      "DATES", "MAKEFILE", "TEST"},
      {"C", "H", "PAS", "ASM", "OBJ", "LIB", "MAK", "ZIP"}},
-    {"GRAPHICS", "PICTURES", "Pictures and paint programs",
+    {"GRAPHICS",
+     "PICTURES",
+     "Pictures and paint programs",
      {"\\PCX", "\\GIF", "\\FONTS"},
-     {"LOGO", "MAP", "PORTRAIT", "SUNSET", "CASTLE", "SHIP", "CLIPART", "BANNER", "CHART", "TITLE", "PAINT",
-      "SLIDE"},
+     {"LOGO", "MAP", "PORTRAIT", "SUNSET", "CASTLE", "SHIP", "CLIPART", "BANNER", "CHART", "TITLE", "PAINT", "SLIDE"},
      {"PCX", "GIF", "PIC", "FNT", "EXE"}},
-    {"BACKUP", "BACKUP", "Weekly backup of the office PC",
+    {"BACKUP",
+     "BACKUP",
+     "Weekly backup of the office PC",
      {"\\DOS", "\\WP", "\\DATA", "\\BATCH"},
-     {"COMMAND", "AUTOEXEC", "CONFIG", "FORMAT", "CHKDSK", "XCOPY", "BACKUP", "RESTORE", "MODE", "PRINT",
-      "ANSI", "DRIVER", "LETTER", "REPORT", "LEDGER"},
+     {"COMMAND", "AUTOEXEC", "CONFIG", "FORMAT", "CHKDSK", "XCOPY", "BACKUP", "RESTORE", "MODE", "PRINT", "ANSI",
+      "DRIVER", "LETTER", "REPORT", "LEDGER"},
      {"COM", "EXE", "SYS", "BAT", "DOC", "DBF", "ARC"}},
 };
 
@@ -108,9 +121,9 @@ const std::vector<Theme> kThemes = {
 // theme, plus these.
 const char* const kMemberExts[] = {"EXE", "COM", "DOC", "TXT", "DAT", "ME"};
 const char* const kFileComments[] = {
-    "Latest version, registered", "Needs EGA or VGA",       "Do not delete - used by batch files",
-    "Copy from the 1989 disk",    "Update sent by mail",    "Works only with DOS 3.3",
-    "Keep until the tax audit",   "Second draft",           "Original from the manufacturer"};
+    "Latest version, registered", "Needs EGA or VGA",    "Do not delete - used by batch files",
+    "Copy from the 1989 disk",    "Update sent by mail", "Works only with DOS 3.3",
+    "Keep until the tax audit",   "Second draft",        "Original from the manufacturer"};
 const char* const kFileCategories[] = {"KEEP", "OLD", "NEW", "CHECK", "SHARE"};
 
 struct Volume {
@@ -132,7 +145,8 @@ void set_text(char* out, std::size_t size, const std::string& text) {
 }
 
 std::uint32_t typical_size(const std::string& ext) {
-  if (ext == "EXE" || ext == "ZIP" || ext == "ARC" || ext == "LZH") return 8000 + static_cast<std::uint32_t>(pick(180000));
+  if (ext == "EXE" || ext == "ZIP" || ext == "ARC" || ext == "LZH")
+    return 8000 + static_cast<std::uint32_t>(pick(180000));
   if (ext == "COM" || ext == "BAT" || ext == "SYS") return 20 + static_cast<std::uint32_t>(pick(40000));
   if (ext == "PCX" || ext == "GIF" || ext == "PIC") return 4000 + static_cast<std::uint32_t>(pick(120000));
   return 200 + static_cast<std::uint32_t>(pick(60000));
@@ -179,9 +193,12 @@ void add_members(Collection& c, const Theme& theme, std::uint16_t volume, std::u
   std::set<std::string> taken;
   const int members = 2 + pick(7);
   for (int m = 0; m < members; ++m) {
-    const std::string ext = chance(60) ? any_of(kMemberExts) : theme.exts[static_cast<std::size_t>(pick(static_cast<int>(theme.exts.size())))];
+    const std::string ext = chance(60)
+                                ? any_of(kMemberExts)
+                                : theme.exts[static_cast<std::size_t>(pick(static_cast<int>(theme.exts.size())))];
     const std::string stem = theme.stems[static_cast<std::size_t>(pick(static_cast<int>(theme.stems.size())))];
-    FileRecord f = make_file(unique_name(stem, ext, taken), ext, static_cast<std::uint16_t>(volume | vlr::kArchiveMemberBit), archive);
+    FileRecord f = make_file(unique_name(stem, ext, taken), ext,
+                             static_cast<std::uint16_t>(volume | vlr::kArchiveMemberBit), archive);
     f.comment = f.category = nullptr;
     c.files.push_back(f);
   }
@@ -241,8 +258,9 @@ void add_volume(Collection& c, int v) {
 // ---- the three files ----------------------------------------------------------
 
 bool write_catalog(vlr::platform::Stream& out, const Collection& c) {
-  bool ok = vlr::write_header(out, static_cast<std::uint16_t>(c.volumes.size()),
-                              static_cast<std::uint16_t>(c.subdir_names.size()), static_cast<std::uint16_t>(c.files.size()));
+  bool ok =
+      vlr::write_header(out, static_cast<std::uint16_t>(c.volumes.size()),
+                        static_cast<std::uint16_t>(c.subdir_names.size()), static_cast<std::uint16_t>(c.files.size()));
   for (const Volume& v : c.volumes) ok = ok && vlr::write_volume(out, v.record);
   for (std::size_t s = 0; s < c.subdir_names.size(); ++s)
     ok = ok && vlr::write_subdir(out, c.subdir_owner[s], c.subdir_names[s].c_str());

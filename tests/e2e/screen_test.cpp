@@ -81,10 +81,9 @@ TEST(HostKeys, TypedKeysReachTheProgram) {
     const char* bytes;
     const char* shown;
   } keys[] = {
-      {"\x1b[A", "Key 4800"},      {"\x1bOB", "Key 5000"},  {"\x1bOP", "Key 3B00"},
-      {"\x1b[21~", "Key 4400"},    {"\x1b[1;5D", "Key 7300"}, {"\x1bx", "Key 2D00"},
-      {"\xc3\xa9", "Key 0082"},    {"\x7f", "Key 0008"},    {"\x03", "Key 0003"},
-      {"\x1b", "Key 001B"},        {"z", "Key 007A"},
+      {"\x1b[A", "Key 4800"},    {"\x1bOB", "Key 5000"}, {"\x1bOP", "Key 3B00"},   {"\x1b[21~", "Key 4400"},
+      {"\x1b[1;5D", "Key 7300"}, {"\x1bx", "Key 2D00"},  {"\xc3\xa9", "Key 0082"}, {"\x7f", "Key 0008"},
+      {"\x03", "Key 0003"},      {"\x1b", "Key 001B"},   {"z", "Key 007A"},
   };
   for (const auto& k : keys) {
     demo.type(k.bytes);

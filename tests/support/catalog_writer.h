@@ -30,8 +30,8 @@ struct TestSubdir {
 };
 
 struct TestFile {
-  std::string name;  // up to 8 characters
-  std::string ext;   // up to 3 characters
+  std::string name;          // up to 8 characters
+  std::string ext;           // up to 3 characters
   std::uint16_t volume = 0;  // the whole volume word, bit 15 included
   std::uint16_t subdir = 0;
   std::uint16_t date = 0;
@@ -39,7 +39,7 @@ struct TestFile {
   std::uint32_t size = 0;
   std::optional<std::string> comment;
   std::optional<std::string> category;
-  char comment_flag = 'C';   // written when a comment is present
+  char comment_flag = 'C';  // written when a comment is present
   char category_flag = 'C';
 };
 

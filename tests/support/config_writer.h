@@ -13,12 +13,11 @@ namespace vlr::testing {
 
 struct ConfigFile {
   std::string magic = "VLRCONfig";
-  std::string drives = "AAA";                 // raw bytes
+  std::string drives = "AAA";  // raw bytes
   std::vector<std::string> macros = std::vector<std::string>(26);
-  std::string flags = std::string(34, 'N');   // one byte per flag, then NUL
+  std::string flags = std::string(34, 'N');  // one byte per flag, then NUL
   std::string archive_types = std::string(9, 'N');
-  std::vector<std::uint16_t> words = {0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 66,
-                                      300, 3000, 600, 50, 80, 0, 25, 80, 0, 3, 0};
+  std::vector<std::uint16_t> words = {0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 66, 300, 3000, 600, 50, 80, 0, 25, 80, 0, 3, 0};
   std::uint8_t word_marker = 'V';
   std::vector<std::uint16_t> colours = {0, 1, 0, 0, 0, 7, 7, 0, 0, 0, 0, 0, 7, 5, 0};
   std::vector<std::pair<std::string, std::string>> exceptions = {{"COMMAND", "COM"}};

@@ -78,9 +78,7 @@ PtyRunner::PtyRunner(const std::string& program, PtyOptions options) {
   screen_ = vterm_obtain_screen(vt_);
   static VTermScreenCallbacks callbacks = [] {
     VTermScreenCallbacks c{};
-    c.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      return on_property(prop, value, user);
-    };
+    c.settermprop = [](VTermProp prop, VTermValue* value, void* user) { return on_property(prop, value, user); };
     return c;
   }();
   vterm_screen_set_callbacks(screen_, &callbacks, this);
@@ -134,9 +132,8 @@ int PtyRunner::on_property(int prop, void* value, void* user) {
 void PtyRunner::type(std::string_view bytes) { on_terminal_output(bytes.data(), bytes.size(), this); }
 
 void PtyRunner::function_key(int n) {
-  static const char* const kKeys[12] = {"\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",
-                                        "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
-                                        "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"};
+  static const char* const kKeys[12] = {"\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",   "\x1b[15~", "\x1b[17~",
+                                        "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"};
   if (n >= 1 && n <= 12) type(kKeys[n - 1]);
 }
 
@@ -191,8 +188,8 @@ void PtyRunner::reap(bool block) {
     if (pred()) return ::testing::AssertionSuccess();
     if (pid_ <= 0) return ::testing::AssertionFailure() << "the program could not be started";
     if (exited_) {
-      return ::testing::AssertionFailure() << "the program ended (status " << status_ << ") before " << what
-                                           << "\n" << screen_dump();
+      return ::testing::AssertionFailure() << "the program ended (status " << status_ << ") before " << what << "\n"
+                                           << screen_dump();
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       return ::testing::AssertionFailure() << "timed out waiting for " << what << "\n" << screen_dump();

@@ -46,7 +46,8 @@ class ScratchDir {
 
 inline std::string ScratchDir::listing(const std::string& relative) const {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(root_ / relative)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(root_ / relative))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;

@@ -38,12 +38,8 @@ std::string VirtualPcTest::row_trimmed(int row) const {
   return s;
 }
 
-std::uint8_t VirtualPcTest::attr_at(int row, int col) const {
-  return platform::machine().page.cell(row, col).attr;
-}
+std::uint8_t VirtualPcTest::attr_at(int row, int col) const { return platform::machine().page.cell(row, col).attr; }
 
-std::uint8_t VirtualPcTest::char_at(int row, int col) const {
-  return platform::machine().page.cell(row, col).ch;
-}
+std::uint8_t VirtualPcTest::char_at(int row, int col) const { return platform::machine().page.cell(row, col).ch; }
 
 }  // namespace vlr::testing

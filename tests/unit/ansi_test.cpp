@@ -26,8 +26,8 @@ class AnsiTest : public ::testing::Test {
 struct TextCase {
   const char* name;
   std::string in;
-  int row;            // the row whose text is checked
-  const char* text;   // its text, trailing blanks removed
+  int row;           // the row whose text is checked
+  const char* text;  // its text, trailing blanks removed
   int cursor_row, cursor_col;
 };
 
@@ -94,9 +94,9 @@ const SgrCase kSgrCases[] = {
     {"\x1b[35;43;8m", 0x66},
     {"\x1b[4m", 0x01},
     {"\x1b[1;44m\x1b[m", 0x07},
-    {"\x1b[0;0;0;37;40;50m", 0x07},   // default normal role
-    {"\x1b[0;1;5;37;44;57m", 0x9F},   // style 3, border colour ignored
-    {"\x1b[31m\x1b[99m", 0x04},       // unknown parameter: no effect
+    {"\x1b[0;0;0;37;40;50m", 0x07},  // default normal role
+    {"\x1b[0;1;5;37;44;57m", 0x9F},  // style 3, border colour ignored
+    {"\x1b[31m\x1b[99m", 0x04},      // unknown parameter: no effect
 };
 
 TEST_F(AnsiTest, SgrSetsTheAttributeOfWrittenCells) {

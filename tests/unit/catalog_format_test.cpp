@@ -36,9 +36,7 @@ int next_byte(InputBuffer& in) {
   return bytes[0];
 }
 
-std::optional<std::string> text_of(const char* text) {
-  return text ? std::optional<std::string>(text) : std::nullopt;
-}
+std::optional<std::string> text_of(const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; }
 
 struct LineCase {
   const char* bytes;

@@ -80,7 +80,7 @@ TEST_F(LimitsTest, FileLimitAbove32767FailsLikeExhaustedMemory) {
   keys().push(27);
   step(kConfigNoLoad);
   type_limits("32768", "600", "300");
-  keys().push_text(" ");            // any key: back to the configuration menu
+  keys().push_text(" ");  // any key: back to the configuration menu
   type_limits("32767", "16383", "300");
   // The menu drawn after the failure covers its message; the second round
   // of the menu shows that the first allocation failed.

@@ -1,7 +1,7 @@
 // The catalog loader on catalog files built byte by byte: complete loads,
 // cut and damaged files, the consistency check.
-#include <string>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -197,7 +197,11 @@ const Damage kDamages[] = {
     {"owner past nv", [](CatalogBuilder& b) { b.subdirs[2].owner = 7; }, "nv, ns, nf = 1, 1, -1."},
     {"comment of 255 characters", [](CatalogBuilder& b) { b.files[1].comment = std::string(255, 'c'); },
      "nv, ns, nf = 1, 2, 1."},
-    {"0xFF flag byte", [](CatalogBuilder& b) { b.files[1].comment_flag = '\xFF'; b.files[1].comment = "x"; },
+    {"0xFF flag byte",
+     [](CatalogBuilder& b) {
+       b.files[1].comment_flag = '\xFF';
+       b.files[1].comment = "x";
+     },
      "nv, ns, nf = 1, 2, 1."},
     {"volume name with LF", [](CatalogBuilder& b) { b.volumes[1].name = "DISK\n2"; }, "nv, ns, nf = 1, -1, -1."},
     {"count 0xFFFF", [](CatalogBuilder& b) { b.ns = 0xFFFF; }, "nv, ns, nf = -1, -1, -1."},

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <set>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,8 +91,8 @@ TEST_F(ColoursTest, DefaultColoursShowEveryRoleInItsOwnAttribute) {
     std::uint8_t label_attr;
   };
   const Line lines[] = {
-      {"  Normal text  ", "none", "white", "black", 0x07},   {"  Highlights   ", "bold", "white", "black", 0x0F},
-      {"  Status info  ", "none", "black", "white", 0x70},   {"  Selector bar ", "none", "black", "magenta", 0x50},
+      {"  Normal text  ", "none", "white", "black", 0x07}, {"  Highlights   ", "bold", "white", "black", 0x0F},
+      {"  Status info  ", "none", "black", "white", 0x70}, {"  Selector bar ", "none", "black", "magenta", 0x50},
       {"  Border color ", "none", "black", "", 0x07},
   };
   for (int role = 0; role < 5; ++role) {
@@ -146,9 +146,8 @@ TEST_F(ColoursTest, ArrowsStopAtTheEdgesAndHomeGoesBackToTheFirstCell) {
   track_cursor();
   run(kMethodCga, {kUp, kLeft, kRight, kRight, kRight, kDown, kDown, kDown, kDown, kHome});
   const std::vector<std::pair<int, int>> expected = {
-      {19, 7}, {19, 7}, {19, 7}, {31, 7}, {43, 7}, {43, 7},
-      {43, 8}, {43, 9}, {43, 10},
-      {43, 10},  // the border has no background column
+      {19, 7}, {19, 7}, {19, 7}, {31, 7},  {43, 7},
+      {43, 7}, {43, 8}, {43, 9}, {43, 10}, {43, 10},  // the border has no background column
       {19, 7},
   };
   EXPECT_EQ(cursors(), expected);

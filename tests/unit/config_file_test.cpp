@@ -208,10 +208,18 @@ TEST_F(ConfigFileTest, DamagedFilesAreRefusedWithTheReadErrorMessages) {
   const std::pair<const char*, std::function<void(ConfigFile&)>> cases[] = {
       {"foreign magic", [](ConfigFile& f) { f.magic = "VLRCONFig"; }},
       {"magic line too long", [](ConfigFile& f) { f.magic = "VLRCONfig5"; }},
-      {"drive byte 0xFF", [](ConfigFile& f) { f.drives = "A\xFF" "A"; }},
+      {"drive byte 0xFF",
+       [](ConfigFile& f) {
+         f.drives =
+             "A\xFF"
+             "A";
+       }},
       {"word 0xFFFF", [](ConfigFile& f) { f.words[4] = 0xFFFF; }},
       {"macro line too long", [](ConfigFile& f) { f.macros[3] = std::string(23, 'm'); }},
-      {"exception name too long", [](ConfigFile& f) { f.exceptions = {{"LONGNAME9", "COM"}}; }},
+      {"exception name too long",
+       [](ConfigFile& f) {
+         f.exceptions = {{"LONGNAME9", "COM"}};
+       }},
       {"no LF after the sort keys", [](ConfigFile& f) { f.final_lf = false; }},
       {"flag byte 0xFF", [](ConfigFile& f) { f.flags[5] = '\xFF'; }},
   };

@@ -67,11 +67,11 @@ bool needs_target(int kind) { return kind != kMenuReturn && kind != kMenuLabel; 
 TEST(ConfigMenuTables, TreeHoldsTheNineMenus) {
   std::set<std::string> titles;
   for (MenuItem* m : menu_tree()) titles.insert(m[0].text);
-  EXPECT_EQ(titles, (std::set<std::string>{"Primary Configuration Menu", "Printer configuration menu",
-                                           "Database size limits", "Indexing configuration menu",
-                                           "Screen, keyboard and miscellaneous configuration",
-                                           "Video board configuration", "Default Sorting and Selection Options",
-                                           "Output fields configuration menu", "Output format configuration menu"}));
+  EXPECT_EQ(titles,
+            (std::set<std::string>{"Primary Configuration Menu", "Printer configuration menu", "Database size limits",
+                                   "Indexing configuration menu", "Screen, keyboard and miscellaneous configuration",
+                                   "Video board configuration", "Default Sorting and Selection Options",
+                                   "Output fields configuration menu", "Output format configuration menu"}));
 }
 
 TEST(ConfigMenuTables, EveryMenuIsWellFormed) {
@@ -153,10 +153,12 @@ TEST(ConfigMenuTables, ArrowLinksOfTheIndexingColumns) {
     const char* to;
   };
   const Move moves[] = {
-      {"ZOO", &MenuItem::link_down, "ZOO"},  {"PAK", &MenuItem::link_up, "PAK"},
+      {"ZOO", &MenuItem::link_down, "ZOO"},
+      {"PAK", &MenuItem::link_up, "PAK"},
       {"LZS", &MenuItem::link_down, "Return to primary configuration menu"},
       {"Return to primary configuration menu", &MenuItem::link_up, "LZS"},
-      {"ARK", &MenuItem::link_right, "PKA"}, {"ZIP", &MenuItem::link_left, "LBR"},
+      {"ARK", &MenuItem::link_right, "PKA"},
+      {"ZIP", &MenuItem::link_left, "LBR"},
       {"LZS", &MenuItem::link_right, "LZS"},
   };
   MenuItem* menu = find_menu("Indexing configuration menu");

@@ -145,8 +145,12 @@ struct NumberCase {
 
 TEST_F(DialogTest, GetNumberReadsALeadingNumber) {
   const NumberCase cases[] = {
-      {"12abc\r", 12, 0, 0},  {"abc\r", 10, 1, 1},  {"\r", 10, 0, 0},
-      {"  -7\r", -7, 0, 0},   {"+42\r", 42, 0, 0},   {"-\r", 10, 1, 1},
+      {"12abc\r", 12, 0, 0},
+      {"abc\r", 10, 1, 1},
+      {"\r", 10, 0, 0},
+      {"  -7\r", -7, 0, 0},
+      {"+42\r", 42, 0, 0},
+      {"-\r", 10, 1, 1},
       {"99999999999\r", 2147483647L, 0, 0},
   };
   for (const NumberCase& c : cases) {
@@ -202,8 +206,8 @@ struct YesNoCase {
 
 TEST_F(DialogTest, YesNoNeedsAYOrNAnswer) {
   const YesNoCase cases[] = {
-      {1, "\r", 1, false},  {0, "\r", 0, false},  {-1, "y", 1, false}, {-1, "n", 0, false},
-      {1, "n", 0, false},   {-1, "\ry", 1, true},  {0, "x\x1bY", 1, true},
+      {1, "\r", 1, false}, {0, "\r", 0, false},  {-1, "y", 1, false},    {-1, "n", 0, false},
+      {1, "n", 0, false},  {-1, "\ry", 1, true}, {0, "x\x1bY", 1, true},
   };
   for (const YesNoCase& c : cases) {
     reset_all();

@@ -232,10 +232,10 @@ TEST(DosDevices, NamesAnywhereInAnyCase) {
     const char* name;
     Device device;
   } cases[] = {
-      {"PRN", Device::printer},     {"prn:", Device::printer},  {"C:\\OUT\\Prn.Txt", Device::printer},
-      {"LPT1", Device::printer},    {"C:PRN", Device::printer}, {"CON", Device::console},
-      {"a:/x/con.dir", Device::console}, {"PRNX", Device::none}, {"XPRN", Device::none},
-      {"PRN\\FILE", Device::none},  {"C:", Device::none},       {"", Device::none},
+      {"PRN", Device::printer},          {"prn:", Device::printer},  {"C:\\OUT\\Prn.Txt", Device::printer},
+      {"LPT1", Device::printer},         {"C:PRN", Device::printer}, {"CON", Device::console},
+      {"a:/x/con.dir", Device::console}, {"PRNX", Device::none},     {"XPRN", Device::none},
+      {"PRN\\FILE", Device::none},       {"C:", Device::none},       {"", Device::none},
   };
   for (const Case& c : cases) EXPECT_EQ(device_named(c.name), c.device) << c.name;
 }
@@ -334,9 +334,9 @@ TEST_F(SafeReplaceTest, CloseReplacesTheFileKeepingItsPermissions) {
   EXPECT_TRUE(s->close());
   EXPECT_EQ(dir.read("Cat.Dir"), "new");
   EXPECT_EQ(dir.listing(), "Cat.Dir");
-  EXPECT_EQ(std::filesystem::status(dir.path("Cat.Dir")).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                std::filesystem::perms::group_read);
+  EXPECT_EQ(
+      std::filesystem::status(dir.path("Cat.Dir")).permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   StreamPtr fresh = fs.open_replacing("NEW.CNF", OpenMode::write_text);
   ASSERT_TRUE(fresh);
   fresh->puts("cnf\n");

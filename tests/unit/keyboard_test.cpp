@@ -49,7 +49,9 @@ TEST_F(KeyboardTest, InvertedPagingSwapsOnlyPgUpAndPgDn) {
 }
 
 TEST_F(KeyboardTest, IbmFunctionKeyLayout) {
-  struct Case { std::uint16_t pressed, ibm; };
+  struct Case {
+    std::uint16_t pressed, ibm;
+  };
   const Case cases[] = {{kF1, kF1}, {kF2, kF6}, {kF3, kF2}, {kF4, kF7}, {kF5, kF3},
                         {kF6, kF8}, {kF7, kF4}, {kF8, kF9}, {kF9, kF5}, {kF10, kF10}};
   for (const Case& c : cases) {
@@ -61,10 +63,14 @@ TEST_F(KeyboardTest, IbmFunctionKeyLayout) {
 }
 
 TEST_F(KeyboardTest, AltLetters) {
-  struct Case { std::uint16_t code; int letter; };
-  const Case cases[] = {{0x1E00, 0},  {0x2C00, 25}, {0x1000, 'Q' - 'A'}, {0x3200, 'M' - 'A'},
-                        {0x2600, 'L' - 'A'}, {0x1900, 'P' - 'A'}, {0x1A00, -1}, {0x1D00, -1},
-                        {0x2700, -1}, {0x2B00, -1}, {0x0F00, -1}, {0x3300, -1}, {0x1E41, -1}, {'A', -1}};
+  struct Case {
+    std::uint16_t code;
+    int letter;
+  };
+  const Case cases[] = {
+      {0x1E00, 0},  {0x2C00, 25}, {0x1000, 'Q' - 'A'}, {0x3200, 'M' - 'A'}, {0x2600, 'L' - 'A'}, {0x1900, 'P' - 'A'},
+      {0x1A00, -1}, {0x1D00, -1}, {0x2700, -1},        {0x2B00, -1},        {0x0F00, -1},        {0x3300, -1},
+      {0x1E41, -1}, {'A', -1}};
   for (const Case& c : cases) EXPECT_EQ(alt_letter(c.code), c.letter) << std::hex << c.code;
 }
 

@@ -65,22 +65,40 @@ const Case kCases[] = {
     {"ctrl end linux", "\x1b[4;5~", {0, 0x75}},
     {"F1-F4 xterm", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0, 0x3B, 0, 0x3C, 0, 0x3D, 0, 0x3E}},
     {"F1-F4 vt220", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {0, 0x3B, 0, 0x3C, 0, 0x3D, 0, 0x3E}},
-    {"F1-F5 linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
-     {0, 0x3B, 0, 0x3C, 0, 0x3D, 0, 0x3E, 0, 0x3F}},
-    {"F5-F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+    {"F1-F5 linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {0, 0x3B, 0, 0x3C, 0, 0x3D, 0, 0x3E, 0, 0x3F}},
+    {"F5-F10",
+     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
      {0, 0x3F, 0, 0x40, 0, 0x41, 0, 0x42, 0, 0x43, 0, 0x44}},
     {"F11 F12", "\x1b[23~\x1b[24~", {0, 0x85, 0, 0x86}},
-    {"alt letters", "\x1b" "a\x1bZ\x1bm", {0, 0x1E, 0, 0x2C, 0, 0x32}},
+    {"alt letters",
+     "\x1b"
+     "a\x1bZ\x1bm",
+     {0, 0x1E, 0, 0x2C, 0, 0x32}},
     {"esc esc", "\x1b\x1b", {27, 27}},
     {"esc then enter", "\x1b\r", {27, 13}},
-    {"esc then digit", "\x1b" "1", {27, '1'}},
+    {"esc then digit",
+     "\x1b"
+     "1",
+     {27, '1'}},
     {"lone esc", "\x1b", {27}},
     {"utf-8 e acute", "\xc3\xa9", {0x82}},
     {"utf-8 box and pound", "\xe2\x95\x94\xc2\xa3", {0xC9, 0x9C}},
-    {"no CP437 glyph", "x\xe2\x82\xac" "y", {'x', 'y'}},
-    {"unknown CSI dropped", "a\x1b[99x" "b", {'a', 'b'}},
-    {"shifted F-key dropped", "\x1b[1;2P" "c", {'c'}},
-    {"focus report dropped", "\x1b[I" "d", {'d'}},
+    {"no CP437 glyph",
+     "x\xe2\x82\xac"
+     "y",
+     {'x', 'y'}},
+    {"unknown CSI dropped",
+     "a\x1b[99x"
+     "b",
+     {'a', 'b'}},
+    {"shifted F-key dropped",
+     "\x1b[1;2P"
+     "c",
+     {'c'}},
+    {"focus report dropped",
+     "\x1b[I"
+     "d",
+     {'d'}},
     {"ctrl-c", "\x03", {3}},
 };
 
@@ -91,14 +109,13 @@ TEST_P(KeyTable, DecodesToDosBytes) {
   EXPECT_EQ(decode(c.input), c.dos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& param) {
-                           std::string name = param.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& param) {
+  std::string name = param.param.name;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+});
 
 TEST(KeyDecoder, LoneEscWaitsForTheDelayButSequencesDoNot) {
   KeyDecoder d(nullptr, nullptr);
@@ -139,7 +156,9 @@ TEST(KeyDecoder, LongBurstLosesNothing) {
 
 TEST(KeyDecoder, CtrlBackslashIsCtrlBreakAndDeliversNothing) {
   breaks = 0;
-  EXPECT_EQ(decode("a\x1c" "b"), (Bytes{'a', 'b'}));
+  EXPECT_EQ(decode("a\x1c"
+                   "b"),
+            (Bytes{'a', 'b'}));
   EXPECT_EQ(breaks, 1);
 }
 
@@ -147,10 +166,13 @@ TEST(EscapeDelay, ReadFromEnvironmentWithinBounds) {
   struct {
     const char* value;
     int ms;
-  } cases[] = {{nullptr, 25}, {"", 25}, {"0", 0}, {"150", 150}, {"10000", 10000},
-               {"10001", 25}, {"-5", 25}, {"12ms", 25}};
+  } cases[] = {{nullptr, 25},    {"", 25},      {"0", 0},   {"150", 150},
+               {"10000", 10000}, {"10001", 25}, {"-5", 25}, {"12ms", 25}};
   for (const auto& c : cases) {
-    if (c.value == nullptr) unsetenv("VLRESCDELAY"); else setenv("VLRESCDELAY", c.value, 1);
+    if (c.value == nullptr)
+      unsetenv("VLRESCDELAY");
+    else
+      setenv("VLRESCDELAY", c.value, 1);
     EXPECT_EQ(escape_delay_ms(), c.ms) << (c.value ? c.value : "(unset)");
   }
   unsetenv("VLRESCDELAY");
@@ -160,10 +182,11 @@ TEST(EscapeDelay, ReadFromEnvironmentWithinBounds) {
 // the pointer crossed.
 TEST(MouseReports, SgrPressesAndDragMotion) {
   MouseCounters mouse;
-  EXPECT_EQ(decode("\x1b[<0;10;5M"        // left press at column 10, line 5
-                   "\x1b[<32;13;7M"       // dragged 3 right, 2 down
-                   "\x1b[<0;13;7m"        // left release: no press
-                   "\x1b[<2;11;7M" "k",   // right press 2 to the left
+  EXPECT_EQ(decode("\x1b[<0;10;5M"   // left press at column 10, line 5
+                   "\x1b[<32;13;7M"  // dragged 3 right, 2 down
+                   "\x1b[<0;13;7m"   // left release: no press
+                   "\x1b[<2;11;7M"
+                   "k",  // right press 2 to the left
                    &mouse),
             (Bytes{'k'}));
   EXPECT_EQ(mouse.take_presses(0), 1);
@@ -198,7 +221,9 @@ TEST(MouseReports, X10FormAndRepeatedPresses) {
 }
 
 TEST(MouseReports, WithoutCountersReportsAreDropped) {
-  EXPECT_EQ(decode("\x1b[<0;1;1M" "z"), (Bytes{'z'}));
+  EXPECT_EQ(decode("\x1b[<0;1;1M"
+                   "z"),
+            (Bytes{'z'}));
 }
 
 TEST(HostMouse, NotInstalledWithoutATerminal) {

@@ -54,9 +54,15 @@ TEST(SplitSpec, TakesAtMostEightAndThreeCharactersAndAStarForAMissingExtension) 
     const char* ext;
   };
   const Case cases[] = {
-      {"*.BAK", "*", "BAK"},          {"ABCDEFGHIJ.TEXT", "ABCDEFGH", "TEX"}, {"AB*", "AB*", "*"},
-      {"*", "*", "*"},                {"README", "README", ""},               {"ABCDEFGH*", "ABCDEFGH", ""},
-      {".TXT", "", "TXT"},            {"A.B.C.D", "A", "B.C"},                {"", "", ""},
+      {"*.BAK", "*", "BAK"},
+      {"ABCDEFGHIJ.TEXT", "ABCDEFGH", "TEX"},
+      {"AB*", "AB*", "*"},
+      {"*", "*", "*"},
+      {"README", "README", ""},
+      {"ABCDEFGH*", "ABCDEFGH", ""},
+      {".TXT", "", "TXT"},
+      {"A.B.C.D", "A", "B.C"},
+      {"", "", ""},
   };
   for (const Case& c : cases) {
     char name[9] = "junk";
@@ -186,13 +192,19 @@ void push_moves(platform::ScriptedKeys& keys, const char* moves) {
   for (const char* m = moves; *m; ++m) {
     switch (*m) {
       case 'H': keys.push_code(kHome); break;
-      case 'E': for (int i = 0; i < 2; ++i) keys.push_code(kEnd); break;
+      case 'E':
+        for (int i = 0; i < 2; ++i) keys.push_code(kEnd);
+        break;
       case 'U': keys.push_code(kUp); break;
       case 'D': keys.push_code(kDown); break;
       case 'L': keys.push_code(kLeft); break;
       case 'c': keys.push_code(kCtrlLeft); break;
-      case 'R': for (int i = 0; i < 6; ++i) keys.push_code(kRight); break;
-      case 'C': for (int i = 0; i < 3; ++i) keys.push_code(kCtrlRight); break;
+      case 'R':
+        for (int i = 0; i < 6; ++i) keys.push_code(kRight);
+        break;
+      case 'C':
+        for (int i = 0; i < 3; ++i) keys.push_code(kCtrlRight);
+        break;
     }
   }
 }
@@ -204,16 +216,13 @@ TEST_F(ListEditTest, MovesWrapAroundTheFiveColumns) {
     int col, row;
   };
   const Case cases[] = {
-      {45, "HU", 0, 19},     // row 0 to row 19 of the column
-      {45, "HRRU", 2, 5},    // row 19 of column 2 is empty: the free slot
+      {45, "HU", 0, 19},      // row 0 to row 19 of the column
+      {45, "HRRU", 2, 5},     // row 19 of column 2 is empty: the free slot
       {45, "HDDDRRR", 0, 3},  // past the free slot: column 0
-      {45, "HDDDL", 2, 3},   // left of column 0: the last column holding that row
-      {45, "HC", 2, 0},
-      {45, "HE", 2, 5},
-      {100, "HDE", 0, 0},    // no free slot with 100 entries
-      {100, "HDDCR", 0, 2},  // column 4 to column 0
-      {100, "HL", 4, 0},
-      {100, "HDCc", 0, 1},
+      {45, "HDDDL", 2, 3},    // left of column 0: the last column holding that row
+      {45, "HC", 2, 0},      {45, "HE", 2, 5},    {100, "HDE", 0, 0},  // no free slot with 100 entries
+      {100, "HDDCR", 0, 2},                                            // column 4 to column 0
+      {100, "HL", 4, 0},     {100, "HDCc", 0, 1},
   };
   for (const Case& c : cases) {
     cursors.clear();

@@ -113,18 +113,14 @@ TEST_F(MainMenu, ArrowKeysFollowTheLinks) {
     std::uint16_t key;
     int expected;
   } cases[] = {
-      {7, kRight, 7},    // "^V quick volume list" has no right neighbour
-      {10, kDown, 10},   // "Push to DOS" is the last of its column
-      {19, kDown, 19},   // so is "^Q quick quit"
-      {18, kLeft, 9},    // "Quit" to "Display statistics"
-      {9, kRight, 18},   // and back
-      {2, kUp, 2},
-      {2, kRight, 12},
-      {7, kDown, 9},     // over the "Other options" label
-      {16, kDown, 18},   // over "Program exit options"
-      {14, kLeft, 4},
-      {2, kEnd, 19},
-      {19, kHome, 2},
+      {7, kRight, 7},                                   // "^V quick volume list" has no right neighbour
+      {10, kDown, 10},                                  // "Push to DOS" is the last of its column
+      {19, kDown, 19},                                  // so is "^Q quick quit"
+      {18, kLeft, 9},                                   // "Quit" to "Display statistics"
+      {9, kRight, 18},                                  // and back
+      {2, kUp, 2},     {2, kRight, 12}, {7, kDown, 9},  // over the "Other options" label
+      {16, kDown, 18},                                  // over "Program exit options"
+      {14, kLeft, 4},  {2, kEnd, 19},   {19, kHome, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.key, c.start), c.expected) << "from " << c.start;
 }

@@ -61,7 +61,7 @@ TEST_F(MacrosTest, TableShowsThreeColumnsOfNineRowsWithIBesideR) {
     char letter;
     int row, col;
   };
-  const Place places[] = {{'A', 14, 4},  {'H', 21, 4},  {'I', 22, 4},  {'J', 14, 30},
+  const Place places[] = {{'A', 14, 4},  {'H', 21, 4},  {'I', 22, 4}, {'J', 14, 30},
                           {'R', 22, 30}, {'S', 14, 56}, {'Z', 21, 56}};
   for (const Place& p : places) {
     SCOPED_TRACE(p.letter);
@@ -105,8 +105,8 @@ TEST_F(MacrosTest, AnswerReplacesTheMacroAndTheTableShowsIt) {
   press(alt('C'));
   press(kCtrlEnd);  // empties the default from the cursor on
   type("new\r");
-  type("x");   // not a macro key: the editor ends
-  type("N");   // do not save
+  type("x");  // not a macro key: the editor ends
+  type("N");  // do not save
   macros(1);
   EXPECT_STREQ(settings.macros[2], "new");
   EXPECT_EQ(row_text(4).substr(0, 27), " C: new                    ");

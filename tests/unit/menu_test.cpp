@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "console/listedit.h"
 #include "console/keyboard.h"
+#include "console/listedit.h"
 #include "console/screen.h"
 #include "support/snooping_keys.h"
 #include "support/vpc.h"

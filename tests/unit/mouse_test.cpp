@@ -49,7 +49,11 @@ class MouseTest : public testing::VirtualPcTest {
 };
 
 TEST_F(MouseTest, MotionBecomesArrowKeysPastTheThresholds) {
-  struct Case { const char* what; std::vector<std::pair<int, int>> moves; std::uint16_t key; };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> moves;
+    std::uint16_t key;
+  };
   const Case cases[] = {
       {"60 down", {{0, 60}}, kDown},
       {"40 down", {{0, 40}}, kSpace},
@@ -71,11 +75,11 @@ TEST_F(MouseTest, MotionBecomesArrowKeysPastTheThresholds) {
 
 TEST_F(MouseTest, LeftoverMotionIsKeptForTheNextKey) {
   script_mouse({{151, 60}, {0, 0}, {0, -20}});
-  EXPECT_EQ(get_key(), kRight);   // horizontal first; the vertical motion stays
+  EXPECT_EQ(get_key(), kRight);  // horizontal first; the vertical motion stays
   EXPECT_EQ(keyboard.mouse_dx, 0);
   EXPECT_EQ(keyboard.mouse_dy, 60);
   EXPECT_EQ(get_key(), kDown);
-  EXPECT_EQ(get_key(), kSpace);   // the -20 alone makes no key
+  EXPECT_EQ(get_key(), kSpace);  // the -20 alone makes no key
   EXPECT_EQ(keyboard.mouse_dy, -20);
 }
 
@@ -99,7 +103,8 @@ TEST_F(MouseTest, MissingDriverIsReportedOnceAndTheKeyboardTakesOver) {
   EXPECT_EQ(settings.flag(kFlagUseMouse), 0);
   EXPECT_EQ(mouse().resets, 1);
   bool shown = false;
-  for (int row = 0; row < 25; ++row) shown = shown || row_text(row).find("Mouse driver not installed") != std::string::npos;
+  for (int row = 0; row < 25; ++row)
+    shown = shown || row_text(row).find("Mouse driver not installed") != std::string::npos;
   EXPECT_TRUE(shown);
   EXPECT_EQ(get_key(), 'z');
   EXPECT_EQ(mouse().resets, 1);

@@ -47,7 +47,8 @@ TEST_F(RendererTest, FirstFrameClearsAndDrawsEverythingInOneWrite) {
   ASSERT_EQ(sink.writes, 1);
   EXPECT_EQ(sink.last.rfind(kClear, 0), 0u);
   EXPECT_NE(sink.last.find("Hello"), std::string::npos);
-  EXPECT_NE(sink.last.find("\x1b[25;1H" + std::string(75, ' ') + "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"), std::string::npos);
+  EXPECT_NE(sink.last.find("\x1b[25;1H" + std::string(75, ' ') + "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"),
+            std::string::npos);
   // One attribute on the whole page: one SGR.
   EXPECT_EQ(count_of(sink.last, "\x1b[0;"), 1);
 }
@@ -110,7 +111,7 @@ std::string first_cell(std::uint8_t attr, bool mono, std::uint8_t mode = 0x29) {
 
 TEST(RendererStyles, CgaColoursWithIntensityAndBlink) {
   const StyleCase cases[] = {
-      {0x07, "\x1b[0;37;40m", 'X'}, {0x1E, "\x1b[0;1;93;44m", 'X'}, {0x4F, "\x1b[0;1;97;41m", 'X'},
+      {0x07, "\x1b[0;37;40m", 'X'}, {0x1E, "\x1b[0;1;93;44m", 'X'},   {0x4F, "\x1b[0;1;97;41m", 'X'},
       {0x70, "\x1b[0;30;47m", 'X'}, {0x8A, "\x1b[0;1;5;92;40m", 'X'}, {0x03, "\x1b[0;36;40m", 'X'},
       {0x66, "\x1b[0;33;43m", 'X'}, {0x00, "\x1b[0;30;40m", 'X'},
   };
@@ -127,10 +128,9 @@ TEST(RendererStyles, BlinkBitBrightensTheBackgroundWhenTheModeRegisterSaysSo) {
 
 TEST(RendererStyles, MonochromeRules) {
   const StyleCase cases[] = {
-      {0x07, "\x1b[0m", 'X'},     {0x00, "\x1b[0m", ' '},       {0x08, "\x1b[0m", ' '},
-      {0x80, "\x1b[0m", ' '},     {0x88, "\x1b[0m", ' '},       {0x70, "\x1b[0;7m", 'X'},
-      {0xF0, "\x1b[0;5;7m", 'X'}, {0x01, "\x1b[0;4m", 'X'},     {0x09, "\x1b[0;1;4m", 'X'},
-      {0x0F, "\x1b[0;1m", 'X'},   {0x87, "\x1b[0;5m", 'X'},     {0x02, "\x1b[0m", 'X'},
+      {0x07, "\x1b[0m", 'X'},     {0x00, "\x1b[0m", ' '},   {0x08, "\x1b[0m", ' '},     {0x80, "\x1b[0m", ' '},
+      {0x88, "\x1b[0m", ' '},     {0x70, "\x1b[0;7m", 'X'}, {0xF0, "\x1b[0;5;7m", 'X'}, {0x01, "\x1b[0;4m", 'X'},
+      {0x09, "\x1b[0;1;4m", 'X'}, {0x0F, "\x1b[0;1m", 'X'}, {0x87, "\x1b[0;5m", 'X'},   {0x02, "\x1b[0m", 'X'},
       {0x71, "\x1b[0m", 'X'},     {0x11, "\x1b[0m", 'X'},
   };
   for (const StyleCase& c : cases) {

@@ -41,22 +41,40 @@ class ScreenTest : public testing::VirtualPcTest {
     pc().standard_output = std::move(tee);
     return ref;
   }
-  int cursor_row() { where_cursor(); return screen.cursor_row; }
-  int cursor_col() { where_cursor(); return screen.cursor_col; }
+  int cursor_row() {
+    where_cursor();
+    return screen.cursor_row;
+  }
+  int cursor_col() {
+    where_cursor();
+    return screen.cursor_col;
+  }
 };
 
 class MethodTest : public ScreenTest, public ::testing::WithParamInterface<int> {};
 
 INSTANTIATE_TEST_SUITE_P(AllMethods, MethodTest, ::testing::Values(kMethodDos, kMethodMda, kMethodCga),
-                         [](const auto& test) { return std::string(test.param == 0 ? "Dos" : test.param == 1 ? "Mda" : "Cga"); });
+                         [](const auto& test) {
+                           return std::string(test.param == 0 ? "Dos" : test.param == 1 ? "Mda" : "Cga");
+                         });
 
 TEST_F(ScreenTest, VlrdispChoosesTheStartupMethod) {
-  struct Case { const char* value; int method; std::uint16_t segment; };
-  const Case cases[] = {{"cga", kMethodCga, 0xB800}, {"Mono", kMethodMda, 0xB000}, {"X", kMethodDos, 0},
-                        {"", kMethodDos, 0}, {nullptr, kMethodDos, 0}};
+  struct Case {
+    const char* value;
+    int method;
+    std::uint16_t segment;
+  };
+  const Case cases[] = {{"cga", kMethodCga, 0xB800},
+                        {"Mono", kMethodMda, 0xB000},
+                        {"X", kMethodDos, 0},
+                        {"", kMethodDos, 0},
+                        {nullptr, kMethodDos, 0}};
   for (const Case& c : cases) {
     testing::reset_all();
-    if (c.value != nullptr) setenv("VLRDISP", c.value, 1); else unsetenv("VLRDISP");
+    if (c.value != nullptr)
+      setenv("VLRDISP", c.value, 1);
+    else
+      unsetenv("VLRDISP");
     set_display(-1);
     SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
     EXPECT_EQ(screen.startup_method, c.method);
@@ -69,10 +87,15 @@ TEST_F(ScreenTest, VlrdispChoosesTheStartupMethod) {
 }
 
 TEST_F(ScreenTest, NumbersArePaddedToTheirWidth) {
-  struct Case { bool is_long; long value; int width; const char* text; };
-  const Case cases[] = {{false, 7, 3, "  7"},          {false, 7, -3, "7  "},  {false, -12, 2, "-12"},
-                        {false, 42, 0, "42"},          {true, 123456, 4, "123456"}, {true, 5, 3, "  5"},
-                        {true, 5, -3, "5"},            {true, -70000, 8, "  -70000"}};
+  struct Case {
+    bool is_long;
+    long value;
+    int width;
+    const char* text;
+  };
+  const Case cases[] = {{false, 7, 3, "  7"}, {false, 7, -3, "7  "},        {false, -12, 2, "-12"},
+                        {false, 42, 0, "42"}, {true, 123456, 4, "123456"},  {true, 5, 3, "  5"},
+                        {true, 5, -3, "5"},   {true, -70000, 8, "  -70000"}};
   for (const Case& c : cases) {
     CaptureStream out;
     screen.output = &out;
@@ -96,7 +119,12 @@ TEST_F(ScreenTest, PutIntOnScreenPadsWithBlankCells) {
 
 TEST_P(MethodTest, FieldsAreCutOrPaddedToTheirWidth) {
   use(GetParam());
-  struct Case { int width; const char* text; const char* shown; int end_col; };
+  struct Case {
+    int width;
+    const char* text;
+    const char* shown;
+    int end_col;
+  };
   const Case cases[] = {{5, "ABCDEFG", "ABCDE", 5}, {5, "AB", "AB   ", 5}, {0, "AB", "", 0}, {-2, "AB", "", 0}};
   int row = 2;
   for (const Case& c : cases) {
@@ -146,7 +174,7 @@ TEST_F(ScreenTest, TextAtTheEndOfTheScreenScrollsTheUnprotectedRows) {
   gotoxy(75, 24);
   put_str("0123456789", 1);
   EXPECT_EQ(char_at(2, 0), 'c');
-  EXPECT_EQ(char_at(3, 0), 'e');   // row 4 moved up onto the first unprotected row
+  EXPECT_EQ(char_at(3, 0), 'e');  // row 4 moved up onto the first unprotected row
   EXPECT_EQ(char_at(22, 0), 'x');
   EXPECT_EQ(char_at(23, 0), 'y');
   EXPECT_EQ(row_text(23).substr(75), "01234");
@@ -342,8 +370,11 @@ TEST_F(ScreenTest, RoleAttributesFromTheColourTable) {
   EXPECT_EQ(screen.status_attr, 0x70);
   EXPECT_EQ(screen.bar_attr, 0x50);
   EXPECT_EQ(screen.blank_cell, 0x0720);
-  struct Case { std::uint16_t style, fg, bg; std::uint8_t attr; };
-  const Case cases[] = {{0, 7, 0, 0x07}, {1, 7, 0, 0x0F}, {2, 1, 4, 0x94}, {3, 6, 3, 0xEB},
+  struct Case {
+    std::uint16_t style, fg, bg;
+    std::uint8_t attr;
+  };
+  const Case cases[] = {{0, 7, 0, 0x07}, {1, 7, 0, 0x0F},      {2, 1, 4, 0x94}, {3, 6, 3, 0xEB},
                         {0, 2, 2, 0x22}, {0, 0xFFFF, 8, 0x07}, {7, 7, 0, 0x8F}};
   for (const Case& c : cases) {
     settings.colour_style[kRoleStatus] = c.style;

@@ -31,9 +31,13 @@ TEST(Printer, FileIsAppendedWithCrLfInTextMode) {
   ASSERT_TRUE(text->close());
   StreamPtr binary = open_printer(false);
   ASSERT_TRUE(binary);
-  binary->puts("\x1b" "E\n");
+  binary->puts(
+      "\x1b"
+      "E\n");
   ASSERT_TRUE(binary->close());
-  EXPECT_EQ(dir.read("lpt"), "earlier\r\none\r\ntwo\r\n\x1b" "E\n");
+  EXPECT_EQ(dir.read("lpt"),
+            "earlier\r\none\r\ntwo\r\n\x1b"
+            "E\n");
 }
 
 TEST(Printer, CommandGetsTheBytesAndItsFailureFailsTheClose) {

@@ -101,8 +101,12 @@ TEST_F(StartupNames, CommandLineParameters) {
       {{"MYCONF"}, "C:\\WORK\\MYCONF.CNF", "C:\\WORK\\VOLARIUM.DIR", 0, "", 1},
       {{"MYCONF", "="}, "C:\\WORK\\MYCONF.CNF", "C:\\WORK\\MYCONF.DIR", 1, "", 2},
       {{"A:\\SET.CFG", "*"}, "A:\\SET.CFG", "C:\\WORK\\VOLARIUM.DIR", 1, "", 2},
-      {{"A", "B", "C", "D"}, "C:\\WORK\\A.CNF", "C:\\WORK\\B.DIR", 1,
-       "Extra command line parameter(s) starting with C ignored", 2},
+      {{"A", "B", "C", "D"},
+       "C:\\WORK\\A.CNF",
+       "C:\\WORK\\B.DIR",
+       1,
+       "Extra command line parameter(s) starting with C ignored",
+       2},
   };
   for (const ScanCase& c : cases) {
     testing::reset_all();
