@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "config/config_step.h"
 #include "catalog/records.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/machine.h"
 
 namespace {

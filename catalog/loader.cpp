@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "catalog/catalog.h"
-#include "catalog/name_prompt.h"
+#include "console/name_prompt.h"
 #include "catalog/records.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/filenames.h"
 #include "console/screen.h"
@@ -149,6 +149,8 @@ void show_inconsistency(std::uint16_t volume) {
   wait_for_menu();
 }
 
+}  // namespace
+
 std::uint16_t load_catalog() {
   if (catalog.modified && catalog.nv != 0) {
     message("\nDatabase has not been saved, reading will destroy the in-memory data.\nDo you want to do this? ",
@@ -192,16 +194,6 @@ std::uint16_t load_catalog() {
   catalog.modified = 0;
   if (!load.consistent) show_inconsistency(load.first_bad_volume);
   return 0;
-}
-
-}  // namespace
-
-std::uint16_t getvlr(std::uint16_t& how) {
-  if (how == 0) return load_catalog();
-  next_message_line();
-  if (!edit_file_name("input", "configuration", config_name)) return 1;
-  std::uint16_t mode = kConfigReload;
-  return config_step(mode);
 }
 
 }  // namespace vlr

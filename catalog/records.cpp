@@ -3,6 +3,8 @@
 #include <cstring>
 #include <span>
 
+#include "base/endian.h"
+
 namespace vlr {
 namespace {
 
@@ -11,20 +13,6 @@ constexpr int kEndByte = 0xFF;
 constexpr char kAbsent = ' ';
 constexpr char kPresent = 'C';
 constexpr std::size_t kVolumeTailBytes = 15;
-
-std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void put16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(std::uint8_t* p, std::uint32_t v) {
-  put16(p, static_cast<std::uint16_t>(v));
-  put16(p + 2, static_cast<std::uint16_t>(v >> 16));
-}
 
 // A fixed text field that lacks its terminator keeps all but its last byte.
 // (A field whose last byte is 0 has one; most are padded so.)

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "catalog/catalog.h"
-#include "catalog/lineio.h"
+#include "base/lineio.h"
 #include "catalog/textstore.h"
 #include "platform/stream.h"
 

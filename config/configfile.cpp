@@ -3,9 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "catalog/lineio.h"
-#include "catalog/name_prompt.h"
-#include "config/settings.h"
+#include "base/endian.h"
+#include "base/lineio.h"
+#include "console/name_prompt.h"
+#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/filenames.h"
 #include "console/screen.h"
@@ -65,10 +66,13 @@ bool read_byte(platform::Stream& in, int& byte) {
 
 // A 16-bit little-endian word; 0xFFFF counts as the end of the file.
 bool read_word(platform::Stream& in, std::uint16_t& word) {
-  int lo = in.getc();
-  int hi = in.getc();
-  if (lo < 0 || hi < 0) return false;
-  word = static_cast<std::uint16_t>(lo | hi << 8);
+  std::uint8_t bytes[2];
+  for (std::uint8_t& b : bytes) {
+    const int c = in.getc();
+    if (c < 0) return false;
+    b = static_cast<std::uint8_t>(c);
+  }
+  word = get16(bytes);
   return word != 0xFFFF;
 }
 
@@ -181,7 +185,9 @@ void report_read_error() {
 bool write_line(platform::Stream& out, const char* text) { return vlr::write_line(text, out) == 0; }
 
 bool write_word(platform::Stream& out, std::uint16_t word) {
-  return out.putc(static_cast<std::uint8_t>(word & 0xFF)) && out.putc(static_cast<std::uint8_t>(word >> 8));
+  std::uint8_t bytes[2];
+  put16(bytes, word);
+  return out.write(bytes, 2) == 2;
 }
 
 bool write_flag_section(platform::Stream& out, const std::uint16_t* flags, int count) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "config/configfile.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"

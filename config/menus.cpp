@@ -6,7 +6,7 @@
 #include "config/colours.h"
 #include "config/configfile.h"
 #include "config/macros.h"
-#include "config/settings.h"
+#include "base/settings.h"
 
 namespace vlr {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/filenames.h"
 #include "console/screen.h"
 #include "platform/machine.h"

@@ -1,11 +1,11 @@
 // The display set-up: the writing method, the colour roles and their
 // attributes, the adapter's mode and border registers, raw console mode.
-#include <cctype>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/screen.h"
 #include "console/video.h"
+#include "platform/ascii.h"
 #include "platform/services.h"
 
 namespace vlr {
@@ -42,7 +42,7 @@ void choose_startup_method() {
   screen.cga_video_on = 0x2D;
   screen.startup_method = kMethodDos;
   if (const char* value = platform::get_environment("VLRDISP")) {
-    int first = std::toupper(static_cast<unsigned char>(value[0]));
+    const char first = platform::upper_ascii(value[0]);
     if (first == 'C') screen.startup_method = kMethodCga;
     if (first == 'M') screen.startup_method = kMethodMda;
   }

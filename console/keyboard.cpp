@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/mouse.h"
 #include "console/screen.h"
 #include "platform/machine.h"

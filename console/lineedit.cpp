@@ -5,9 +5,10 @@
 
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "platform/ascii.h"
 
 namespace vlr {
 
@@ -104,7 +105,7 @@ void Field::append_macro(int letter) {
   int added = 0;
   while (added < room && added < kMacroSize && macro[added] != '\0') {
     const auto ch = static_cast<std::uint8_t>(macro[added]);
-    text_[n + added] = static_cast<char>(has(kEditUpper) ? upper_char(ch) : ch);
+    text_[n + added] = static_cast<char>(has(kEditUpper) ? platform::upper_ascii(ch) : ch);
     ++added;
   }
   text_[n + added] = '\0';
@@ -141,7 +142,7 @@ bool Field::other_key(std::uint16_t key, std::uint16_t* result) {
   first_key_seen_ = true;
 
   std::uint8_t ch = static_cast<std::uint8_t>(key & 0xFF);
-  if (has(kEditUpper)) ch = upper_char(ch);
+  if (has(kEditUpper)) ch = platform::upper_ascii(ch);
 
   if (ch == 0) {
     const int letter = has(kEditMacros) ? alt_letter(key) : -1;
@@ -239,9 +240,6 @@ std::uint16_t Field::run() {
 
 }  // namespace
 
-std::uint8_t upper_char(std::uint8_t ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<std::uint8_t>(ch - ('a' - 'A')) : ch;
-}
 
 std::uint16_t edit_line(int width, int col, int row, char* text, std::uint16_t options) {
   if (col < 0) {

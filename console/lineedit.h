@@ -23,8 +23,4 @@ extern std::uint16_t escape_flag;
 // key code that ended the editing.
 std::uint16_t edit_line(int width, int col, int row, char* text, std::uint16_t options);
 
-// The upper case of a character as the upper-case option applies it: the
-// letters a to z; every other byte is kept.
-std::uint8_t upper_char(std::uint8_t ch);
-
 }  // namespace vlr

@@ -12,6 +12,17 @@
 
 namespace vlr {
 
+SpecEntry* find_list(int n, const SpecList& list) {
+  if (n < 0) {
+    message("find_list called with n < 0", 0);
+    return list.get();
+  }
+  SpecEntry* e = list.get();
+  while (e && n-- > 0) e = e->next.get();
+  return e;
+}
+
+
 namespace {
 
 constexpr int kRowsPerColumn = 20;

@@ -2,9 +2,13 @@
 // a question or in a full-screen display of up to 100 entries.
 #pragma once
 
-#include "console/filespecs.h"
+#include "base/filespecs.h"
 
 namespace vlr {
+
+// The entry with 0-based index n, or nullptr past the end. A negative n
+// is reported and gives the first entry.
+SpecEntry* find_list(int n, const SpecList& list);
 
 // Edits the list held by `list_var` and returns the new list; the caller
 // stores it back (`list = GET_LIST(list, 1)`). The editor takes the old

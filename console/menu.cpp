@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"
 #include "console/listedit.h"
 #include "console/screen.h"
+#include "platform/ascii.h"
 
 namespace vlr {
 
@@ -311,7 +312,7 @@ int menu_do(MenuItem* menu, int main_menu) {
           choose = false;
           break;
         }
-        std::uint8_t ch = upper_char(static_cast<std::uint8_t>(k));
+        std::uint8_t ch = platform::upper_ascii(static_cast<std::uint8_t>(k));
         if (int hit = hot_key_item(menu, count, ch)) {
           d = hit;
           how = How::hot_key;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "platform/machine.h"

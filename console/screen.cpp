@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/video.h"
 #include "platform/machine.h"
 

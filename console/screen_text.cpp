@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/screen.h"
 #include "console/video.h"
 

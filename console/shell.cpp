@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/screen.h"
 #include "platform/machine.h"
@@ -17,14 +16,6 @@ namespace vlr {
 ShellState shell;
 
 namespace {
-
-const char* const kStatisticsFormat =
-    "%10d  files          (%d max)\n"
-    "%10d  subdirectories (%d max)\n"
-    "%10d  disks          (%d max)\n"
-    "%10ld  bytes of (contiguous) memory remaining.\n"
-    "\n"
-    "Current database name: %s";
 
 void flush_output() {
   if (screen.output) screen.output->flush();
@@ -84,28 +75,6 @@ void push_to_dos() {
   }
   raw_mode(1);
   break_state(1);
-}
-
-void show_statistics() {
-  next_message_line();
-  put_str(format_message(kStatisticsFormat, catalog.nf, settings.word(kWordMaxFiles), catalog.ns,
-                         settings.word(kWordMaxSubdirs), catalog.nv, settings.word(kWordMaxDisks),
-                         static_cast<long>(platform::machine().memory->free_bytes()), catalog.name),
-          1);
-  screen.message_row = static_cast<std::uint16_t>(screen.message_row + 7);
-  screen.output_below_menu = 1;
-}
-
-int no_files() {
-  if (catalog.nf != 0) return 0;
-  message("No files in database", kMsgNoWait);
-  return 1;
-}
-
-int no_disks() {
-  if (catalog.nv != 0) return 0;
-  message("No disks in database", kMsgNoWait);
-  return 1;
 }
 
 void quit(const void* quick) {

@@ -1,6 +1,5 @@
-// DOS shell, statistics and exit: handing the console back to DOS for a
-// while (the shell) or for good (quit), the statistics display and the
-// checks that refuse a report on an empty catalog.
+// DOS shell and exit: handing the console back to DOS for a while (the
+// shell) or for good (quit).
 #pragma once
 
 #include <cstdint>
@@ -18,12 +17,9 @@ extern ShellState shell;
 // 1: switch it off; 2: switch it back to the remembered state.
 void break_state(int mode);
 void restore_console();
-void show_statistics();
 void push_to_dos();
 // The command processor's exit status, or -1 when it cannot be started.
 int run_command_processor();
-int no_files();
-int no_disks();
 // Menu actions take one reference: quick points at a 16-bit word (0: ask
 // first, 1: at once).
 void quit(const void* quick);

@@ -1,6 +1,6 @@
 #include "console/video.h"
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/machine.h"
 
 namespace vlr::video {

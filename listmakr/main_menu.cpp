@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "catalog/catalog.h"
+#include "catalog/statistics.h"
+#include "config/config_step.h"
 #include "config/macros.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"

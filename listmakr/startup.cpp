@@ -1,6 +1,7 @@
 #include "listmakr/startup.h"
 
 #include "catalog/catalog.h"
+#include "config/config_step.h"
 #include "config/macros.h"
 #include "config/startup.h"
 #include "console/dialog.h"

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-namespace vlr::platform {
+#include "platform/ascii.h"
 
-constexpr char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+namespace vlr::platform {
 
 constexpr bool same_dos_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

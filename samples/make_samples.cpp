@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "catalog/dosdate.h"
+#include "base/dosdate.h"
 #include "catalog/records.h"
 #include "config/configfile.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/screen.h"
 #include "platform/dosfs.h"
 

@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "catalog/catalog.h"
-#include "config/settings.h"
+#include "config/config_step.h"
+#include "base/settings.h"
 
 namespace vlr::testing {
 

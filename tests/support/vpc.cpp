@@ -2,7 +2,7 @@
 
 #include "catalog/catalog.h"
 #include "config/menus.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"

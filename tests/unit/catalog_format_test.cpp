@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "catalog/dosdate.h"
-#include "catalog/lineio.h"
+#include "base/dosdate.h"
+#include "base/lineio.h"
 #include "catalog/records.h"
 #include "support/catalog_fixture.h"
 #include "support/catalog_writer.h"

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "config/settings.h"
+#include "config/config_step.h"
+#include "base/settings.h"
 #include "support/catalog_fixture.h"
 #include "support/catalog_writer.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "config/config_step.h"
 #include "support/catalog_fixture.h"
 #include "support/catalog_writer.h"
 

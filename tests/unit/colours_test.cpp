@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "config/menus.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/keyboard.h"
 #include "console/menu.h"
 #include "console/screen.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "support/config_writer.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "support/vpc.h"

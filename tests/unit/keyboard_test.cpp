@@ -2,7 +2,7 @@
 // scripted keyboard of the virtual PC.
 #include <csignal>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "support/vpc.h"

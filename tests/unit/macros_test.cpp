@@ -11,7 +11,7 @@
 
 #include "config/configfile.h"
 #include "config/menus.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"

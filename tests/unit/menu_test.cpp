@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/keyboard.h"
 #include "console/listedit.h"
 #include "console/screen.h"

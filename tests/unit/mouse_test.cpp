@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "support/vpc.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/screen.h"
 #include "platform/services.h"
 #include "support/vpc.h"

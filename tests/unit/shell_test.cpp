@@ -1,5 +1,4 @@
-// The DOS shell, the statistics display, the empty-catalog checks and
-// quitting.
+// The DOS shell and quitting.
 #include "console/shell.h"
 
 #include <cstdlib>
@@ -8,8 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "catalog/catalog.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/screen.h"
 #include "platform/services.h"
 #include "support/snooping_keys.h"
@@ -69,42 +67,6 @@ class ShellTest : public testing::VirtualPcTest {
     return false;
   }
 };
-
-TEST_F(ShellTest, StatisticsShowTheCountsAgainstTheLimits) {
-  catalog.nf = 5;
-  catalog.ns = 2;
-  catalog.nv = 1;
-  std::strcpy(catalog.name, "C:\\CATS\\VOLARIUM.DIR");
-  settings.word(kWordMaxFiles) = 1000;
-  settings.word(kWordMaxSubdirs) = 200;
-  settings.word(kWordMaxDisks) = 50;
-  pc().fixed_memory->figure = 123456;
-  show_statistics();
-  EXPECT_EQ(row_trimmed(0), "         5  files          (1000 max)");
-  EXPECT_EQ(row_trimmed(1), "         2  subdirectories (200 max)");
-  EXPECT_EQ(row_trimmed(2), "         1  disks          (50 max)");
-  EXPECT_EQ(row_trimmed(3), "    123456  bytes of (contiguous) memory remaining.");
-  EXPECT_EQ(row_trimmed(4), "");
-  EXPECT_EQ(row_trimmed(5), "Current database name: C:\\CATS\\VOLARIUM.DIR");
-  EXPECT_EQ(screen.message_row, 7);
-  EXPECT_EQ(screen.output_below_menu, 1);
-}
-
-TEST_F(ShellTest, EmptyCatalogChecksRefuseWithAMessage) {
-  EXPECT_EQ(no_files(), 1);
-  EXPECT_EQ(no_disks(), 1);
-  EXPECT_TRUE(shown("No files in database"));
-  EXPECT_TRUE(shown("No disks in database"));
-  EXPECT_EQ(pc().console.bells(), 2);
-  EXPECT_EQ(keys().exhausted(), 0);  // no wait for a key
-
-  testing::reset_all();
-  catalog.nf = 3;
-  catalog.nv = 1;
-  EXPECT_EQ(no_files(), 0);
-  EXPECT_EQ(no_disks(), 0);
-  EXPECT_FALSE(shown("database"));
-}
 
 TEST_F(ShellTest, BreakCheckingIsSwitchedOffAndRestored) {
   for (bool at_start : {true, false}) {

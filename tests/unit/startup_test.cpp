@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "platform/machine.h"
 #include "support/env_var.h"
 #include "support/scratch_dir.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "platform/machine.h"

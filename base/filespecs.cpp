@@ -1,8 +1,6 @@
-#include "console/filespecs.h"
+#include "base/filespecs.h"
 
 #include <cstring>
-
-#include "console/dialog.h"
 
 namespace vlr {
 
@@ -35,16 +33,6 @@ void split_spec(const char* text, char* name, char* ext) {
     const char* star = std::strchr(text, '*');
     std::strcpy(ext, star && star - text < 8 ? "*" : "");
   }
-}
-
-SpecEntry* find_list(int n, const SpecList& list) {
-  if (n < 0) {
-    message("find_list called with n < 0", 0);
-    return list.get();
-  }
-  SpecEntry* e = list.get();
-  while (e && n-- > 0) e = e->next.get();
-  return e;
 }
 
 int count_list(const SpecList& list) {

@@ -24,9 +24,6 @@ inline bool is_deleted(const SpecEntry& e) { return e.name[0] == '\0' && e.ext[0
 // without a period whose first 8 characters hold "*" gets the extension "*".
 void split_spec(const char* text, char* name, char* ext);
 
-// The entry with 0-based index n, or nullptr past the end. A negative n
-// is reported and gives the first entry.
-SpecEntry* find_list(int n, const SpecList& list);
 // Number of entries, deleted ones included.
 int count_list(const SpecList& list);
 void free_list(SpecList& list);

@@ -1,4 +1,4 @@
-#include "catalog/name_prompt.h"
+#include "console/name_prompt.h"
 
 #include "console/keyboard.h"
 #include "console/lineedit.h"

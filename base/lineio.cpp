@@ -1,4 +1,4 @@
-#include "catalog/lineio.h"
+#include "base/lineio.h"
 
 #include <cstring>
 #include <new>

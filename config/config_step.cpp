@@ -4,12 +4,15 @@
 #include <cstddef>
 #include <new>
 
+#include "config/config_step.h"
+
 #include "catalog/catalog.h"
 #include "config/configfile.h"
 #include "config/menus.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/filenames.h"
+#include "console/name_prompt.h"
 #include "console/keyboard.h"
 #include "console/menu.h"
 #include "console/screen.h"
@@ -147,17 +150,24 @@ std::uint16_t config_step(std::uint16_t& mode) {
   }
   if (mode <= kConfigNoLoad && mode != kConfigNothing) apply_limits(mode);
   std::uint16_t result = mode;
-  std::uint16_t load = 0;
   if (mode == kConfigStartup) {
-    result = getvlr(load);
+    result = load_catalog();
   } else if (mode == kConfigReload) {
     merge_name(".DIR", config_name, catalog.name);
     catalog.name_given = 1;
     catalog.modified = 0;
-    result = getvlr(load);
+    result = load_catalog();
   }
   catalog.name_given = 0;
   return result;
+}
+
+std::uint16_t getvlr(std::uint16_t& how) {
+  if (how == 0) return load_catalog();
+  next_message_line();
+  if (!edit_file_name("input", "configuration", config_name)) return 1;
+  std::uint16_t mode = kConfigReload;
+  return config_step(mode);
 }
 
 }  // namespace vlr

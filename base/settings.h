@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "console/filespecs.h"
+#include "base/filespecs.h"
 
 namespace vlr {
 
