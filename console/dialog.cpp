@@ -11,6 +11,7 @@
 #include "console/keyboard.h"
 #include "console/lineedit.h"
 #include "console/screen.h"
+#include "platform/ascii.h"
 #include "platform/machine.h"
 
 namespace vlr {
@@ -122,7 +123,7 @@ std::uint8_t get_answer(std::uint8_t default_char) {
     put_char(default_char, 1);
     put_spaces(-1, 1);
   }
-  std::uint8_t ch = upper_char(static_cast<std::uint8_t>(get_key() & 0xFF));
+  std::uint8_t ch = platform::upper_ascii(static_cast<std::uint8_t>(get_key() & 0xFF));
   if (ch == kEnter) {
     if (default_char != kNoDefault) ch = default_char;
   } else if (ch >= kSpace) {
