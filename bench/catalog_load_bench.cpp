@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog.h"
-#include "config/config_step.h"
-#include "catalog/records.h"
 #include "base/settings.h"
+#include "catalog/catalog.h"
+#include "catalog/records.h"
+#include "config/config_step.h"
 #include "platform/machine.h"
 
 namespace {

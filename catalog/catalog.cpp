@@ -21,11 +21,11 @@ void free_catalog_strings() {
 
 void empty_catalog() {
   if (catalog.nv > 0) {
-    put_str("Freeing previously used space...", 1);
+    put_str("Freeing previously used space...", kToScreen);
     show_cursor();
   }
   free_catalog_strings();
-  new_line(1);
+  new_line(kToScreen);
 }
 
 bool make_root_entry() {

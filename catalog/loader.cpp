@@ -3,12 +3,12 @@
 // memory is either the complete file or the empty catalog.
 #include <cstdint>
 
-#include "catalog/catalog.h"
-#include "console/name_prompt.h"
-#include "catalog/records.h"
 #include "base/settings.h"
+#include "catalog/catalog.h"
+#include "catalog/records.h"
 #include "console/dialog.h"
 #include "console/filenames.h"
+#include "console/name_prompt.h"
 #include "console/screen.h"
 #include "platform/machine.h"
 
@@ -144,8 +144,8 @@ Outcome read_catalog(Load& load) {
 }
 
 void show_inconsistency(std::uint16_t volume) {
-  put_strs(3, 1, "\nInconsistent subdirectory info found starting at disk ", catalog.volumes[volume].name,
-           "\nContact KORVEL for help with data recovery");
+  put_strs(kToScreen, {"\nInconsistent subdirectory info found starting at disk ", catalog.volumes[volume].name,
+                       "\nContact KORVEL for help with data recovery"});
   wait_for_menu();
 }
 
@@ -176,7 +176,7 @@ std::uint16_t load_catalog() {
     message(kOutOfMemory, 0);
     return 1;
   }
-  put_strs(3, 1, "\nLoading from ", catalog.name, "...");
+  put_strs(kToScreen, {"\nLoading from ", catalog.name, "..."});
   show_cursor();
 
   Load load{in, {}, {}};
@@ -190,7 +190,7 @@ std::uint16_t load_catalog() {
   if (!closed)
     message("\nError closing file", 0);
   else
-    put_str("\n\nReady", 1);
+    put_str("\n\nReady", kToScreen);
   catalog.modified = 0;
   if (!load.consistent) show_inconsistency(load.first_bad_volume);
   return 0;

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "catalog/catalog.h"
 #include "base/lineio.h"
+#include "catalog/catalog.h"
 #include "catalog/textstore.h"
 #include "platform/stream.h"
 

@@ -26,7 +26,7 @@ void show_statistics() {
   put_str(format_message(kStatisticsFormat, catalog.nf, settings.word(kWordMaxFiles), catalog.ns,
                          settings.word(kWordMaxSubdirs), catalog.nv, settings.word(kWordMaxDisks),
                          static_cast<long>(platform::machine().memory->free_bytes()), catalog.name),
-          1);
+          kToScreen);
   screen.message_row = static_cast<std::uint16_t>(screen.message_row + 7);
   screen.output_below_menu = 1;
 }

@@ -43,14 +43,14 @@ void limit_border_style() {
 }
 
 void draw_role(int role) {
-  gotoxy(0, kFirstRow + role, 1);
+  gotoxy(0, kFirstRow + role, kToScreen);
   set_role(role == kBorder ? kRoleNormal : role);
-  put_str(kRoleLabels[role], 1);
+  put_str(kRoleLabels[role], kToScreen);
   set_role(kRoleNormal);
-  put_spaces(4, 1);
-  put_field(kColWidth, kStyleNames[settings.colour_style[role] & 3], 1);
-  put_field(kColWidth, kColourNames[settings.colour_fg[role] & 7], 1);
-  if (role != kBorder) put_field(10, kColourNames[settings.colour_bg[role] & 7], 1);
+  put_spaces(4, kToScreen);
+  put_field(kColWidth, kStyleNames[settings.colour_style[role] & 3], kToScreen);
+  put_field(kColWidth, kColourNames[settings.colour_fg[role] & 7], kToScreen);
+  if (role != kBorder) put_field(10, kColourNames[settings.colour_bg[role] & 7], kToScreen);
 }
 
 void redraw() {
@@ -70,23 +70,23 @@ void set_colours() {
   set_display(settings.method_setting);
   if (settings.flags[kFlagUseColor] == 1 && method() != kMethodMda) apply_colours(1);
   set_role(kRoleNormal);
-  clear_screen(1);
+  clear_screen(kToScreen);
   put_str(
       "Use + and - keys to cycle forward and backward through colors,\n"
       "cursor arrow keys to select which item is to be changed, and ENTER\n"
       "when done.  On a monochrome system, blue on black will give underline.",
-      1);
-  new_line(1);
-  gotoxy(kFirstCol, 5, 1);
-  put_str("Attribute   Foreground  Background", 1);
-  new_line(1);
+      kToScreen);
+  new_line(kToScreen);
+  gotoxy(kFirstCol, 5, kToScreen);
+  put_str("Attribute   Foreground  Background", kToScreen);
+  new_line(kToScreen);
 
   const int last_role = method() == kMethodMda ? kRoleBar : kBorder;
   int column = 0;
   int role = 0;
   for (;;) {
     redraw();
-    gotoxy(kFirstCol + kColWidth * column, kFirstRow + role, 1);
+    gotoxy(kFirstCol + kColWidth * column, kFirstRow + role, kToScreen);
     std::uint16_t key = get_key();
     int to_column = column;
     int to_role = role;
@@ -118,7 +118,7 @@ void set_colours() {
         to_column = 0;
         to_role = 0;
         break;
-      case kEnter: gotoxy(0, 12, 1); return;
+      case kEnter: gotoxy(0, 12, kToScreen); return;
       default: alarm(); break;
     }
     // The border has no background column.

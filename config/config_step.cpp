@@ -6,15 +6,15 @@
 
 #include "config/config_step.h"
 
+#include "base/settings.h"
 #include "catalog/catalog.h"
 #include "config/configfile.h"
 #include "config/menus.h"
-#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/filenames.h"
-#include "console/name_prompt.h"
 #include "console/keyboard.h"
 #include "console/menu.h"
+#include "console/name_prompt.h"
 #include "console/screen.h"
 #include "platform/machine.h"
 
@@ -94,10 +94,10 @@ void read_configuration() {
 void memory_failure(std::uint16_t& mode) {
   message("Not enough memory.  Try again with smaller limits, ", kMsgNoWait);
   next_message_line();
-  put_strs(2, 1, abort_key_text, " (back to DOS), any other key to continue: ");
+  put_strs(kToScreen, {abort_key_text, " (back to DOS), any other key to continue: "});
   if (get_key() == kEsc) {
     raw_mode(2);
-    clear_screen(1);
+    clear_screen(kToScreen);
     platform::exit_program(1);
   }
   mode = kConfigMenu;
@@ -141,7 +141,7 @@ std::uint16_t config_step(std::uint16_t& mode) {
       release_arrays();
       remember_limits({0, 0, 0});
       reset_settings(platform::machine().memory->free_bytes());
-      clear_screen(1);
+      clear_screen(kToScreen);
       read_configuration();
       break;
     case kConfigReload: read_configuration(); break;

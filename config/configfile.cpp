@@ -5,10 +5,10 @@
 
 #include "base/endian.h"
 #include "base/lineio.h"
-#include "console/name_prompt.h"
 #include "base/settings.h"
 #include "console/dialog.h"
 #include "console/filenames.h"
+#include "console/name_prompt.h"
 #include "console/screen.h"
 #include "platform/machine.h"
 
@@ -175,7 +175,7 @@ ReadResult read_body(platform::Stream& in) {
 void report_read_error() {
   settings.word(kWordScreenMethod) = screen.startup_method;
   settings.word(kWordVideoSegment) = screen.startup_segment;
-  clear_screen(1);
+  clear_screen(kToScreen);
   message(format_message("\nError reading configuration file %s", config_name), kMsgNoWait);
   message("possibly created by a previous version of VOLARIUM?", kMsgNoAlarm);
 }
@@ -233,8 +233,8 @@ int getconf(int use_current_name) {
   in->close();
   switch (r) {
     case ReadResult::ok:
-      clear_screen(1);
-      put_strs(3, 1, "Configuration initialized from file ", config_name, "\n");
+      clear_screen(kToScreen);
+      put_strs(kToScreen, {"Configuration initialized from file ", config_name, "\n"});
       return 0;
     case ReadResult::out_of_memory: message("Out of memory in getconf", 0); return 1;
     case ReadResult::error: break;
@@ -275,7 +275,7 @@ void save_config() {
     message("Error writing configuration file", 0);
     return;
   }
-  put_strs(3, 1, "\nConfiguration file ", config_name, " saved");
+  put_strs(kToScreen, {"\nConfiguration file ", config_name, " saved"});
 }
 
 }  // namespace vlr

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "config/configfile.h"
 #include "base/settings.h"
+#include "config/configfile.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"
@@ -28,43 +28,43 @@ int macro_row(int first_row, int m) { return first_row + m % kTableRows; }
 // 22 characters; the ninth row holds I and R.
 void show_table(int first_row) {
   for (int r = 0; r < kTableRows; ++r) {
-    gotoxy(0, first_row + r, 1);
+    gotoxy(0, first_row + r, kToScreen);
     for (int m = r; m < kMacroCount; m += kTableRows) {
       const char cell[] = {' ', static_cast<char>('A' + m), ':', ' ', '\0'};
-      put_str(cell, 1);
-      put_field(kMacroWidth, settings.macros[m], 1);
+      put_str(cell, kToScreen);
+      put_field(kMacroWidth, settings.macros[m], kToScreen);
     }
   }
 }
 
 void ask_to_save() {
-  gotoxy(0, kPromptRow, 1);
-  clear_to_eol(1);
-  put_str("Save configuration file (Y/N)? ", 1);
+  gotoxy(0, kPromptRow, kToScreen);
+  clear_to_eol(kToScreen);
+  put_str("Save configuration file (Y/N)? ", kToScreen);
   if (yes_no(-1)) save_config();
 }
 
 void run_editor() {
-  clear_screen(1);
-  gotoxy(22, 0, 1);
+  clear_screen(kToScreen);
+  gotoxy(22, 0, kToScreen);
   format_message("Keyboard macros (with %s key)", macro_key_text);
   put_hilite(message_buffer);
   show_table(kEditorTableRow);
-  gotoxy(1, kQuestionRow, 1);
+  gotoxy(1, kQuestionRow, kToScreen);
   format_message("Hit %s+key to be changed, or any other to continue: ", macro_key_text);
-  put_str(message_buffer, 1);
+  put_str(message_buffer, kToScreen);
 
   bool changed = false;
   for (;;) {
     int m = alt_letter(get_key());
     if (m < 0) break;
-    gotoxy(1, kPromptRow, 1);
+    gotoxy(1, kPromptRow, kToScreen);
     format_message("Enter string for %s-%c: ", macro_key_text, 'A' + m);
-    put_str(message_buffer, 1);
-    clear_to_eol(1);
+    put_str(message_buffer, kToScreen);
+    clear_to_eol(kToScreen);
     char* answer = getname(kMacroWidth, 0, settings.macros[m]);
     if (escape_flag) {
-      gotoxy(kAnswerCol, kQuestionRow, 1);
+      gotoxy(kAnswerCol, kQuestionRow, kToScreen);
       continue;
     }
     if (answer) {
@@ -75,11 +75,11 @@ void run_editor() {
       settings.macros[m][0] = '\0';
     }
     changed = true;
-    gotoxy(macro_col(m), macro_row(kEditorTableRow, m), 1);
-    put_field(kMacroWidth, settings.macros[m], 1);
+    gotoxy(macro_col(m), macro_row(kEditorTableRow, m), kToScreen);
+    put_field(kMacroWidth, settings.macros[m], kToScreen);
     clear_rows(kQuestionRow + 1, screen_rows() - 1);
-    gotoxy(kAnswerCol, kQuestionRow, 1);
-    clear_to_eol(1);
+    gotoxy(kAnswerCol, kQuestionRow, kToScreen);
+    clear_to_eol(kToScreen);
   }
   if (changed) ask_to_save();
 }

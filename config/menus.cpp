@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
+#include "base/settings.h"
 #include "config/colours.h"
 #include "config/configfile.h"
 #include "config/macros.h"
-#include "base/settings.h"
 
 namespace vlr {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "catalog/catalog.h"
 #include "base/settings.h"
+#include "catalog/catalog.h"
 #include "console/filenames.h"
 #include "console/screen.h"
 #include "platform/machine.h"
@@ -61,10 +61,10 @@ void begin_startup() {
 
 void show_banner(const char* title_format, int entry) {
   if (entry < 0 || entry >= kVersionCount) entry = kVersionListmakr;
-  put_str(format_message(title_format, version_table[entry], version_dates[entry]), 1);
-  put_str("\n\n", 1);
-  put_str(edition_line, 1);
-  new_line(1);
+  put_str(format_message(title_format, version_table[entry], version_dates[entry]), kToScreen);
+  put_str("\n\n", kToScreen);
+  put_str(edition_line, kToScreen);
+  new_line(kToScreen);
 }
 
 int banner_pause_limit() { return platform::get_environment("VLRICNF") != nullptr ? 2 : 4; }
@@ -113,8 +113,8 @@ void apply_catalog_parameter(const char* parameter) {
 }
 
 void report_extra_parameter(const char* parameter) {
-  put_str(format_message("Extra command line parameter(s) starting with %s ignored", parameter), 1);
-  new_line(1);
+  put_str(format_message("Extra command line parameter(s) starting with %s ignored", parameter), kToScreen);
+  new_line(kToScreen);
 }
 
 int scan_command_line(int argc, const char* const* argv, int accepted) {

@@ -62,12 +62,12 @@ std::uint16_t message(const char* text, std::uint16_t options) {
     ++screen.message_row;
   }
   put_hilite(text);
-  clear_to_eol(1);
+  clear_to_eol(kToScreen);
   if (options & kMsgNoWait) return 0;
   put_hilite(" - hit any key");
   const std::uint16_t key = get_key();
   if (key == kCtrlC) keyboard.interrupt_request = 1;
-  if (!(options & kMsgBottomRow)) new_line(1);
+  if (!(options & kMsgBottomRow)) new_line(kToScreen);
   return key;
 }
 
@@ -92,8 +92,8 @@ char* getname(int maxlen, int upper, const char* default_text) {
   const std::uint16_t options = static_cast<std::uint16_t>(kAnswerOptions | (upper ? kEditUpper : 0));
   if (edit_line(maxlen, screen.cursor_col, screen.cursor_row, buffer, options) == kEsc) {
     where_cursor();
-    if (kLineWidth - screen.cursor_col < kAbortNoticeRoom) new_line(1);
-    put_line("*** Command aborted ***", 1);
+    if (kLineWidth - screen.cursor_col < kAbortNoticeRoom) new_line(kToScreen);
+    put_line("*** Command aborted ***", kToScreen);
     buffer[0] = '\0';
   }
   if (buffer[0] == '\0') {
@@ -120,19 +120,19 @@ long get_number(long default_value, int width) {
 
 std::uint8_t get_answer(std::uint8_t default_char) {
   if (default_char != kNoDefault) {
-    put_char(default_char, 1);
-    put_spaces(-1, 1);
+    put_char(default_char, kToScreen);
+    put_spaces(-1, kToScreen);
   }
   std::uint8_t ch = platform::upper_ascii(static_cast<std::uint8_t>(get_key() & 0xFF));
   if (ch == kEnter) {
     if (default_char != kNoDefault) ch = default_char;
   } else if (ch >= kSpace) {
-    put_char(ch, 1);
+    put_char(ch, kToScreen);
   } else if (ch != kEsc) {
-    put_char('^', 1);
-    put_char(static_cast<std::uint8_t>(ch + 64), 1);
+    put_char('^', kToScreen);
+    put_char(static_cast<std::uint8_t>(ch + 64), kToScreen);
   }
-  new_line(1);
+  new_line(kToScreen);
   return ch;
 }
 
@@ -142,14 +142,14 @@ int yes_no(int default_answer) {
     const std::uint8_t ch = get_answer(shown);
     if (ch == 'Y') return 1;
     if (ch == 'N') return 0;
-    put_str("\nY or N answer required: ", 1);
+    put_str("\nY or N answer required: ", kToScreen);
   }
 }
 
 void ready_printer() {
   message("Ready printer", kMsgBottomRow | kMsgNoAlarm);
   line_start();
-  clear_to_eol(1);
+  clear_to_eol(kToScreen);
 }
 
 std::uint16_t wait_for_menu() {

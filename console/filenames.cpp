@@ -152,7 +152,7 @@ int check_drive(const char* name) {
   std::uint16_t status = 0;
   while (drive_fails(drive, &status)) {
     message(format_message("Error reading drive %c:, is disk properly inserted?\n", letter), kMsgNoWait);
-    put_str("Hit Y to retry, N to cancel operation: ", 1);
+    put_str("Hit Y to retry, N to cancel operation: ", kToScreen);
     if (yes_no(-1) == 0) return 1;
   }
   if (status == kNoSuchDrive) {
@@ -168,7 +168,7 @@ int may_overwrite(char* name) {
   platform::StreamPtr file = platform::machine().dos.open(name, platform::OpenMode::read_binary);
   if (!file) return 0;
   file->close();
-  put_strs(3, 1, "File ", name, " already exists, OK to overwrite it (Y/N)? ");
+  put_strs(kToScreen, {"File ", name, " already exists, OK to overwrite it (Y/N)? "});
   return yes_no(-1) ? 0 : 1;
 }
 

@@ -60,14 +60,14 @@ class Field {
 
 void Field::redraw_all() const {
   gotoxy(col_, row_);
-  put_str(text_, 1);
+  put_str(text_, kToScreen);
   place_cursor();
 }
 
 void Field::redraw_from_pos(int trailing_blanks) const {
   place_cursor();
-  put_str(text_ + pos_, 1);
-  if (trailing_blanks > 0) put_char(' ', 1);
+  put_str(text_ + pos_, kToScreen);
+  if (trailing_blanks > 0) put_char(' ', kToScreen);
   place_cursor();
 }
 
@@ -88,7 +88,7 @@ void Field::toggle_insert() const {
   const int previous_role = screen.current_role;
   gotoxy(kIndicatorCol, screen_rows() - 1);
   set_role(kRoleStatus);
-  put_str(insert_mode ? kInsertOn : kInsertOff, 1);
+  put_str(insert_mode ? kInsertOn : kInsertOff, kToScreen);
   set_role(previous_role);
   place_cursor();
 }
@@ -126,19 +126,19 @@ void Field::type_char(std::uint8_t ch) {
     text_[pos_] = static_cast<char>(ch);
     text_[pos_ + 1 + kept] = '\0';
     place_cursor();
-    put_str(text_ + pos_, 1);
+    put_str(text_ + pos_, kToScreen);
     ++pos_;
     place_cursor();
     return;
   }
   text_[pos_] = static_cast<char>(ch);
   if (pos_ == n) text_[pos_ + 1] = '\0';
-  put_char(ch, 1);
+  put_char(ch, kToScreen);
   ++pos_;
 }
 
 bool Field::other_key(std::uint16_t key, std::uint16_t* result) {
-  if (has(kEditBlankFirst) && !first_key_seen_ && text_[0] == '\0') blank_ahead(width_, 1);
+  if (has(kEditBlankFirst) && !first_key_seen_ && text_[0] == '\0') blank_ahead(width_, kToScreen);
   first_key_seen_ = true;
 
   std::uint8_t ch = static_cast<std::uint8_t>(key & 0xFF);
@@ -184,7 +184,7 @@ std::uint16_t Field::run() {
     const int n = length();
     switch (key) {
       case kEnter:
-      case kLineFeed: new_line(1); return kEnter;
+      case kLineFeed: new_line(kToScreen); return kEnter;
       case kCtrlR: return kCtrlR;
       case kEsc: escape_flag = 1; return kEsc;
       case kHome:
@@ -226,7 +226,7 @@ std::uint16_t Field::run() {
         break;
       case kCtrlEnd:
         text_[pos_] = '\0';
-        blank_ahead(n - pos_, 1);
+        blank_ahead(n - pos_, kToScreen);
         break;
       default: {
         std::uint16_t result = 0;
@@ -239,7 +239,6 @@ std::uint16_t Field::run() {
 }
 
 }  // namespace
-
 
 std::uint16_t edit_line(int width, int col, int row, char* text, std::uint16_t options) {
   if (col < 0) {

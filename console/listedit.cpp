@@ -22,7 +22,6 @@ SpecEntry* find_list(int n, const SpecList& list) {
   return e;
 }
 
-
 namespace {
 
 constexpr int kRowsPerColumn = 20;
@@ -57,19 +56,19 @@ struct ListEditor {
 void show_entry(const SpecEntry& e, int i) {
   gotoxy(kColumnWidth * (i / kRowsPerColumn), i % kRowsPerColumn);
   if (is_deleted(e))
-    put_field(kFieldWidth, "(deleted)", 1);
+    put_field(kFieldWidth, "(deleted)", kToScreen);
   else
-    put_str(format_message("%.8s.%.3s", e.name, e.ext), 1);
+    put_str(format_message("%.8s.%.3s", e.name, e.ext), kToScreen);
 }
 
 // Clears the screen, shows every entry at its place and the help line, and
 // puts the position on the free slot.
 void draw_full(ListEditor& ed) {
-  clear_screen(1);
+  clear_screen(kToScreen);
   int i = 0;
   for (const SpecEntry* e = ed.list.get(); e && i < kPlaces; e = e->next.get(), ++i) show_entry(*e, i);
   gotoxy(0, 24);
-  put_str(kHelpLine, 1);
+  put_str(kHelpLine, kToScreen);
   ed.count = count_list(ed.list);
   ed.place(ed.count);
 }
@@ -186,7 +185,7 @@ bool line_key(ListEditor& ed, std::uint16_t key, const char* field) {
     default:
       alarm();
       line_start();
-      clear_to_eol(1);
+      clear_to_eol(kToScreen);
       return false;
   }
 }
@@ -201,7 +200,7 @@ SpecList GET_LIST(SpecList& list_var, int full_screen) {
     ed.full = true;
     draw_full(ed);
   } else {
-    put_line("Hit TAB to edit filespec's in full-screen display", 1);
+    put_line("Hit TAB to edit filespec's in full-screen display", kToScreen);
   }
   escape_flag = 0;
   bool done = false;
@@ -228,14 +227,14 @@ SpecList GET_LIST(SpecList& list_var, int full_screen) {
       }
     } else {
       ed.index = ed.count;
-      put_str("Filespec:", 1);
+      put_str("Filespec:", kToScreen);
       where_cursor();
       row = screen.cursor_row;
     }
     std::uint16_t key = edit_line(kFieldWidth, col, row, field, options);
     done = ed.full ? full_screen_key(ed, key, field) : line_key(ed, key, field);
   }
-  clear_screen(1);
+  clear_screen(kToScreen);
   return purge_list(std::move(ed.list));
 }
 

@@ -67,27 +67,27 @@ std::int16_t& number_ref(const MenuItem* item) { return *static_cast<std::int16_
 void draw_value(MenuItem* item) {
   switch (item->kind) {
     case kMenuLetter:
-      put_char(static_cast<std::uint8_t>(*letter_ref(item->target)), 1);
-      if (item->value_width > 1) put_char(' ', 1);
+      put_char(static_cast<std::uint8_t>(*letter_ref(item->target)), kToScreen);
+      if (item->value_width > 1) put_char(' ', kToScreen);
       break;
     case kMenuHiLetter: {
       const char text[2] = {*letter_ref(item->target), '\0'};
       put_hilite(text);
-      put_char(' ', 1);
+      put_char(' ', kToScreen);
       break;
     }
     case kMenuNumber:
-    case kMenuNumber2: put_int(number_ref(item), item->value_width, 1); break;
+    case kMenuNumber2: put_int(number_ref(item), item->value_width, kToScreen); break;
     case kMenuString: {
       const char* text = static_cast<const char*>(item->target);
-      put_field(item->value_width, text[0] ? text : "(none)", 1);
+      put_field(item->value_width, text[0] ? text : "(none)", kToScreen);
       break;
     }
-    case kMenuYesNo: put_str(flag_ref(item) ? "YES" : " NO", 1); break;
-    case kMenuInvYesNo: put_str(flag_ref(item) ? " NO" : "YES", 1); break;
+    case kMenuYesNo: put_str(flag_ref(item) ? "YES" : " NO", kToScreen); break;
+    case kMenuInvYesNo: put_str(flag_ref(item) ? " NO" : "YES", kToScreen); break;
     case kMenuChoice: {
       Choice c = choice_of(item);
-      put_field(item->value_width, c.texts[*c.index], 1);
+      put_field(item->value_width, c.texts[*c.index], kToScreen);
       break;
     }
     default:  // lists, sub-menus, returns, actions show nothing
@@ -148,7 +148,7 @@ int next_item(const MenuItem* item, int d, How how) {
 }
 
 void draw_menu(MenuItem* menu, int count) {
-  clear_screen(1);
+  clear_screen(kToScreen);
   for (int i = 0; i <= count; ++i) draw_item(&menu[i]);
   draw_frame(menu[0].link_up, menu[0].link_down, menu[0].link_left, menu[0].link_right);
   screen.protected_rows = screen.first_row_below_menu;
@@ -172,13 +172,14 @@ int hot_key_item(const MenuItem* menu, int count, std::uint8_t ch) {
 void draw_item(MenuItem* item) {
   const char* text = item->text ? item->text : "";
   gotoxy(item->text_col, item->row);
-  put_field(item->hot_prefix, text, 1);
+  put_field(item->hot_prefix, text, kToScreen);
   if (item->hot_len > 0) {
     set_role(kRoleHighlight);
-    put_field(item->hot_len, label_from(text, item->hot_prefix), 1);
+    put_field(item->hot_len, label_from(text, item->hot_prefix), kToScreen);
     set_role(kRoleNormal);
   }
-  put_field(item->text_width - item->hot_prefix - item->hot_len, label_from(text, item->hot_prefix + item->hot_len), 1);
+  put_field(item->text_width - item->hot_prefix - item->hot_len, label_from(text, item->hot_prefix + item->hot_len),
+            kToScreen);
   if (item->kind == kMenuLabel) return;
   gotoxy(item->value_col, item->row);
   draw_value(item);
@@ -194,21 +195,21 @@ void draw_frame(int left, int top, int right, int bottom) {
     message_buffer[width - 1] = last;
     message_buffer[width] = '\0';
     gotoxy(left, row);
-    put_field(width, message_buffer, 1);
+    put_field(width, message_buffer, kToScreen);
   };
   horizontal(top, '\xC9', '\xBB');
   for (int row = top + 1; row < bottom; ++row) {
     gotoxy(left, row);
-    put_char(0xBA, 1);
+    put_char(0xBA, kToScreen);
     gotoxy(right, row);
-    put_char(0xBA, 1);
+    put_char(0xBA, kToScreen);
   }
   horizontal(bottom, '\xC8', '\xBC');
 }
 
 void prepare_action_area() {
   if (!screen.menu_drawn) {
-    clear_screen(1);
+    clear_screen(kToScreen);
     screen.message_row = 0;
   } else if (screen.output_below_menu) {
     clear_rows(screen.first_row_below_menu, 25);
@@ -246,7 +247,7 @@ int do_item(MenuItem* item) {
     case kMenuReturn: return 1;
     case kMenuAction: choose_action(item); return 0;
     case kMenuLabel: return 0;
-    default: put_str("Undefined case in menu_do", 1); return 1;
+    default: put_str("Undefined case in menu_do", kToScreen); return 1;
   }
   draw_item(item);
   return 0;

@@ -13,7 +13,7 @@ constexpr std::uint16_t kNameEditOptions = kEditMacros | kEditUpper | kEditAlarm
 }  // namespace
 
 bool edit_file_name(const char* direction, const char* kind, char* name) {
-  put_strs(7, 1, "Enter/edit ", direction, " ", kind, " file name or ", abort_key_text, ":\n");
+  put_strs(kToScreen, {"Enter/edit ", direction, " ", kind, " file name or ", abort_key_text, ":\n"});
   where_cursor();
   escape_flag = 0;
   const std::uint16_t key = edit_line(kMaxNameLength, screen.cursor_col, screen.cursor_row, name, kNameEditOptions);

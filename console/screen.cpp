@@ -88,8 +88,8 @@ void make_room(int count) {
   show_cursor();
 }
 
-void gotoxy(int col, int row, int flag) {
-  if (flag == 0) return;
+void gotoxy(int col, int row, Dest to) {
+  if (to == kToOutput) return;
   if (row >= screen_rows()) row = screen_rows() - 1;
   if (row < 0) row = 0;
   if (col < 0) col = 0;
@@ -103,8 +103,8 @@ void line_start() {
   if (!video::direct()) video::dos_char('\r');
 }
 
-void new_line(int flag) {
-  if (flag == 0) {
+void new_line(Dest to) {
+  if (to == kToOutput) {
     output_stream().putc('\n');
     return;
   }
@@ -115,8 +115,8 @@ void new_line(int flag) {
   if (!video::direct()) video::dos_print("\r\n");
 }
 
-void clear_screen(int flag) {
-  if (flag == 0) return;
+void clear_screen(Dest to) {
+  if (to == kToOutput) return;
   screen.cursor_offset = 0;
   screen.message_row = 0;
   screen.first_row_below_menu = 0;
@@ -132,8 +132,8 @@ void clear_screen(int flag) {
   video::fill(0, screen_rows() * screen_cols(), screen.blank_cell);
 }
 
-void clear_to_eol(int flag) {
-  if (flag == 0) return;
+void clear_to_eol(Dest to) {
+  if (to == kToOutput) return;
   if (!video::direct()) {
     video::dos_print("\x1b[K");
     return;
@@ -146,13 +146,13 @@ void clear_to_eol(int flag) {
 void clear_rows(int first, int last) {
   for (int row = first; row <= last && row < screen_rows(); ++row) {
     gotoxy(0, row);
-    clear_to_eol(1);
+    clear_to_eol(kToScreen);
   }
   gotoxy(0, first);
 }
 
-void blank_ahead(int count, int flag) {
-  if (flag == 0 || count <= 0) return;
+void blank_ahead(int count, Dest to) {
+  if (to == kToOutput || count <= 0) return;
   if (!video::direct()) {
     for (int i = 0; i < count; ++i) video::dos_char(' ');
     gotoxy(cursor_col_of(screen.cursor_offset), cursor_row_of(screen.cursor_offset));

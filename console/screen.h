@@ -1,14 +1,19 @@
 // Screen output: the program's model of the 25 x 80 text screen and the
 // three writing methods ("DOS" through the ANSI console, "MDA" and "CGA"
-// directly into video memory). Every text routine takes a to-screen flag;
-// with 0 the same text goes to the current output stream instead.
+// directly into video memory). Every text routine takes a destination: the
+// screen, or (kToOutput) the current output stream instead.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/stream.h"
 
 namespace vlr {
+
+// Where a text routine writes: the screen, or the current output stream
+// (a report's printer, file or the console).
+enum Dest : std::uint8_t { kToOutput = 0, kToScreen = 1 };
 
 enum ScreenMethod : std::uint16_t { kMethodDos = 0, kMethodMda = 1, kMethodCga = 2 };
 
@@ -57,30 +62,30 @@ char* format_message(const char* format, ...) __attribute__((format(printf, 1, 2
 platform::Stream& output_stream();
 
 void set_display(int method);
-void clear_screen(int flag);
-void clear_to_eol(int flag);
-void blank_ahead(int count, int flag);
-void put_spaces(int count, int flag);
-void put_char(std::uint8_t ch, int flag);
-void put_str(const char* text, int flag);
+void clear_screen(Dest to);
+void clear_to_eol(Dest to);
+void blank_ahead(int count, Dest to);
+void put_spaces(int count, Dest to);
+void put_char(std::uint8_t ch, Dest to);
+void put_str(const char* text, Dest to);
 void put_hilite(const char* text);
-void put_field(int width, const char* text, int flag);
+void put_field(int width, const char* text, Dest to);
 void put_hilite_field(int width, const char* text);
 void paint_bar(int width);
-void new_line(int flag);
+void new_line(Dest to);
 void line_start();
 void where_cursor();
-void gotoxy(int col, int row, int flag = 1);
+void gotoxy(int col, int row, Dest to = kToScreen);
 void clear_rows(int first, int last);
 void make_room(int count);
 void show_cursor();
 void set_role(int role);
 void apply_colours(int announce);
 std::uint8_t role_attribute(int role);
-int put_long(long value, int width, int flag);
-int put_int(int value, int width, int flag);
-void put_line(const char* text, int flag);
-void put_strs(int count, int flag, ...);
+int put_long(long value, int width, Dest to);
+int put_int(int value, int width, Dest to);
+void put_line(const char* text, Dest to);
+void put_strs(Dest to, std::initializer_list<const char*> texts);
 void alarm();
 void raw_mode(int mode);
 

@@ -1,6 +1,5 @@
 // Text output: characters, strings, fields, spaces and numbers, to the
-// screen or, with the to-screen flag 0, to the current output stream.
-#include <cstdarg>
+// screen or, with kToOutput, to the current output stream.
 #include <cstdio>
 #include <cstring>
 
@@ -28,10 +27,10 @@ void emit(std::uint8_t ch, std::uint8_t attr) {
 void write_stream(const char* text, std::size_t length) { output_stream().write(text, length); }
 
 // At most `width` bytes of the text, then blanks to the full width.
-void field(int width, const char* text, int flag, bool hilite) {
+void field(int width, const char* text, Dest to, bool hilite) {
   if (width <= 0) return;
   std::size_t length = strnlen(text, static_cast<std::size_t>(width));
-  if (flag == 0) {
+  if (to == kToOutput) {
     write_stream(text, length);
   } else {
     make_room(static_cast<int>(length));
@@ -41,23 +40,23 @@ void field(int width, const char* text, int flag, bool hilite) {
     for (std::size_t i = 0; i < length; ++i) emit(static_cast<std::uint8_t>(text[i]), attr);
     if (dos && hilite) set_role(kRoleNormal);
   }
-  put_spaces(width - static_cast<int>(length), flag);
+  put_spaces(width - static_cast<int>(length), to);
 }
 
 // A number formatted into `text`, padded to `width`: leading blanks for a
 // positive width, trailing blanks for a negative one when allowed.
-int put_number(const char* text, int width, int flag, bool pad_after) {
+int put_number(const char* text, int width, Dest to, bool pad_after) {
   int length = static_cast<int>(std::strlen(text));
-  if (width > length) put_spaces(width - length, flag);
-  put_str(text, flag);
-  if (pad_after && -width > length) put_spaces(-width - length, flag);
+  if (width > length) put_spaces(width - length, to);
+  put_str(text, to);
+  if (pad_after && -width > length) put_spaces(-width - length, to);
   return length;
 }
 
 }  // namespace
 
-void put_char(std::uint8_t ch, int flag) {
-  if (flag == 0) {
+void put_char(std::uint8_t ch, Dest to) {
+  if (to == kToOutput) {
     output_stream().putc(ch);
     return;
   }
@@ -65,9 +64,9 @@ void put_char(std::uint8_t ch, int flag) {
   emit(ch, screen.current_attr);
 }
 
-void put_str(const char* text, int flag) {
+void put_str(const char* text, Dest to) {
   std::size_t length = std::strlen(text);
-  if (flag == 0) {
+  if (to == kToOutput) {
     write_stream(text, length);
     return;
   }
@@ -77,7 +76,7 @@ void put_str(const char* text, int flag) {
   for (std::size_t i = 0; i < length; ++i) {
     auto ch = static_cast<std::uint8_t>(text[i]);
     if (ch == '\n') {
-      new_line(1);
+      new_line(kToScreen);
     } else if (ch == kHighlightOn) {
       if (dos) set_role(kRoleHighlight);
       attr = screen.highlight_attr;
@@ -98,7 +97,7 @@ void put_hilite(const char* text) {
   for (std::size_t i = 0; i < length; ++i) {
     auto ch = static_cast<std::uint8_t>(text[i]);
     if (ch == '\n') {
-      new_line(1);
+      new_line(kToScreen);
     } else {
       emit(ch, screen.highlight_attr);
     }
@@ -106,12 +105,12 @@ void put_hilite(const char* text) {
   if (dos) set_role(kRoleNormal);
 }
 
-void put_field(int width, const char* text, int flag) { field(width, text, flag, false); }
+void put_field(int width, const char* text, Dest to) { field(width, text, to, false); }
 
-void put_hilite_field(int width, const char* text) { field(width, text, 1, true); }
+void put_hilite_field(int width, const char* text) { field(width, text, kToScreen, true); }
 
-void put_spaces(int count, int flag) {
-  if (flag == 0) {
+void put_spaces(int count, Dest to) {
+  if (to == kToOutput) {
     for (int i = 0; i < count; ++i) output_stream().putc(' ');
     return;
   }
@@ -144,28 +143,25 @@ void paint_bar(int width) {
 
 // The numbers are formatted in a buffer of their own, so that a message
 // being composed in the message buffer survives them.
-int put_long(long value, int width, int flag) {
+int put_long(long value, int width, Dest to) {
   char text[24];
   std::snprintf(text, sizeof text, "%ld", value);
-  return put_number(text, width, flag, false);
+  return put_number(text, width, to, false);
 }
 
-int put_int(int value, int width, int flag) {
+int put_int(int value, int width, Dest to) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
-  return put_number(text, width, flag, true);
+  return put_number(text, width, to, true);
 }
 
-void put_line(const char* text, int flag) {
-  put_str(text, flag);
-  new_line(flag);
+void put_line(const char* text, Dest to) {
+  put_str(text, to);
+  new_line(to);
 }
 
-void put_strs(int count, int flag, ...) {
-  std::va_list args;
-  va_start(args, flag);
-  for (int i = 0; i < count; ++i) put_str(va_arg(args, const char*), flag);
-  va_end(args);
+void put_strs(Dest to, std::initializer_list<const char*> texts) {
+  for (const char* text : texts) put_str(text, to);
 }
 
 void alarm() {

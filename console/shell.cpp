@@ -44,7 +44,7 @@ void restore_console() {
   apply_colours(1);
   method = method_in_force;
   segment = segment_in_force;
-  clear_screen(1);
+  clear_screen(kToScreen);
 }
 
 int run_command_processor() {

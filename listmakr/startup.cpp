@@ -31,7 +31,7 @@ void check_date() {
 
 void listmakr_startup(int argc, const char* const* argv) {
   begin_startup();
-  clear_screen(1);
+  clear_screen(kToScreen);
   show_banner("LISTMAKR disk indexing program version %s - %s", kVersionListmakr);
   banner_pause();
   read_today();

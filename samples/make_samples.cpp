@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "base/dosdate.h"
+#include "base/settings.h"
 #include "catalog/records.h"
 #include "config/configfile.h"
-#include "base/settings.h"
 #include "console/screen.h"
 #include "platform/dosfs.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/settings.h"
 #include "catalog/catalog.h"
 #include "config/config_step.h"
-#include "base/settings.h"
 
 namespace vlr::testing {
 

@@ -1,8 +1,8 @@
 #include "vpc.h"
 
+#include "base/settings.h"
 #include "catalog/catalog.h"
 #include "config/menus.h"
-#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"

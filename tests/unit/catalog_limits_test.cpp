@@ -3,9 +3,9 @@
 // catalog in memory.
 #include <string>
 
+#include "base/settings.h"
 #include "catalog/catalog.h"
 #include "config/config_step.h"
-#include "base/settings.h"
 #include "support/catalog_fixture.h"
 #include "support/catalog_writer.h"
 

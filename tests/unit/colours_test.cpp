@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "config/menus.h"
 #include "base/settings.h"
+#include "config/menus.h"
 #include "console/keyboard.h"
 #include "console/menu.h"
 #include "console/screen.h"

@@ -65,7 +65,7 @@ TEST_F(DialogTest, MessageOnTheBottomRowReturnsTheKeyWithoutALineBreak) {
 
 TEST_F(DialogTest, MessageInPlaceWritesAtTheCursorAndClearsTheRest) {
   gotoxy(0, 6);
-  put_str("0123456789ABCDEFGHIJ", 1);
+  put_str("0123456789ABCDEFGHIJ", kToScreen);
   gotoxy(5, 6);
   message("ok", kMsgInPlace | kMsgNoAlarm | kMsgNoWait);
   EXPECT_EQ(row_trimmed(6), "01234ok");
@@ -79,7 +79,7 @@ TEST_F(DialogTest, CtrlCAtHitAnyKeyRaisesTheInterruptRequest) {
 
 TEST_F(DialogTest, NextMessageLineStartsBelowAHalfWrittenRow) {
   gotoxy(0, 2);
-  put_str("text", 1);
+  put_str("text", kToScreen);
   next_message_line();
   where_cursor();
   EXPECT_EQ(screen.cursor_row, 3);
@@ -89,7 +89,7 @@ TEST_F(DialogTest, NextMessageLineStartsBelowAHalfWrittenRow) {
 TEST_F(DialogTest, MessagesAtTheBottomScrollAndStayOnTheLastRow) {
   set_display(kMethodCga);
   gotoxy(0, 24);
-  put_str("last", 1);
+  put_str("last", kToScreen);
   message("one", kMsgNoAlarm | kMsgNoWait);
   EXPECT_EQ(row_trimmed(23), "last");
   EXPECT_EQ(row_trimmed(24), "one");

@@ -233,19 +233,19 @@ TEST_F(LineEditTest, NegativeColumnStartsTheFieldAtTheCursor) {
 
 TEST_F(LineEditTest, FirstKeyBlanksAnOldValueOnlyWithTheOption) {
   gotoxy(kCol, kRow);
-  put_str("OLDVALUE", 1);
+  put_str("OLDVALUE", kToScreen);
   edit("", 8, kEditBlankFirst, {'7', kEnter});
   EXPECT_EQ(field_shown(), "7");
 
   gotoxy(kCol, kRow);
-  put_str("OLDVALUE", 1);
+  put_str("OLDVALUE", kToScreen);
   edit("", 8, 0, {'7', kEnter});
   EXPECT_EQ(field_shown(), "7LDVALUE");
 }
 
 TEST_F(LineEditTest, BlankOnFirstKeyLeavesAShownDefaultAlone) {
   gotoxy(kCol, kRow);
-  put_str("OLDVALUE", 1);
+  put_str("OLDVALUE", kToScreen);
   edit("ab", 8, kEditBlankFirst, {kEnd, 'c', kEnter});
   EXPECT_EQ(field_shown(), "abcVALUE");
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "config/configfile.h"
 #include "config/menus.h"
-#include "base/settings.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"

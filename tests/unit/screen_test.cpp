@@ -32,7 +32,7 @@ class ScreenTest : public testing::VirtualPcTest {
  protected:
   void use(int method) {
     set_display(method);
-    clear_screen(1);
+    clear_screen(kToScreen);
   }
   // Standard output replaced by a recorder that still draws on the page.
   CaptureStream& capture_console() {
@@ -99,7 +99,8 @@ TEST_F(ScreenTest, NumbersArePaddedToTheirWidth) {
   for (const Case& c : cases) {
     CaptureStream out;
     screen.output = &out;
-    int length = c.is_long ? put_long(c.value, c.width, 0) : put_int(static_cast<int>(c.value), c.width, 0);
+    int length =
+        c.is_long ? put_long(c.value, c.width, kToOutput) : put_int(static_cast<int>(c.value), c.width, kToOutput);
     EXPECT_EQ(out.bytes, c.text) << c.value << " width " << c.width;
     EXPECT_EQ(length, static_cast<int>(std::to_string(c.value).size()));
   }
@@ -109,10 +110,10 @@ TEST_F(ScreenTest, NumbersArePaddedToTheirWidth) {
 TEST_F(ScreenTest, PutIntOnScreenPadsWithBlankCells) {
   use(kMethodCga);
   gotoxy(0, 3);
-  put_str("xxxxxxxx", 1);
+  put_str("xxxxxxxx", kToScreen);
   gotoxy(0, 3);
-  put_int(7, 3, 1);
-  put_int(8, -3, 1);
+  put_int(7, 3, kToScreen);
+  put_int(8, -3, kToScreen);
   EXPECT_EQ(row_trimmed(3), "  78  xx");
   EXPECT_EQ(cursor_col(), 6);
 }
@@ -129,9 +130,9 @@ TEST_P(MethodTest, FieldsAreCutOrPaddedToTheirWidth) {
   int row = 2;
   for (const Case& c : cases) {
     gotoxy(0, row);
-    put_str("#########", 1);
+    put_str("#########", kToScreen);
     gotoxy(0, row);
-    put_field(c.width, c.text, 1);
+    put_field(c.width, c.text, kToScreen);
     std::string expected = std::string(c.shown) + std::string(9 - std::string(c.shown).size(), '#');
     EXPECT_EQ(row_trimmed(row), expected) << "width " << c.width << " text " << c.text;
     EXPECT_EQ(cursor_col(), c.end_col);
@@ -154,7 +155,7 @@ TEST_P(MethodTest, GotoxyKeepsTheRowOnScreen) {
   gotoxy(10, 30);
   EXPECT_EQ(cursor_row(), 24);
   EXPECT_EQ(cursor_col(), 10);
-  put_char('Q', 1);
+  put_char('Q', kToScreen);
   EXPECT_EQ(char_at(24, 10), 'Q');
 }
 
@@ -162,7 +163,7 @@ TEST_P(MethodTest, GotoxyKeepsTheRowOnScreen) {
 void mark_rows() {
   for (int row = 0; row < 25; ++row) {
     gotoxy(0, row);
-    put_char(static_cast<std::uint8_t>('a' + row), 1);
+    put_char(static_cast<std::uint8_t>('a' + row), kToScreen);
   }
 }
 
@@ -172,7 +173,7 @@ TEST_F(ScreenTest, TextAtTheEndOfTheScreenScrollsTheUnprotectedRows) {
   screen.protected_rows = 3;
   screen.menu_drawn = 1;
   gotoxy(75, 24);
-  put_str("0123456789", 1);
+  put_str("0123456789", kToScreen);
   EXPECT_EQ(char_at(2, 0), 'c');
   EXPECT_EQ(char_at(3, 0), 'e');  // row 4 moved up onto the first unprotected row
   EXPECT_EQ(char_at(22, 0), 'x');
@@ -188,10 +189,10 @@ TEST_F(ScreenTest, TextAtTheEndOfTheScreenScrollsTheUnprotectedRows) {
 TEST_F(ScreenTest, AfterClearScreenAScrollMovesEveryRow) {
   use(kMethodMda);
   screen.protected_rows = 5;
-  clear_screen(1);
+  clear_screen(kToScreen);
   mark_rows();
   gotoxy(0, 24);
-  new_line(1);
+  new_line(kToScreen);
   EXPECT_EQ(char_at(0, 0), 'b');
   EXPECT_EQ(char_at(23, 0), 'y');
   EXPECT_EQ(row_trimmed(24), "");
@@ -203,7 +204,7 @@ TEST_F(ScreenTest, TextLongerThanTheRestOfTheScreenStaysOnThePage) {
   use(kMethodCga);
   mark_rows();
   gotoxy(70, 24);
-  put_str(std::string(100, 'z').c_str(), 1);
+  put_str(std::string(100, 'z').c_str(), kToScreen);
   EXPECT_EQ(row_text(22).substr(70), std::string(10, 'z'));
   EXPECT_EQ(row_text(23), std::string(80, 'z'));
   EXPECT_EQ(row_trimmed(24), std::string(10, 'z'));
@@ -219,9 +220,9 @@ TEST_P(MethodTest, ClearScreenBlanksThePageAndResetsTheRowBookkeeping) {
   screen.first_row_below_menu = 4;
   screen.menu_drawn = 1;
   screen.output_below_menu = 1;
-  clear_screen(0);
+  clear_screen(kToOutput);
   EXPECT_EQ(char_at(5, 0), 'f');
-  clear_screen(1);
+  clear_screen(kToScreen);
   for (int row = 0; row < 25; ++row) EXPECT_EQ(row_trimmed(row), "") << row;
   EXPECT_EQ(attr_at(24, 79), screen.normal_attr);
   EXPECT_EQ(screen.cursor_offset, 0);
@@ -237,10 +238,10 @@ TEST_P(MethodTest, ClearToEndOfLineAndClearRowsKeepTheRest) {
   mark_rows();
   for (int row = 0; row < 25; ++row) {
     gotoxy(1, row);
-    put_str("123456", 1);
+    put_str("123456", kToScreen);
   }
   gotoxy(3, 1);
-  clear_to_eol(1);
+  clear_to_eol(kToScreen);
   EXPECT_EQ(row_trimmed(1), "b12");
   clear_rows(10, 30);
   EXPECT_EQ(row_trimmed(9), "j123456");
@@ -252,7 +253,7 @@ TEST_P(MethodTest, ClearToEndOfLineAndClearRowsKeepTheRest) {
 
 TEST_F(ScreenTest, PaintBarColoursOnlyAttributes) {
   use(kMethodCga);
-  put_str("menu items", 1);
+  put_str("menu items", kToScreen);
   gotoxy(2, 0);
   paint_bar(0);
   EXPECT_EQ(attr_at(0, 1), screen.normal_attr);
@@ -268,7 +269,7 @@ TEST_F(ScreenTest, PaintBarColoursOnlyAttributes) {
 
 TEST_F(ScreenTest, PaintBarDoesNothingThroughDos) {
   use(kMethodDos);
-  put_str("menu", 1);
+  put_str("menu", kToScreen);
   gotoxy(0, 0);
   paint_bar(4);
   EXPECT_EQ(attr_at(0, 0), screen.normal_attr);
@@ -277,11 +278,11 @@ TEST_F(ScreenTest, PaintBarDoesNothingThroughDos) {
 TEST_P(MethodTest, BlankAheadLeavesTheCursorWhereItWas) {
   use(GetParam());
   gotoxy(10, 5);
-  put_str("HELLO", 1);
+  put_str("HELLO", kToScreen);
   gotoxy(10, 5);
   show_cursor();
-  blank_ahead(3, 1);
-  blank_ahead(-2, 1);
+  blank_ahead(3, kToScreen);
+  blank_ahead(-2, kToScreen);
   EXPECT_EQ(row_text(5).substr(10, 5), "   LO");
   EXPECT_EQ(cursor_row(), 5);
   EXPECT_EQ(cursor_col(), 10);
@@ -292,14 +293,14 @@ TEST_F(ScreenTest, BlankAheadThroughDosRepositionsTheConsoleCursor) {
   use(kMethodDos);
   gotoxy(10, 5);
   CaptureStream& out = capture_console();
-  blank_ahead(3, 1);
+  blank_ahead(3, kToScreen);
   EXPECT_EQ(out.bytes, "   \x1b[6;11H");
 }
 
 TEST_P(MethodTest, FormFeedAndTabHighlightOneLetter) {
   use(GetParam());
   gotoxy(0, 4);
-  put_str("\fF\tile", 1);
+  put_str("\fF\tile", kToScreen);
   EXPECT_EQ(row_trimmed(4), "File");
   EXPECT_EQ(attr_at(4, 0), 0x0F);
   EXPECT_EQ(attr_at(4, 1), 0x07);
@@ -310,7 +311,7 @@ TEST_P(MethodTest, FormFeedAndTabHighlightOneLetter) {
 TEST_P(MethodTest, PutHiliteAndNewLine) {
   use(GetParam());
   put_hilite("ab\ncd");
-  put_str("e", 1);
+  put_str("e", kToScreen);
   EXPECT_EQ(row_trimmed(0), "ab");
   EXPECT_EQ(row_trimmed(1), "cde");
   EXPECT_EQ(attr_at(1, 1), 0x0F);
@@ -319,15 +320,15 @@ TEST_P(MethodTest, PutHiliteAndNewLine) {
 
 TEST_P(MethodTest, NegativeSpacesMoveTheCursorBack) {
   use(GetParam());
-  put_str("abcdef", 1);
-  put_spaces(-3, 1);
-  put_char('X', 1);
-  put_spaces(2, 1);
+  put_str("abcdef", kToScreen);
+  put_spaces(-3, kToScreen);
+  put_char('X', kToScreen);
+  put_spaces(2, kToScreen);
   EXPECT_EQ(row_trimmed(0), "abcX");
-  put_char('Y', 1);
+  put_char('Y', kToScreen);
   EXPECT_EQ(row_trimmed(0), "abcX  Y");
   line_start();
-  put_char('Z', 1);
+  put_char('Z', kToScreen);
   EXPECT_EQ(row_trimmed(0), "ZbcX  Y");
 }
 
@@ -387,9 +388,9 @@ TEST_F(ScreenTest, RoleAttributesFromTheColourTable) {
 TEST_F(ScreenTest, SetRoleChangesThePlainTextAttributeInDirectMethods) {
   use(kMethodMda);
   set_role(kRoleStatus);
-  put_char('s', 1);
+  put_char('s', kToScreen);
   set_role(kRoleBorder);  // no attribute of its own: the status attribute stays
-  put_char('b', 1);
+  put_char('b', kToScreen);
   EXPECT_EQ(attr_at(0, 0), 0x70);
   EXPECT_EQ(attr_at(0, 1), 0x70);
   EXPECT_EQ(screen.current_role, kRoleBorder);
@@ -413,10 +414,10 @@ TEST_F(ScreenTest, SnowSuppressionWritesEverythingAndTurnsTheDisplayBackOn) {
   use(kMethodCga);
   mark_rows();
   gotoxy(0, 24);
-  put_line("last", 1);
+  put_line("last", kToScreen);
   gotoxy(0, 0);
   paint_bar(2);
-  blank_ahead(1, 1);
+  blank_ahead(1, kToScreen);
   EXPECT_EQ(char_at(0, 0), ' ');
   EXPECT_EQ(attr_at(0, 1), screen.bar_attr);
   EXPECT_EQ(char_at(1, 0), 'c');
@@ -440,17 +441,17 @@ TEST_P(MethodTest, FlagZeroSendsTextToTheOutputStream) {
   use(GetParam());
   CaptureStream out;
   screen.output = &out;
-  put_str("a\fb\tc", 0);
-  put_char('d', 0);
-  put_field(3, "e", 0);
-  put_spaces(-2, 0);
-  new_line(0);
-  put_line("f", 0);
-  put_strs(2, 0, "g", "h");
-  gotoxy(5, 5, 0);
-  clear_screen(0);
-  clear_to_eol(0);
-  blank_ahead(4, 0);
+  put_str("a\fb\tc", kToOutput);
+  put_char('d', kToOutput);
+  put_field(3, "e", kToOutput);
+  put_spaces(-2, kToOutput);
+  new_line(kToOutput);
+  put_line("f", kToOutput);
+  put_strs(kToOutput, {"g", "h"});
+  gotoxy(5, 5, kToOutput);
+  clear_screen(kToOutput);
+  clear_to_eol(kToOutput);
+  blank_ahead(4, kToOutput);
   EXPECT_EQ(out.bytes, std::string("a\fb\tcde  \nf\ngh"));
   EXPECT_EQ(screen.cursor_offset, 0);
   EXPECT_EQ(row_trimmed(0), "");
@@ -459,7 +460,7 @@ TEST_P(MethodTest, FlagZeroSendsTextToTheOutputStream) {
 
 TEST_F(ScreenTest, FlagZeroWithoutAReportStreamGoesToStandardOutput) {
   CaptureStream& out = capture_console();
-  put_str("report", 0);
+  put_str("report", kToOutput);
   EXPECT_EQ(out.bytes, "report");
 }
 
@@ -504,7 +505,7 @@ TEST_F(ScreenTest, FormatMessageStaysInsideTheBuffer) {
 TEST_F(ScreenTest, NumbersDoNotOverwriteTheMessageBuffer) {
   use(kMethodCga);
   format_message("keep me");
-  put_long(99, 0, 1);
+  put_long(99, 0, kToScreen);
   EXPECT_STREQ(message_buffer, "keep me");
 }
 

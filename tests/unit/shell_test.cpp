@@ -84,7 +84,7 @@ TEST_F(ShellTest, RestoreConsoleResetsTheStartUpAdapterAndKeepsTheMethodInForce)
   set_display(kMethodCga);
   screen.startup_method = kMethodDos;
   screen.startup_segment = 0;
-  put_str("text", 1);
+  put_str("text", kToScreen);
   restore_console();
   EXPECT_EQ(settings.word(kWordScreenMethod), kMethodCga);
   EXPECT_EQ(settings.word(kWordVideoSegment), 0xB800);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog.h"
 #include "base/settings.h"
+#include "catalog/catalog.h"
 #include "platform/machine.h"
 #include "support/env_var.h"
 #include "support/scratch_dir.h"

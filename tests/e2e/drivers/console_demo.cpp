@@ -21,31 +21,31 @@ constexpr int kBoxInner = 18;
 
 void box_line(int row, char left, char fill, char right) {
   vlr::gotoxy(kBoxCol, row);
-  vlr::put_char(static_cast<std::uint8_t>(left), 1);
-  for (int i = 0; i < kBoxInner; ++i) vlr::put_char(static_cast<std::uint8_t>(fill), 1);
-  vlr::put_char(static_cast<std::uint8_t>(right), 1);
+  vlr::put_char(static_cast<std::uint8_t>(left), vlr::kToScreen);
+  for (int i = 0; i < kBoxInner; ++i) vlr::put_char(static_cast<std::uint8_t>(fill), vlr::kToScreen);
+  vlr::put_char(static_cast<std::uint8_t>(right), vlr::kToScreen);
 }
 
 void draw() {
-  vlr::clear_screen(1);
+  vlr::clear_screen(vlr::kToScreen);
   vlr::gotoxy(2, 1);
-  put_str("Demo: \fH\tighlighted letter", 1);
+  put_str("Demo: \fH\tighlighted letter", vlr::kToScreen);
 
   box_line(kBoxRow, '\xC9', '\xCD', '\xBB');
   box_line(kBoxRow + 1, '\xBA', ' ', '\xBA');
   box_line(kBoxRow + 2, '\xC8', '\xCD', '\xBC');
   vlr::gotoxy(kBoxCol + 2, kBoxRow + 1);
-  put_str("Inside", 1);
+  put_str("Inside", vlr::kToScreen);
 
   static const char* const kRoleNames[] = {"Normal text", "Highlights", "Status info", "Selector bar"};
   for (int role = 0; role < 4; ++role) {
     vlr::gotoxy(2, 8 + role);
     vlr::set_role(role);
-    put_str(kRoleNames[role], 1);
+    put_str(kRoleNames[role], vlr::kToScreen);
     vlr::set_role(vlr::kRoleNormal);
   }
   vlr::gotoxy(2, 14);
-  put_str("Press keys; Enter ends.", 1);
+  put_str("Press keys; Enter ends.", vlr::kToScreen);
 }
 
 void show_key(std::uint16_t code) {
@@ -53,8 +53,8 @@ void show_key(std::uint16_t code) {
   char line[48];
   std::snprintf(line, sizeof line, "Key %04X break %u", code, vlr::keyboard.interrupt_request);
   vlr::keyboard.interrupt_request = 0;
-  put_str(line, 1);
-  vlr::clear_to_eol(1);
+  put_str(line, vlr::kToScreen);
+  vlr::clear_to_eol(vlr::kToScreen);
 }
 
 }  // namespace
