@@ -62,15 +62,14 @@ void run_editor() {
     format_message("Enter string for %s-%c: ", macro_key_text, 'A' + m);
     put_str(message_buffer, kToScreen);
     clear_to_eol(kToScreen);
-    char* answer = getname(kMacroWidth, 0, settings.macros[m]);
+    OwnedText answer = getname(kMacroWidth, 0, settings.macros[m]);
     if (escape_flag) {
       gotoxy(kAnswerCol, kQuestionRow, kToScreen);
       continue;
     }
     if (answer) {
-      std::strncpy(settings.macros[m], answer, kMacroWidth);
+      std::strncpy(settings.macros[m], answer.get(), kMacroWidth);
       settings.macros[m][kMacroWidth] = '\0';
-      delete[] answer;
     } else {
       settings.macros[m][0] = '\0';
     }

@@ -27,12 +27,11 @@ constexpr int kNoSecond = 65;
 constexpr int kPausePollMs = 20;
 
 // A composed name (or nullptr) copied into a 61-byte name; freed here.
-void take_name(char* composed, char* name) {
+void take_name(const OwnedText& composed, char* name) {
   name[0] = '\0';
-  if (composed == nullptr) return;
-  std::strncpy(name, composed, kNameSize - 1);
+  if (!composed) return;
+  std::strncpy(name, composed.get(), kNameSize - 1);
   name[kNameSize - 1] = '\0';
-  delete[] composed;
 }
 
 // The DOS current directory with its drive, ending with a backslash.
@@ -93,8 +92,8 @@ void read_today() {
 
 void compose_default_names() {
   std::string dir = current_directory();
-  take_name(compose_name(platform::get_environment("VLRICNF"), dir.data(), "VOLARIUM.CNF", 0, 0), config_name);
-  take_name(compose_name(platform::get_environment("VLRIDIR"), dir.data(), "VOLARIUM.DIR", 0, 0), catalog.name);
+  take_name(compose_name(platform::get_environment("VLRICNF"), dir.data(), "VOLARIUM.CNF"), config_name);
+  take_name(compose_name(platform::get_environment("VLRIDIR"), dir.data(), "VOLARIUM.DIR"), catalog.name);
 }
 
 void apply_config_parameter(const char* parameter) {

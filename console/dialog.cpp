@@ -71,11 +71,11 @@ std::uint16_t message(const char* text, std::uint16_t options) {
   return key;
 }
 
-char* getname(int maxlen, int upper, const char* default_text) {
+OwnedText getname(int maxlen, int upper, const char* default_text) {
   screen.output_below_menu = 1;
   if (maxlen < 0) maxlen = 0;
-  char* buffer = new (std::nothrow) char[static_cast<std::size_t>(maxlen) + 1];
-  if (buffer == nullptr) {
+  OwnedText buffer(new (std::nothrow) char[static_cast<std::size_t>(maxlen) + 1]);
+  if (!buffer) {
     message("Out of memory in getname", 0);
     escape_flag = 1;
     return nullptr;
@@ -90,16 +90,13 @@ char* getname(int maxlen, int upper, const char* default_text) {
 
   where_cursor();
   const std::uint16_t options = static_cast<std::uint16_t>(kAnswerOptions | (upper ? kEditUpper : 0));
-  if (edit_line(maxlen, screen.cursor_col, screen.cursor_row, buffer, options) == kEsc) {
+  if (edit_line(maxlen, screen.cursor_col, screen.cursor_row, buffer.get(), options) == kEsc) {
     where_cursor();
     if (kLineWidth - screen.cursor_col < kAbortNoticeRoom) new_line(kToScreen);
     put_line("*** Command aborted ***", kToScreen);
     buffer[0] = '\0';
   }
-  if (buffer[0] == '\0') {
-    delete[] buffer;
-    return nullptr;
-  }
+  if (buffer[0] == '\0') buffer.reset();
   return buffer;
 }
 

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace vlr {
+
+// A zero-terminated text on the heap, owned by whoever holds it.
+using OwnedText = std::unique_ptr<char[]>;
 
 enum MessageOption : std::uint16_t {
   kMsgBottomRow = 0x01,  // on the last row; return the key, no line break
@@ -17,9 +21,8 @@ extern std::uint16_t number_error;
 
 std::uint16_t message(const char* text, std::uint16_t options);
 void next_message_line();
-// A new heap string (delete[] by the caller), or nullptr for an empty or
-// abandoned answer.
-char* getname(int maxlen, int upper, const char* default_text);
+// The typed answer, or null for an empty or abandoned answer.
+OwnedText getname(int maxlen, int upper, const char* default_text);
 long get_number(long default_value, int width);
 std::uint8_t get_answer(std::uint8_t default_char);
 int yes_no(int default_answer);

@@ -110,7 +110,7 @@ void merge_name(const char* primary, const char* defaults, char* out) {
   out[n] = '\0';
 }
 
-char* compose_name(const char* a, const char* b, const char* default_name, int free_a, int free_b) {
+OwnedText compose_name(const char* a, const char* b, const char* default_name) {
   const char* x = a != nullptr ? a : b;
   const char* y = b != nullptr ? b : a;
   if (x == nullptr) x = y = default_name;
@@ -118,10 +118,8 @@ char* compose_name(const char* a, const char* b, const char* default_name, int f
   char result[kNameSize];
   merge_name(x, y, first);
   merge_name(first, default_name, result);
-  if (free_a) delete[] a;
-  if (free_b && b != a) delete[] b;
-  char* name = new (std::nothrow) char[kNameSize];
-  if (name != nullptr) std::strcpy(name, result);
+  OwnedText name(new (std::nothrow) char[kNameSize]);
+  if (name) std::strcpy(name.get(), result);
   return name;
 }
 

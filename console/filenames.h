@@ -1,6 +1,8 @@
 // File names and drive checks.
 #pragma once
 
+#include "console/dialog.h"
+
 namespace vlr {
 
 constexpr int kNameSize = 61;  // composed names: at most 60 characters
@@ -8,9 +10,9 @@ constexpr int kNameSize = 61;  // composed names: at most 60 characters
 // out (at least kNameSize bytes) := drive, directory, base and extension,
 // each from primary when it has it, else from defaults.
 void merge_name(const char* primary, const char* defaults, char* out);
-// A new kNameSize-byte heap string (delete[]), or nullptr without memory.
-// free_a / free_b: a or b was allocated with new[] and is freed here.
-char* compose_name(const char* a, const char* b, const char* default_name, int free_a, int free_b);
+// A name composed part by part from a, then b, then default_name (a null a
+// or b is skipped); at most kNameSize - 1 characters. Null without memory.
+OwnedText compose_name(const char* a, const char* b, const char* default_name);
 int trim_blanks(char* text);
 int blank_in_name(char* name);
 int check_drive(const char* name);

@@ -98,7 +98,7 @@ TEST_F(DialogTest, MessagesAtTheBottomScrollAndStayOnTheLastRow) {
 TEST_F(DialogTest, GetnameReturnsTheTypedTextUpperCased) {
   gotoxy(0, 4);
   keys().push_text("abc\r");
-  std::unique_ptr<char[]> name(getname(8, 1, nullptr));
+  OwnedText name = getname(8, 1, nullptr);
   ASSERT_NE(name, nullptr);
   EXPECT_STREQ(name.get(), "ABC");
   EXPECT_EQ(screen.output_below_menu, 1);
@@ -107,7 +107,7 @@ TEST_F(DialogTest, GetnameReturnsTheTypedTextUpperCased) {
 TEST_F(DialogTest, GetnameCutsTheDefaultAndKeepsItOnEnter) {
   gotoxy(0, 4);
   keys().push_text("\r");
-  std::unique_ptr<char[]> name(getname(4, 0, "abcdefg"));
+  OwnedText name = getname(4, 0, "abcdefg");
   ASSERT_NE(name, nullptr);
   EXPECT_STREQ(name.get(), "abcd");
   EXPECT_EQ(row_trimmed(4), "abcd");

@@ -70,28 +70,28 @@ TEST(MergeName, ALongDirectoryIsCutAndTheResultFitsTheNameSize) {
 TEST(ComposeName, EachPartComesFromTheFirstOfAThenBThenTheDefault) {
   char a[] = "D:\\CAT\\";
   char b[] = "C:\\WORK\\";
-  std::unique_ptr<char[]> name(compose_name(a, b, "VOLARIUM.CNF", 0, 0));
+  OwnedText name = compose_name(a, b, "VOLARIUM.CNF");
   EXPECT_STREQ(name.get(), "D:\\CAT\\VOLARIUM.CNF");
 
-  name.reset(compose_name(nullptr, b, "VOLARIUM.DIR", 0, 0));
+  name = compose_name(nullptr, b, "VOLARIUM.DIR");
   EXPECT_STREQ(name.get(), "C:\\WORK\\VOLARIUM.DIR");
 
   char typed[] = "OTHER";
-  name.reset(compose_name(typed, nullptr, "VOLARIUM.DIR", 0, 0));
+  name = compose_name(typed, nullptr, "VOLARIUM.DIR");
   EXPECT_STREQ(name.get(), "OTHER.DIR");
 
-  name.reset(compose_name(nullptr, nullptr, "VOLARIUM.DIR", 0, 0));
+  name = compose_name(nullptr, nullptr, "VOLARIUM.DIR");
   EXPECT_STREQ(name.get(), "VOLARIUM.DIR");
 }
 
-TEST(ComposeName, FreesTheInputsItIsGiven) {
-  // The sanitizer build reports the inputs as leaked if they are kept.
-  char* a = new char[8];
-  std::strcpy(a, "X");
-  char* b = new char[16];
-  std::strcpy(b, "C:\\WORK\\OLD.CNF");
-  std::unique_ptr<char[]> name(compose_name(a, b, "VOLARIUM.CNF", 1, 1));
+TEST(ComposeName, LeavesItsInputsAlone) {
+  OwnedText a(new char[8]);
+  std::strcpy(a.get(), "X");
+  const char b[] = "C:\\WORK\\OLD.CNF";
+  OwnedText name = compose_name(a.get(), b, "VOLARIUM.CNF");
   EXPECT_STREQ(name.get(), "C:\\WORK\\X.CNF");
+  EXPECT_STREQ(a.get(), "X");
+  EXPECT_STREQ(b, "C:\\WORK\\OLD.CNF");
 }
 
 TEST(TrimBlanks, RemovesTrailingSpacesOnly) {
