@@ -88,7 +88,7 @@ Settings load_time_settings() {
 }  // namespace
 
 Settings settings = load_time_settings();
-char config_name[61] = "VOLARIUM.CNF";
+ConfigFileState config_file;
 DateOrderState date_order;
 
 const ArchiveType archive_type_table[kArchiveTypeCount] = {
@@ -101,7 +101,7 @@ const ArchiveType archive_type_table[kArchiveTypeCount] = {
 
 void reset_settings_to_load_time() {
   settings = load_time_settings();
-  std::strcpy(config_name, "VOLARIUM.CNF");
+  config_file = ConfigFileState{};
   date_order = DateOrderState{};
 }
 

@@ -122,12 +122,16 @@ struct ArchiveType {
 };
 extern const ArchiveType archive_type_table[kArchiveTypeCount];
 
-// The configuration file name in use (at most 60 characters).
-extern char config_name[61];
+// The configuration file in use.
+struct ConfigFileState {
+  char name[61] = "VOLARIUM.CNF";  // at most 60 characters
+};
+extern ConfigFileState config_file;
 
 // The program-wide settings, holding the load-time defaults at start.
 extern Settings settings;
-// Restores every setting to its load-time value (tests; program start).
+// Restores every setting, the date order and the configuration file name to
+// their load-time values.
 void reset_settings_to_load_time();
 // The reset to defaults of the start-up configuration step; the size-limit
 // defaults depend on the free memory figure.

@@ -153,7 +153,7 @@ std::uint16_t config_step(std::uint16_t& mode) {
   if (mode == kConfigStartup) {
     result = load_catalog();
   } else if (mode == kConfigReload) {
-    merge_name(".DIR", config_name, catalog.name);
+    merge_name(".DIR", config_file.name, catalog.name);
     catalog.name_given = 1;
     catalog.modified = 0;
     result = load_catalog();
@@ -165,7 +165,7 @@ std::uint16_t config_step(std::uint16_t& mode) {
 std::uint16_t getvlr(std::uint16_t& how) {
   if (how == 0) return load_catalog();
   next_message_line();
-  if (!edit_file_name("input", "configuration", config_name)) return 1;
+  if (!edit_file_name("input", "configuration", config_file.name)) return 1;
   std::uint16_t mode = kConfigReload;
   return config_step(mode);
 }

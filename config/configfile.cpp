@@ -176,7 +176,7 @@ void report_read_error() {
   settings.word(kWordScreenMethod) = screen.startup_method;
   settings.word(kWordVideoSegment) = screen.startup_segment;
   clear_screen(kToScreen);
-  message(format_message("\nError reading configuration file %s", config_name), kMsgNoWait);
+  message(format_message("\nError reading configuration file %s", config_file.name), kMsgNoWait);
   message("possibly created by a previous version of VOLARIUM?", kMsgNoAlarm);
 }
 
@@ -222,11 +222,11 @@ bool write_exceptions(platform::Stream& out) {
 }  // namespace
 
 int getconf(int use_current_name) {
-  if (use_current_name == 0 && !edit_file_name("input", "configuration", config_name)) return 1;
-  if (check_drive(config_name) != 0) return 1;
-  platform::StreamPtr in = platform::machine().dos.open(config_name, platform::OpenMode::read_binary);
+  if (use_current_name == 0 && !edit_file_name("input", "configuration", config_file.name)) return 1;
+  if (check_drive(config_file.name) != 0) return 1;
+  platform::StreamPtr in = platform::machine().dos.open(config_file.name, platform::OpenMode::read_binary);
   if (!in) {
-    message(format_message("Configuration file %s not found.\nConfiguration unchanged", config_name), kMsgNoAlarm);
+    message(format_message("Configuration file %s not found.\nConfiguration unchanged", config_file.name), kMsgNoAlarm);
     return 1;
   }
   ReadResult r = read_body(*in);
@@ -234,7 +234,7 @@ int getconf(int use_current_name) {
   switch (r) {
     case ReadResult::ok:
       clear_screen(kToScreen);
-      put_strs(kToScreen, {"Configuration initialized from file ", config_name, "\n"});
+      put_strs(kToScreen, {"Configuration initialized from file ", config_file.name, "\n"});
       return 0;
     case ReadResult::out_of_memory: message("Out of memory in getconf", 0); return 1;
     case ReadResult::error: break;
@@ -258,15 +258,15 @@ bool write_config(platform::Stream& out) {
 }
 
 void save_config() {
-  if (!edit_file_name("output", "configuration", config_name)) return;
-  trim_blanks(config_name);
-  if (blank_in_name(config_name) != 0) return;
-  if (check_drive(config_name) != 0) return;
+  if (!edit_file_name("output", "configuration", config_file.name)) return;
+  trim_blanks(config_file.name);
+  if (blank_in_name(config_file.name) != 0) return;
+  if (check_drive(config_file.name) != 0) return;
   // The file is written under a temporary name and takes the place of the
   // previous one only when complete, so a failed save destroys nothing.
-  platform::StreamPtr out = platform::machine().dos.open_replacing(config_name, platform::OpenMode::write_binary);
+  platform::StreamPtr out = platform::machine().dos.open_replacing(config_file.name, platform::OpenMode::write_binary);
   if (!out) {
-    message(format_message("Unable to open %s, configuration info not saved", config_name), 0);
+    message(format_message("Unable to open %s, configuration info not saved", config_file.name), 0);
     return;
   }
   bool written = write_config(*out);
@@ -275,7 +275,7 @@ void save_config() {
     message("Error writing configuration file", 0);
     return;
   }
-  put_strs(kToScreen, {"\nConfiguration file ", config_name, " saved"});
+  put_strs(kToScreen, {"\nConfiguration file ", config_file.name, " saved"});
 }
 
 }  // namespace vlr

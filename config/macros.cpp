@@ -48,11 +48,11 @@ void run_editor() {
   clear_screen(kToScreen);
   gotoxy(22, 0, kToScreen);
   format_message("Keyboard macros (with %s key)", macro_key_text);
-  put_hilite(message_buffer);
+  put_hilite(screen.message_buffer);
   show_table(kEditorTableRow);
   gotoxy(1, kQuestionRow, kToScreen);
   format_message("Hit %s+key to be changed, or any other to continue: ", macro_key_text);
-  put_str(message_buffer, kToScreen);
+  put_str(screen.message_buffer, kToScreen);
 
   bool changed = false;
   for (;;) {
@@ -60,10 +60,10 @@ void run_editor() {
     if (m < 0) break;
     gotoxy(1, kPromptRow, kToScreen);
     format_message("Enter string for %s-%c: ", macro_key_text, 'A' + m);
-    put_str(message_buffer, kToScreen);
+    put_str(screen.message_buffer, kToScreen);
     clear_to_eol(kToScreen);
     OwnedText answer = getname(kMacroWidth, 0, settings.macros[m]);
-    if (escape_flag) {
+    if (edit.escape) {
       gotoxy(kAnswerCol, kQuestionRow, kToScreen);
       continue;
     }

@@ -1,6 +1,5 @@
 #include "config/menus.h"
 
-#include <array>
 #include <cstring>
 
 #include "base/settings.h"
@@ -269,25 +268,5 @@ MenuItem primary_config_menu[] = {
     action_item(14, 24, "Save configuration file", 'S', {10, 12, 11, 11}, run_save_config),
     return_item(16, 24, "Return to previous menu", {11, 12, 12, 12}),
 };
-
-namespace {
-
-MenuItem* const kConfigMenus[] = {primary_config_menu, printer_menu, size_menu,   indexing_menu, screen_menu,
-                                  video_menu,          sorting_menu, fields_menu, format_menu};
-constexpr std::size_t kMenuCount = sizeof kConfigMenus / sizeof kConfigMenus[0];
-
-// The item each menu opens on at program start, taken from the headers
-// before the engine writes to them.
-const std::array<std::int8_t, kMenuCount> kFirstSelected = [] {
-  std::array<std::int8_t, kMenuCount> first{};
-  for (std::size_t i = 0; i < kMenuCount; ++i) first[i] = kConfigMenus[i][0].bar_offset;
-  return first;
-}();
-
-}  // namespace
-
-void reset_config_menus() {
-  for (std::size_t i = 0; i < kMenuCount; ++i) kConfigMenus[i][0].bar_offset = kFirstSelected[i];
-}
 
 }  // namespace vlr

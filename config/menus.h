@@ -10,8 +10,4 @@ namespace vlr {
 
 extern MenuItem primary_config_menu[];
 
-// Every configuration menu opens on its first-selected item again (the
-// engine remembers the last item used in each header); for tests.
-void reset_config_menus();
-
 }  // namespace vlr

@@ -92,20 +92,20 @@ void read_today() {
 
 void compose_default_names() {
   std::string dir = current_directory();
-  take_name(compose_name(platform::get_environment("VLRICNF"), dir.data(), "VOLARIUM.CNF"), config_name);
+  take_name(compose_name(platform::get_environment("VLRICNF"), dir.data(), "VOLARIUM.CNF"), config_file.name);
   take_name(compose_name(platform::get_environment("VLRIDIR"), dir.data(), "VOLARIUM.DIR"), catalog.name);
 }
 
 void apply_config_parameter(const char* parameter) {
   if (std::strcmp(parameter, "*") == 0 || std::strcmp(parameter, "=") == 0) return;
-  merge_over(parameter, config_name);
+  merge_over(parameter, config_file.name);
 }
 
 void apply_catalog_parameter(const char* parameter) {
   catalog.name_given = 1;
   if (std::strcmp(parameter, "*") == 0) return;
   if (std::strcmp(parameter, "=") == 0) {
-    merge_name(".DIR", config_name, catalog.name);
+    merge_name(".DIR", config_file.name, catalog.name);
     return;
   }
   merge_over(parameter, catalog.name);

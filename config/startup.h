@@ -49,7 +49,7 @@ void banner_pause();
 // Reads today's date from DOS.
 void read_today();
 
-// Composes config_name from VLRICNF, the current directory and
+// Composes config_file.name from VLRICNF, the current directory and
 // "VOLARIUM.CNF", and the catalog name from VLRIDIR, the current directory
 // and "VOLARIUM.DIR" (earlier sources win, part by part).
 void compose_default_names();

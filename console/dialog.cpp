@@ -16,7 +16,7 @@
 
 namespace vlr {
 
-std::uint16_t number_error = 0;
+DialogState dialog;
 
 namespace {
 
@@ -77,7 +77,7 @@ OwnedText getname(int maxlen, int upper, const char* default_text) {
   OwnedText buffer(new (std::nothrow) char[static_cast<std::size_t>(maxlen) + 1]);
   if (!buffer) {
     message("Out of memory in getname", 0);
-    escape_flag = 1;
+    edit.escape = true;
     return nullptr;
   }
   int n = 0;
@@ -101,16 +101,16 @@ OwnedText getname(int maxlen, int upper, const char* default_text) {
 }
 
 long get_number(long default_value, int width) {
-  number_error = 0;
-  message_buffer[0] = '\0';
+  dialog.number_error = false;
+  screen.message_buffer[0] = '\0';
   if (width > kMessageBufferSize - 1) width = kMessageBufferSize - 1;
   where_cursor();
-  edit_line(width, screen.cursor_col, screen.cursor_row, message_buffer, kAnswerOptions);
+  edit_line(width, screen.cursor_col, screen.cursor_row, screen.message_buffer, kAnswerOptions);
   long value = 0;
-  if (leading_number(message_buffer, &value)) return value;
-  if (message_buffer[0] != '\0') {
+  if (leading_number(screen.message_buffer, &value)) return value;
+  if (screen.message_buffer[0] != '\0') {
     alarm();
-    number_error = 1;
+    dialog.number_error = true;
   }
   return default_value;
 }

@@ -16,8 +16,12 @@ enum MessageOption : std::uint16_t {
   kMsgInPlace = 0x08,  // where the cursor is
 };
 
-// Set by get_number when the typed text was not a number.
-extern std::uint16_t number_error;
+struct DialogState {
+  // Set by get_number when the typed text was not a number.
+  bool number_error = false;
+};
+
+extern DialogState dialog;
 
 std::uint16_t message(const char* text, std::uint16_t options);
 void next_message_line();

@@ -12,8 +12,7 @@
 
 namespace vlr {
 
-std::uint16_t insert_mode = 0;
-std::uint16_t escape_flag = 0;
+EditState edit;
 
 namespace {
 
@@ -84,11 +83,11 @@ void Field::word_right(int n) {
 }
 
 void Field::toggle_insert() const {
-  insert_mode = insert_mode ? 0 : 1;
+  edit.insert_mode = !edit.insert_mode;
   const int previous_role = screen.current_role;
   gotoxy(kIndicatorCol, screen_rows() - 1);
   set_role(kRoleStatus);
-  put_str(insert_mode ? kInsertOn : kInsertOff, kToScreen);
+  put_str(edit.insert_mode ? kInsertOn : kInsertOff, kToScreen);
   set_role(previous_role);
   place_cursor();
 }
@@ -119,7 +118,7 @@ void Field::type_char(std::uint8_t ch) {
     return;
   }
   const int n = length();
-  if (insert_mode) {
+  if (edit.insert_mode) {
     // The character at width - 1 drops off a full text.
     const int kept = (n < width_ ? n : width_ - 1) - pos_;
     std::memmove(text_ + pos_ + 1, text_ + pos_, static_cast<std::size_t>(kept));
@@ -176,7 +175,7 @@ bool Field::other_key(std::uint16_t key, std::uint16_t* result) {
 }
 
 std::uint16_t Field::run() {
-  escape_flag = 0;
+  edit.escape = false;
   redraw_all();
   const bool edges = has(kEditEdgeExits);
   for (;;) {
@@ -186,7 +185,7 @@ std::uint16_t Field::run() {
       case kEnter:
       case kLineFeed: new_line(kToScreen); return kEnter;
       case kCtrlR: return kCtrlR;
-      case kEsc: escape_flag = 1; return kEsc;
+      case kEsc: edit.escape = true; return kEsc;
       case kHome:
         if (edges && pos_ == 0) return key;
         pos_ = 0;

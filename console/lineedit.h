@@ -13,10 +13,15 @@ enum EditOption : std::uint16_t {
   kEditAlarmUnhandled = 0x10,  // unhandled keys sound the alarm instead of ending
 };
 
-// Insert mode (0 = overwrite), kept from one edit to the next.
-extern std::uint16_t insert_mode;
-// 1 when Esc ended the last edit (also set by callers that give up).
-extern std::uint16_t escape_flag;
+struct EditState {
+  // Insert mode (false: overwrite), kept from one edit to the next.
+  bool insert_mode = false;
+  // The escape flag: Esc ended the last edit (also set by callers that
+  // give up).
+  bool escape = false;
+};
+
+extern EditState edit;
 
 // Edits `text` (at least width + 1 bytes, zero-terminated) in place at
 // (col, row); a negative col starts the field at the cursor. Returns the

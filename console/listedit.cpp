@@ -79,7 +79,7 @@ void store_entry(ListEditor& ed, const char* field) {
   std::unique_ptr<SpecEntry> entry(new (std::nothrow) SpecEntry);
   if (!entry) {
     message("Out of memory in GET_LIST", kMsgBottomRow);
-    escape_flag = 1;
+    edit.escape = true;
     return;
   }
   split_spec(field, entry->name, entry->ext);
@@ -118,7 +118,7 @@ void settle(ListEditor& ed, Position fallback) {
 bool full_screen_key(ListEditor& ed, std::uint16_t key, const char* field) {
   Position fallback = ed.pos;
   switch (key) {
-    case kEsc: escape_flag = 1; return true;
+    case kEsc: edit.escape = true; return true;
     case kCtrlA:
       ed.list.reset();
       draw_full(ed);
@@ -181,7 +181,7 @@ bool line_key(ListEditor& ed, std::uint16_t key, const char* field) {
       if (field[0] == '\0') return true;
       store_entry(ed, field);
       return false;
-    case kEsc: escape_flag = 1; return true;
+    case kEsc: edit.escape = true; return true;
     default:
       alarm();
       line_start();
@@ -202,9 +202,9 @@ SpecList GET_LIST(SpecList& list_var, int full_screen) {
   } else {
     put_line("Hit TAB to edit filespec's in full-screen display", kToScreen);
   }
-  escape_flag = 0;
+  edit.escape = false;
   bool done = false;
-  while (!done && !escape_flag) {
+  while (!done && !edit.escape) {
     if (!ed.full && ed.count >= kPlaces) {
       ed.full = true;
       draw_full(ed);

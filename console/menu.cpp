@@ -13,7 +13,7 @@
 
 namespace vlr {
 
-void (*main_menu_check)() = nullptr;
+MenuState menus;
 
 namespace {
 
@@ -96,20 +96,22 @@ void draw_value(MenuItem* item) {
 }
 
 // Kinds 0 and 1: one key, A to Z stored (also into the second character).
-int choose_letter(MenuItem* item) {
+// Kinds 2 and 3: a number.
+// Both are false when the answer is refused.
+bool choose_letter(MenuItem* item) {
   char* first = letter_ref(item->target);
   std::uint8_t c = get_answer(static_cast<std::uint8_t>(*first));
-  if (c < 'A' || c > 'Z') return 3;
+  if (c < 'A' || c > 'Z') return false;
   *first = static_cast<char>(c);
   if (char* second = letter_ref(item->extra)) *second = static_cast<char>(c);
-  return 0;
+  return true;
 }
 
-int choose_number(MenuItem* item) {
+bool choose_number(MenuItem* item) {
   long v = get_number(number_ref(item), item->value_width);
-  if (number_error) return 3;
+  if (dialog.number_error) return false;
   number_ref(item) = static_cast<std::int16_t>(v);
-  return 0;
+  return true;
 }
 
 void choose_string(MenuItem* item) {
@@ -167,6 +169,13 @@ int hot_key_item(const MenuItem* menu, int count, std::uint8_t ch) {
   return 0;
 }
 
+// Remembers where the table's bar stood before menu_do first ran it.
+void note_opening(MenuItem* menu) {
+  for (int i = 0; i < menus.opening_count; ++i)
+    if (menus.openings[i].menu == menu) return;
+  if (menus.opening_count < kMaxMenuTables) menus.openings[menus.opening_count++] = {menu, menu[0].bar_offset};
+}
+
 }  // namespace
 
 void draw_item(MenuItem* item) {
@@ -190,12 +199,12 @@ void draw_frame(int left, int top, int right, int bottom) {
   if (!direct_method() || right <= left || right - left + 2 > kMessageBufferSize) return;
   int width = right - left + 1;
   auto horizontal = [&](int row, char first, char last) {
-    message_buffer[0] = first;
-    std::memset(message_buffer + 1, '\xCD', static_cast<std::size_t>(width - 2));
-    message_buffer[width - 1] = last;
-    message_buffer[width] = '\0';
+    screen.message_buffer[0] = first;
+    std::memset(screen.message_buffer + 1, '\xCD', static_cast<std::size_t>(width - 2));
+    screen.message_buffer[width - 1] = last;
+    screen.message_buffer[width] = '\0';
     gotoxy(left, row);
-    put_field(width, message_buffer, kToScreen);
+    put_field(width, screen.message_buffer, kToScreen);
   };
   horizontal(top, '\xC9', '\xBB');
   for (int row = top + 1; row < bottom; ++row) {
@@ -218,20 +227,25 @@ void prepare_action_area() {
   screen.output_below_menu = 0;
 }
 
-int do_item(MenuItem* item) {
+void reset_menus() {
+  for (int i = 0; i < menus.opening_count; ++i) menus.openings[i].menu[0].bar_offset = menus.openings[i].bar;
+  menus = MenuState{};
+}
+
+ItemResult do_item(MenuItem* item) {
   if (direct_method()) show_bar(item);
   gotoxy(item->value_col, item->row);
   switch (item->kind) {
     case kMenuLetter:
     case kMenuHiLetter:
-      if (choose_letter(item)) return 3;
+      if (!choose_letter(item)) return kItemRefused;
       break;
     case kMenuNumber:
     case kMenuNumber2:
-      if (choose_number(item)) return 3;
+      if (!choose_number(item)) return kItemRefused;
       break;
     case kMenuString: choose_string(item); break;
-    case kMenuList: choose_list(item); return 2;
+    case kMenuList: choose_list(item); return kItemRedraw;
     case kMenuYesNo:
     case kMenuInvYesNo: flag_ref(item) = flag_ref(item) == 0 ? 1 : 0; break;
     case kMenuChoice: {
@@ -243,18 +257,19 @@ int do_item(MenuItem* item) {
     case kMenuSubMenu:
       menu_do(static_cast<MenuItem*>(item->target), 0);
       set_display(settings.method_setting);
-      return 2;
-    case kMenuReturn: return 1;
-    case kMenuAction: choose_action(item); return 0;
-    case kMenuLabel: return 0;
-    default: put_str("Undefined case in menu_do", kToScreen); return 1;
+      return kItemRedraw;
+    case kMenuReturn: return kItemReturn;
+    case kMenuAction: choose_action(item); return kItemDone;
+    case kMenuLabel: return kItemDone;
+    default: put_str("Undefined case in menu_do", kToScreen); return kItemReturn;
   }
   draw_item(item);
-  return 0;
+  return kItemDone;
 }
 
-int menu_do(MenuItem* menu, int main_menu) {
+ItemResult menu_do(MenuItem* menu, int main_menu) {
   MenuItem& header = menu[0];
+  note_opening(menu);
   const int count = item_count(menu);
   screen.menu_drawn = 0;
   int d = header.bar_offset;
@@ -266,7 +281,7 @@ int menu_do(MenuItem* menu, int main_menu) {
       draw_menu(menu, count);
       redraw = true;
     }
-    if (main_menu && main_menu_check) main_menu_check();
+    if (main_menu && menus.main_menu_check) menus.main_menu_check();
     if (redraw) {
       if (shown != d) {
         draw_item(&menu[shown]);
@@ -283,7 +298,7 @@ int menu_do(MenuItem* menu, int main_menu) {
     switch (k) {
       case kEnter: how = How::enter; break;
       case kSpace: how = How::space; break;
-      case kEsc: return 27;
+      case kEsc: return kMenuEscaped;
       case kHome:
         d = first_selectable(menu, count);
         choose = false;
@@ -333,10 +348,10 @@ int menu_do(MenuItem* menu, int main_menu) {
         shown = d;
       }
       redraw = true;
-      int r = do_item(&menu[d]);
-      if (r == 1) return 1;
-      if (r == 2) screen.menu_drawn = 0;
-      if (r == 3) {
+      const ItemResult r = do_item(&menu[d]);
+      if (r == kItemReturn) return kItemReturn;
+      if (r == kItemRedraw) screen.menu_drawn = 0;
+      if (r == kItemRefused) {
         alarm();
         continue;
       }

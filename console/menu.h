@@ -49,12 +49,40 @@ struct MenuItem {
   const void* extra;
 };
 
-// The program's main-menu check, called before each key when menu_do runs
-// with main_menu = 1. The utilities leave the default (nothing).
-extern void (*main_menu_check)();
+// What do_item tells menu_do; menu_do itself ends with kItemReturn or,
+// after Esc, kMenuEscaped.
+enum ItemResult : int {
+  kItemDone = 0,     // the item was handled; the bar may move on
+  kItemReturn = 1,   // leave this menu
+  kItemRedraw = 2,   // the menu must be drawn again
+  kItemRefused = 3,  // the value was refused: sound the alarm
+  kMenuEscaped = 27,
+};
 
-int menu_do(MenuItem* menu, int main_menu);
-int do_item(MenuItem* item);
+constexpr int kMaxMenuTables = 32;
+
+struct MenuState {
+  // The program's main-menu check, called before each key when menu_do
+  // runs with main_menu = 1. The utilities leave the default (nothing).
+  void (*main_menu_check)() = nullptr;
+  // The bar position each menu table had before menu_do first ran it, so
+  // that a reset can put the tables back as the program started them.
+  struct Opening {
+    MenuItem* menu;
+    std::int8_t bar;
+  };
+  Opening openings[kMaxMenuTables] = {};
+  int opening_count = 0;
+};
+
+extern MenuState menus;
+
+// Puts every menu table menu_do has run back to its first bar position and
+// clears the menu state.
+void reset_menus();
+
+ItemResult menu_do(MenuItem* menu, int main_menu);
+ItemResult do_item(MenuItem* item);
 void draw_item(MenuItem* item);
 void draw_frame(int left, int top, int right, int bottom);
 void prepare_action_area();

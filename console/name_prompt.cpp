@@ -15,10 +15,10 @@ constexpr std::uint16_t kNameEditOptions = kEditMacros | kEditUpper | kEditAlarm
 bool edit_file_name(const char* direction, const char* kind, char* name) {
   put_strs(kToScreen, {"Enter/edit ", direction, " ", kind, " file name or ", abort_key_text, ":\n"});
   where_cursor();
-  escape_flag = 0;
+  edit.escape = false;
   const std::uint16_t key = edit_line(kMaxNameLength, screen.cursor_col, screen.cursor_row, name, kNameEditOptions);
-  if (key == kEsc) escape_flag = 1;
-  return escape_flag == 0;
+  if (key == kEsc) edit.escape = true;
+  return !edit.escape;
 }
 
 }  // namespace vlr

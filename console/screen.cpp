@@ -12,7 +12,6 @@
 namespace vlr {
 
 ScreenState screen;
-char message_buffer[kMessageBufferSize];
 
 namespace {
 
@@ -45,9 +44,9 @@ void scroll_one_row() {
 char* format_message(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::vsnprintf(message_buffer, sizeof message_buffer, format, args);
+  std::vsnprintf(screen.message_buffer, sizeof screen.message_buffer, format, args);
   va_end(args);
-  return message_buffer;
+  return screen.message_buffer;
 }
 
 platform::Stream& output_stream() {

@@ -20,6 +20,9 @@ enum ScreenMethod : std::uint16_t { kMethodDos = 0, kMethodMda = 1, kMethodCga =
 // Colour roles.
 enum Role : std::uint16_t { kRoleNormal = 0, kRoleHighlight = 1, kRoleStatus = 2, kRoleBar = 3, kRoleBorder = 4 };
 
+// The size of the program-wide buffer in which messages are formatted.
+constexpr int kMessageBufferSize = 512;
+
 struct ScreenState {
   // The method in force and the video segment live in the settings block
   // (words 5 and 16); the method setting edited by the menu as well.
@@ -48,14 +51,13 @@ struct ScreenState {
   // Raw console mode bookkeeping.
   bool raw_saved = false;
   std::uint8_t raw_saved_byte = 0;
+  char message_buffer[kMessageBufferSize] = {};
 };
 
 extern ScreenState screen;
 
-// The 512-byte program-wide buffer in which messages are formatted.
-constexpr int kMessageBufferSize = 512;
-extern char message_buffer[kMessageBufferSize];
-// printf into the message buffer (bounded); returns message_buffer.
+// printf into the message buffer (bounded); returns screen.message_buffer.
+// The compiler checks the arguments against the format.
 char* format_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The current output stream (standard output unless a report opened one).

@@ -113,8 +113,6 @@ MenuItem main_menu[kMainMenuRecords] = {
     last(action(15, kRightCol, "^Q quick quit", kCtrlQ, 0, 2, {18, 19, 10, 19}, quit, &kArg1)),
 };
 
-void reset_main_menu() { main_menu[0].bar_offset = kFirstItem; }
-
 void check_main_menu() {
   const std::uint32_t free_bytes = platform::machine().memory->free_bytes();
   if (free_bytes < kLowMemory)
@@ -124,7 +122,7 @@ void check_main_menu() {
 }
 
 void main_loop() {
-  main_menu_check = check_main_menu;
+  menus.main_menu_check = check_main_menu;
   for (;;) menu_do(main_menu, 1);
 }
 

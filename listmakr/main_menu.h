@@ -10,9 +10,6 @@ namespace vlr {
 constexpr int kMainMenuRecords = 20;
 extern MenuItem main_menu[kMainMenuRecords];
 
-// Opens the menu on "Multi-column printing" again (tests).
-void reset_main_menu();
-
 // Before each main-menu key: warns on the bottom row when less than 4096
 // bytes of memory are left, and clears the interrupt-request flag.
 void check_main_menu();

@@ -1,29 +1,13 @@
 #include "vpc.h"
 
-#include "base/settings.h"
-#include "catalog/catalog.h"
-#include "config/menus.h"
-#include "console/dialog.h"
-#include "console/keyboard.h"
-#include "console/lineedit.h"
-#include "console/screen.h"
-#include "console/shell.h"
-#include "platform/services.h"
+#include "config/program_state.h"
+#include "platform/machine.h"
 
 namespace vlr::testing {
 
 void reset_all() {
   platform::boot_virtual();
-  screen = ScreenState{};
-  keyboard = KeyboardState{};
-  insert_mode = 0;
-  escape_flag = 0;
-  number_error = 0;
-  catalog = CatalogState{};
-  reset_settings_to_load_time();
-  reset_config_menus();
-  shell = ShellState{};
-  platform::device_state = platform::DeviceState{};
+  reset_program_state();
 }
 
 std::string VirtualPcTest::row_text(int row) const {

@@ -304,7 +304,7 @@ TEST_F(ConfigFileTest, AskedNameIsEditedAndEscChangesNothing) {
   keys().push_code(kCtrlEnd);
   keys().push_text("other.cnf\r");
   EXPECT_EQ(getconf(0), 0);
-  EXPECT_STREQ(config_name, "OTHER.CNF");
+  EXPECT_STREQ(config_file.name, "OTHER.CNF");
   EXPECT_EQ(settings.word(kWordTopMargin), 6);
 }
 
@@ -393,13 +393,13 @@ TEST_F(ConfigFileTest, EntryWithBothFieldsEmptyIsNotWrittenAsTheEndMark) {
 }
 
 TEST_F(ConfigFileTest, SaveNameWithTrailingBlanksIsTrimmedAndInnerBlankRefused) {
-  std::strcpy(config_name, "SAVED.CNF  ");
+  std::strcpy(config_file.name, "SAVED.CNF  ");
   keys().push_text("\r");
   save_config();
-  EXPECT_STREQ(config_name, "SAVED.CNF");
+  EXPECT_STREQ(config_file.name, "SAVED.CNF");
   EXPECT_TRUE(fs::exists(host("SAVED.CNF")));
 
-  std::strcpy(config_name, "MY FILE.CNF");
+  std::strcpy(config_file.name, "MY FILE.CNF");
   keys().push_text("\r ");
   save_config();
   EXPECT_TRUE(shown("You don't really want a blank in the middle"));
@@ -409,7 +409,7 @@ TEST_F(ConfigFileTest, SaveNameWithTrailingBlanksIsTrimmedAndInnerBlankRefused) 
 
 TEST_F(ConfigFileTest, SaveIntoAMissingDirectoryKeepsThePreviousFile) {
   std::ofstream(host("VOLARIUM.CNF"), std::ios::binary) << "previous";
-  std::strcpy(config_name, "C:\\NODIR\\VOLARIUM.CNF");
+  std::strcpy(config_file.name, "C:\\NODIR\\VOLARIUM.CNF");
   keys().push_text("\r ");
   save_config();
   EXPECT_TRUE(shown("Unable to open C:\\NODIR\\VOLARIUM.CNF, configuration info not saved - hit any key"));
@@ -490,7 +490,7 @@ TEST_F(ConfigFileTest, LoadTimeValuesMatchTheDefaultsTable) {
   EXPECT_EQ(s.colours, ConfigFile{}.colours);
   EXPECT_EQ(s.exceptions, ConfigFile{}.exceptions);
   EXPECT_STREQ(settings.drive_pattern[2], "A:\\*.*");
-  EXPECT_STREQ(config_name, "VOLARIUM.CNF");
+  EXPECT_STREQ(config_file.name, "VOLARIUM.CNF");
 }
 
 }  // namespace

@@ -173,7 +173,6 @@ class ConfigMenuTest : public testing::VirtualPcTest {
  protected:
   void SetUp() override {
     VirtualPcTest::SetUp();
-    reset_config_menus();
     set_display(kMethodCga);
   }
   int run(const std::string& script) {
@@ -278,7 +277,7 @@ TEST_F(ConfigMenuTest, MenusReopenOnTheLastItemUntilReset) {
   MenuItem* printer = find_menu("Printer configuration menu");
   // A number chosen by its hot key moves the bar down afterwards.
   EXPECT_EQ(printer[0].bar_offset, find_item(printer, "Left Margin"));
-  reset_config_menus();
+  reset_menus();
   EXPECT_EQ(printer[0].bar_offset, 8);
   EXPECT_EQ(primary_config_menu[0].bar_offset, 12);
 }

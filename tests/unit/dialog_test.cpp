@@ -118,14 +118,14 @@ TEST_F(DialogTest, GetnameOfAnEmptyAnswerIsNone) {
   keys().push_code(kBackspace);
   keys().push_code(kEnter);
   EXPECT_EQ(getname(8, 0, nullptr), nullptr);
-  EXPECT_EQ(escape_flag, 0);
+  EXPECT_FALSE(edit.escape);
 }
 
 TEST_F(DialogTest, GetnameEscNearTheRowEndAbortsOnTheNextRow) {
   gotoxy(70, 10);
   keys().push_code(kEsc);
   EXPECT_EQ(getname(8, 1, "DEFAULT"), nullptr);
-  EXPECT_EQ(escape_flag, 1);
+  EXPECT_TRUE(edit.escape);
   EXPECT_EQ(row_trimmed(11), "*** Command aborted ***");
 }
 
@@ -157,17 +157,17 @@ TEST_F(DialogTest, GetNumberReadsALeadingNumber) {
     reset_all();
     keys().push_text(c.typed);
     EXPECT_EQ(get_number(10, 12), c.result) << c.typed;
-    EXPECT_EQ(number_error, c.error) << c.typed;
+    EXPECT_EQ(dialog.number_error, c.error != 0) << c.typed;
     EXPECT_EQ(bells(), c.bells) << c.typed;
   }
 }
 
 TEST_F(DialogTest, GetNumberEscReturnsTheDefaultAndLeavesTheEscapeFlag) {
-  number_error = 1;
+  dialog.number_error = true;
   keys().push_code(kEsc);
   EXPECT_EQ(get_number(33, 5), 33);
-  EXPECT_EQ(escape_flag, 1);
-  EXPECT_EQ(number_error, 0);
+  EXPECT_TRUE(edit.escape);
+  EXPECT_FALSE(dialog.number_error);
 }
 
 TEST_F(DialogTest, GetNumberLimitsTheTextToTheWidth) {

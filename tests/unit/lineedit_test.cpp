@@ -90,7 +90,7 @@ TEST_F(LineEditTest, InsertModeShiftsAndDropsTheLastCharacterOfAFullText) {
   EditResult r = edit("ABCDE", 5, 0, {kIns, 'X', kEsc});
   EXPECT_EQ(r.text, "XABCD");
   EXPECT_EQ(field_shown(), "XABCD");
-  EXPECT_EQ(insert_mode, 1);
+  EXPECT_TRUE(vlr::edit.insert_mode);
 
   // The mode lasts into the next edit; the junk behind the terminator of a
   // short text never enters it.
@@ -114,7 +114,7 @@ TEST_F(LineEditTest, InsToggleShowsTheIndicatorInTheStatusRole) {
 
     edit("", 10, 0, {kIns, kEsc});
     EXPECT_EQ(row_text(24).substr(67, 12), " INSERT OFF ");
-    EXPECT_EQ(insert_mode, 0);
+    EXPECT_FALSE(vlr::edit.insert_mode);
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(LineEditTest, OverwriteReplacesAndExtendsAtTheEnd) {
 TEST_F(LineEditTest, TypingAtTheWidthSoundsTheAlarmAndChangesNothing) {
   for (int insert : {0, 1}) {
     reset_all();
-    insert_mode = static_cast<std::uint16_t>(insert);
+    vlr::edit.insert_mode = insert != 0;
     const EditResult r = edit("ABCDE", 5, 0, {kEnd, 'Z', kEsc});
     EXPECT_EQ(r.text, "ABCDE");
     EXPECT_EQ(bells(), 1);
@@ -207,12 +207,12 @@ TEST_F(LineEditTest, EscKeepsTheTextAndSetsTheEscapeFlag) {
   EditResult r = edit("old", 10, 0, {kEnd, 'x', kEsc});
   EXPECT_EQ(r.key, kEsc);
   EXPECT_EQ(r.text, "oldx");
-  EXPECT_EQ(escape_flag, 1);
+  EXPECT_TRUE(vlr::edit.escape);
 
   // The next edit starts with the flag cleared.
   r = edit("", 10, 0, {'y', kLineFeed});
   EXPECT_EQ(r.key, kEnter);
-  EXPECT_EQ(escape_flag, 0);
+  EXPECT_FALSE(vlr::edit.escape);
 }
 
 TEST_F(LineEditTest, EnterMovesTheCursorToTheNextRow) {

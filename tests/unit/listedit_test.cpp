@@ -133,7 +133,7 @@ TEST_F(ListEditTest, FullScreenShowsTheEntriesAndStartsOnTheFreeSlot) {
   EXPECT_EQ(cursors[0], cell(0, 3));
   EXPECT_EQ(cursors[6], cell(0, 4));  // after *.BAK: the new free slot
   EXPECT_EQ(specs_of(list), (Specs{"A|1", "B|2", "C|3", "*|BAK", "AB*|*"}));
-  EXPECT_EQ(escape_flag, 0);
+  EXPECT_FALSE(vlr::edit.escape);
   EXPECT_EQ(row_trimmed(0), "");  // cleared on return
   EXPECT_EQ(row_trimmed(24), "");
 }
@@ -251,7 +251,7 @@ TEST_F(ListEditTest, EscKeepsWhatWasStoredButNotTheFieldBeingTyped) {
   keys().push_text("B.2\rC.3\x1b");
   SpecList list = edit(make_list({"A.1"}), 1);
   EXPECT_EQ(specs_of(list), (Specs{"A|1", "B|2"}));
-  EXPECT_EQ(escape_flag, 1);
+  EXPECT_TRUE(vlr::edit.escape);
 }
 
 TEST_F(ListEditTest, CtrlAEmptiesTheList) {
@@ -280,16 +280,16 @@ TEST_F(ListEditTest, TheLineFormReplacesTheOldListEntryByEntry) {
   SpecList list = edit(make_list({"OLD.X"}), 0);
   EXPECT_EQ(first_rows, (Specs{"Hit TAB to edit filespec's in full-screen display", "Filespec:"}));
   EXPECT_EQ(specs_of(list), (Specs{"A|B", "C|D", "*|*"}));
-  EXPECT_EQ(escape_flag, 0);
+  EXPECT_FALSE(vlr::edit.escape);
 }
 
 TEST_F(ListEditTest, TheLineFormEndsAtAnEmptyEnterOrEsc) {
   keys().push_text("\r");
   EXPECT_EQ(edit(make_list({"OLD.X"}), 0), nullptr);
-  EXPECT_EQ(escape_flag, 0);
+  EXPECT_FALSE(vlr::edit.escape);
   keys().push_text("A.B\rC.D\x1b");
   EXPECT_EQ(specs_of(edit(make_list({"OLD.X"}), 0)), (Specs{"A|B"}));
-  EXPECT_EQ(escape_flag, 1);
+  EXPECT_TRUE(vlr::edit.escape);
 }
 
 TEST_F(ListEditTest, TabInTheLineFormOpensTheFullScreenForm) {

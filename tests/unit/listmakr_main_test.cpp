@@ -61,11 +61,9 @@ class MainMenu : public testing::VirtualPcTest {
  protected:
   void SetUp() override {
     testing::VirtualPcTest::SetUp();
-    reset_main_menu();
     set_display(kMethodCga);
-    main_menu_check = check_main_menu;
+    menus.main_menu_check = check_main_menu;
   }
-  void TearDown() override { main_menu_check = nullptr; }
 
   // Runs the menu on the scripted keys (an Esc ends it) and returns the
   // item that carries the bar afterwards.
@@ -174,6 +172,7 @@ TEST_F(MainMenu, LowMemoryIsWarnedOnTheBottomRowAndTheInterruptFlagCleared) {
   for (const Case& c : cases) {
     testing::reset_all();
     set_display(kMethodCga);
+    menus.main_menu_check = check_main_menu;
     pc().fixed_memory->figure = c.free;
     keyboard.interrupt_request = 1;
     keys().push(kEsc);

@@ -56,7 +56,7 @@ class MenuTest : public testing::VirtualPcTest {
     action_arg = nullptr;
     action_row = -1;
     check_calls = 0;
-    main_menu_check = nullptr;
+    menus.main_menu_check = nullptr;
     auto row = [](int i) { return static_cast<std::int8_t>(i + 2); };
     menu = {
         {"Test Menu", 0, 0, 10, 0, 1, 9, 2, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 0, kMenuLabel,
@@ -305,7 +305,7 @@ TEST_F(MenuTest, ReturnItemsAndUndefinedKindsLeaveTheMenu) {
 }
 
 TEST_F(MenuTest, TheMainMenuCheckRunsOnlyForTheMainMenu) {
-  main_menu_check = count_check;
+  menus.main_menu_check = count_check;
   run("\x1b");
   EXPECT_EQ(check_calls, 0);
   run("\x1b", 1);

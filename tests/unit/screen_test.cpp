@@ -497,7 +497,7 @@ TEST_F(ScreenTest, RawModeSetsAndRestoresTheConsoleState) {
 TEST_F(ScreenTest, FormatMessageStaysInsideTheBuffer) {
   std::string big(600, 'x');
   char* text = format_message("%s!", big.c_str());
-  EXPECT_EQ(text, message_buffer);
+  EXPECT_EQ(text, screen.message_buffer);
   EXPECT_EQ(std::string(text), std::string(kMessageBufferSize - 1, 'x'));
   EXPECT_STREQ(format_message("%d files", 12), "12 files");
 }
@@ -506,7 +506,7 @@ TEST_F(ScreenTest, NumbersDoNotOverwriteTheMessageBuffer) {
   use(kMethodCga);
   format_message("keep me");
   put_long(99, 0, kToScreen);
-  EXPECT_STREQ(message_buffer, "keep me");
+  EXPECT_STREQ(screen.message_buffer, "keep me");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(StartupNames, DefaultNamesComeFromTheEnvironmentThenTheCurrentDirectory) 
     EnvVar a("VLRICNF", c.icnf);
     EnvVar b("VLRIDIR", c.idir);
     compose_default_names();
-    EXPECT_STREQ(config_name, c.config) << (c.icnf ? c.icnf : "-") << " / " << (c.idir ? c.idir : "-");
+    EXPECT_STREQ(config_file.name, c.config) << (c.icnf ? c.icnf : "-") << " / " << (c.idir ? c.idir : "-");
     EXPECT_STREQ(catalog.name, c.catalog) << (c.icnf ? c.icnf : "-") << " / " << (c.idir ? c.idir : "-");
   }
 }
@@ -114,7 +114,7 @@ TEST_F(StartupNames, CommandLineParameters) {
     const int used = scan(c.params);
     std::string label;
     for (const char* p : c.params) label += std::string(p) + " ";
-    EXPECT_STREQ(config_name, c.config) << label;
+    EXPECT_STREQ(config_file.name, c.config) << label;
     EXPECT_STREQ(catalog.name, c.catalog) << label;
     EXPECT_EQ(catalog.name_given, c.name_given) << label;
     EXPECT_EQ(extra_message(), c.message) << label;

@@ -1,0 +1,29 @@
+#include "config/program_state.h"
+
+#include "base/settings.h"
+#include "catalog/catalog.h"
+#include "config/startup.h"
+#include "console/dialog.h"
+#include "console/keyboard.h"
+#include "console/lineedit.h"
+#include "console/menu.h"
+#include "console/screen.h"
+#include "console/shell.h"
+#include "platform/services.h"
+
+namespace vlr {
+
+void reset_program_state() {
+  platform::device_state = platform::DeviceState{};
+  reset_settings_to_load_time();
+  screen = ScreenState{};
+  keyboard = KeyboardState{};
+  edit = EditState{};
+  dialog = DialogState{};
+  reset_menus();
+  shell = ShellState{};
+  catalog = CatalogState{};
+  today = TodayDate{};
+}
+
+}  // namespace vlr
