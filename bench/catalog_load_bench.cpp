@@ -93,7 +93,7 @@ void BM_LoadLargestCatalog(benchmark::State& state) {
   };
   const auto load = [] {
     std::strcpy(vlr::catalog.name, "C:\\BIG.DIR");
-    vlr::catalog.name_given = 1;
+    vlr::catalog.name_given = true;
     std::uint16_t how = 0;
     vlr::getvlr(how);
   };

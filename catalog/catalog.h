@@ -55,11 +55,11 @@ struct CatalogState {
   std::uint16_t ns = 0;  // subdirectory entries (entry 0 is the root entry)
   std::uint16_t nf = 0;  // file records
   char name[61] = {};    // the catalog file name
-  std::uint16_t modified = 0;
-  std::uint16_t name_given = 0;
+  bool modified = false;
+  bool name_given = false;
   // Cleared by every load that opens its file; file selection refuses
   // "select from previous subset" while it is clear.
-  std::uint16_t previous_subset = 0;
+  bool previous_subset = false;
 
   // The five arrays; capacities are the limits they were allocated with
   // (0 while an array does not exist).

@@ -161,14 +161,14 @@ std::uint16_t load_catalog() {
     next_message_line();
     if (!edit_file_name("input", "database", catalog.name)) return 1;
   }
-  catalog.name_given = 0;
+  catalog.name_given = false;
   if (check_drive(catalog.name)) return 1;
   platform::StreamPtr file = platform::machine().dos.open(catalog.name, platform::OpenMode::read_binary);
   if (!file) {
     message(format_message("File %s not found, any in-memory\ndata preserved, default name updated", catalog.name), 0);
     return 1;
   }
-  catalog.previous_subset = 0;
+  catalog.previous_subset = false;
   empty_catalog();
   InputBuffer in(*file);
   if (!in.ok()) {
@@ -191,7 +191,7 @@ std::uint16_t load_catalog() {
     message("\nError closing file", 0);
   else
     put_str("\n\nReady", kToScreen);
-  catalog.modified = 0;
+  catalog.modified = false;
   if (!load.consistent) show_inconsistency(load.first_bad_volume);
   return 0;
 }

@@ -28,7 +28,7 @@ void show_statistics() {
                          static_cast<long>(platform::machine().memory->free_bytes()), catalog.name),
           kToScreen);
   screen.message_row = static_cast<std::uint16_t>(screen.message_row + 7);
-  screen.output_below_menu = 1;
+  screen.output_below_menu = true;
 }
 
 int no_files() {

@@ -79,13 +79,13 @@ bool allocate_arrays(const Limits& l) {
 
 void run_primary_menu() {
   menu_do(primary_config_menu, 0);
-  screen.menu_drawn = 0;
+  screen.menu_drawn = false;
   update_date_order();
 }
 
 void read_configuration() {
   if (getconf(1) == 0) return;
-  catalog.name_given = 0;
+  catalog.name_given = false;
   run_primary_menu();
 }
 
@@ -123,7 +123,7 @@ void apply_limits(std::uint16_t& mode) {
       release_arrays();
     }
     if (!changed) return;
-    catalog.previous_subset = 0;
+    catalog.previous_subset = false;
     if (allocate_arrays(current_limits()) && make_root_entry()) return;
     release_arrays();
     catalog.old_max_files = 0;
@@ -154,11 +154,11 @@ std::uint16_t config_step(std::uint16_t& mode) {
     result = load_catalog();
   } else if (mode == kConfigReload) {
     merge_name(".DIR", config_file.name, catalog.name);
-    catalog.name_given = 1;
-    catalog.modified = 0;
+    catalog.name_given = true;
+    catalog.modified = false;
     result = load_catalog();
   }
-  catalog.name_given = 0;
+  catalog.name_given = false;
   return result;
 }
 

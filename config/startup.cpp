@@ -53,7 +53,7 @@ void merge_over(const char* parameter, char* name) {
 
 void begin_startup() {
   catalog.nf = catalog.nv = 0;
-  catalog.modified = 0;
+  catalog.modified = false;
   set_display(-1);
   screen.output = nullptr;
 }
@@ -102,7 +102,7 @@ void apply_config_parameter(const char* parameter) {
 }
 
 void apply_catalog_parameter(const char* parameter) {
-  catalog.name_given = 1;
+  catalog.name_given = true;
   if (std::strcmp(parameter, "*") == 0) return;
   if (std::strcmp(parameter, "=") == 0) {
     merge_name(".DIR", config_file.name, catalog.name);

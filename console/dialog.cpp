@@ -52,7 +52,7 @@ void next_message_line() {
 }
 
 std::uint16_t message(const char* text, std::uint16_t options) {
-  screen.output_below_menu = 1;
+  screen.output_below_menu = true;
   if (!(options & kMsgNoAlarm)) alarm();
   if (options & kMsgBottomRow) {
     make_room(kLineWidth);
@@ -72,7 +72,7 @@ std::uint16_t message(const char* text, std::uint16_t options) {
 }
 
 OwnedText getname(int maxlen, int upper, const char* default_text) {
-  screen.output_below_menu = 1;
+  screen.output_below_menu = true;
   if (maxlen < 0) maxlen = 0;
   OwnedText buffer(new (std::nothrow) char[static_cast<std::size_t>(maxlen) + 1]);
   if (!buffer) {

@@ -40,7 +40,7 @@ void poll_byte(std::uint8_t byte) {
   switch (byte) {
     case 0:
       if (keyboard.paused != 0) {
-        keyboard.paused = 0;
+        keyboard.paused = false;
         keys().read_wait();
       } else {
         push_key(0);
@@ -50,12 +50,12 @@ void poll_byte(std::uint8_t byte) {
     case kCtrlC:
       keyboard.interrupt_request = 1;
       keyboard.count = 0;
-      keyboard.paused = 0;
+      keyboard.paused = false;
       break;
-    case kCtrlS: keyboard.paused = keyboard.paused != 0 ? 0 : 1; break;
+    case kCtrlS: keyboard.paused = !keyboard.paused; break;
     default:
       if (keyboard.paused != 0) {
-        keyboard.paused = 0;
+        keyboard.paused = false;
       } else {
         push_key(byte);
       }
@@ -115,7 +115,7 @@ void poll_keyboard() {
   if (byte < 0) return;
   poll_byte(static_cast<std::uint8_t>(byte));
   // While paused nothing else happens, so the next key is waited for.
-  while (keyboard.paused != 0) poll_byte(keys().read_wait());
+  while (keyboard.paused) poll_byte(keys().read_wait());
 }
 
 void empty_typeahead() { keyboard.count = 0; }

@@ -52,11 +52,11 @@ enum Key : std::uint16_t {
 struct KeyboardState {
   std::uint8_t typeahead[19] = {};
   std::uint16_t count = 0;
-  std::uint16_t paused = 0;
+  bool paused = false;
   // Raised by Ctrl-Break, by Ctrl-C during output and at a message wait.
   volatile std::uint16_t interrupt_request = 0;
   // Mouse (Part of the key reader when "Use Mouse" is on).
-  std::uint16_t mouse_ready = 0;
+  bool mouse_ready = false;
   std::int16_t mouse_dx = 0;
   std::int16_t mouse_dy = 0;
 };

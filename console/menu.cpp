@@ -133,7 +133,7 @@ void choose_action(MenuItem* item) {
   prepare_action_area();
   gotoxy(0, screen.first_row_below_menu);
   reinterpret_cast<MenuAction>(item->target)(item->extra);
-  screen.output_below_menu = 1;
+  screen.output_below_menu = true;
 }
 
 // The move after a successful choice.
@@ -154,8 +154,8 @@ void draw_menu(MenuItem* menu, int count) {
   for (int i = 0; i <= count; ++i) draw_item(&menu[i]);
   draw_frame(menu[0].link_up, menu[0].link_down, menu[0].link_left, menu[0].link_right);
   screen.protected_rows = screen.first_row_below_menu;
-  screen.output_below_menu = 0;
-  screen.menu_drawn = 1;
+  screen.output_below_menu = false;
+  screen.menu_drawn = true;
 }
 
 void show_bar(const MenuItem* item) {
@@ -224,7 +224,7 @@ void prepare_action_area() {
     clear_rows(screen.first_row_below_menu, 25);
     screen.message_row = screen.first_row_below_menu;
   }
-  screen.output_below_menu = 0;
+  screen.output_below_menu = false;
 }
 
 void reset_menus() {
@@ -271,7 +271,7 @@ ItemResult menu_do(MenuItem* menu, int main_menu) {
   MenuItem& header = menu[0];
   note_opening(menu);
   const int count = item_count(menu);
-  screen.menu_drawn = 0;
+  screen.menu_drawn = false;
   int d = header.bar_offset;
   if (!selectable(menu, count, d)) d = first_selectable(menu, count);
   int shown = d;
@@ -350,7 +350,7 @@ ItemResult menu_do(MenuItem* menu, int main_menu) {
       redraw = true;
       const ItemResult r = do_item(&menu[d]);
       if (r == kItemReturn) return kItemReturn;
-      if (r == kItemRedraw) screen.menu_drawn = 0;
+      if (r == kItemRedraw) screen.menu_drawn = false;
       if (r == kItemRefused) {
         alarm();
         continue;

@@ -52,7 +52,7 @@ bool mouse_ready() {
     message("Mouse driver not installed", 0);
     return false;
   }
-  keyboard.mouse_ready = 1;
+  keyboard.mouse_ready = true;
   return true;
 }
 

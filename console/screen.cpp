@@ -36,7 +36,7 @@ void scroll_one_row() {
     video::fill(static_cast<std::uint32_t>((rows - 1) * kRowBytes), cols, screen.blank_cell);
   }
   set_offset(screen.cursor_offset - kRowBytes);
-  screen.menu_drawn = 0;
+  screen.menu_drawn = false;
 }
 
 }  // namespace
@@ -120,8 +120,8 @@ void clear_screen(Dest to) {
   screen.message_row = 0;
   screen.first_row_below_menu = 0;
   screen.protected_rows = 0;
-  screen.menu_drawn = 0;
-  screen.output_below_menu = 0;
+  screen.menu_drawn = false;
+  screen.output_below_menu = false;
   if (!video::direct()) {
     video::dos_print("\x1b[H\x1b[2J");
     return;

@@ -43,8 +43,8 @@ struct ScreenState {
   std::uint16_t protected_rows = 0;
   std::uint16_t message_row = 0;
   std::uint16_t first_row_below_menu = 0;
-  std::uint16_t menu_drawn = 0;
-  std::uint16_t output_below_menu = 0;
+  bool menu_drawn = false;
+  bool output_below_menu = false;
   // Target of text written with the to-screen flag 0. nullptr means
   // standard output (the console).
   platform::Stream* output = nullptr;

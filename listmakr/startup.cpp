@@ -43,7 +43,7 @@ void listmakr_startup(int argc, const char* const* argv) {
   macros(0);
   std::uint16_t mode = kConfigStartup;
   config_step(mode);
-  catalog.modified = 0;
+  catalog.modified = false;
 }
 
 }  // namespace vlr

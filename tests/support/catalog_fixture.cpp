@@ -48,7 +48,7 @@ void CatalogTest::size_arrays(std::uint16_t files, std::uint16_t subdirs, std::u
 std::uint16_t CatalogTest::load(const std::string& file) {
   std::string name = "C:\\" + file;
   std::strncpy(catalog.name, name.c_str(), sizeof catalog.name - 1);
-  catalog.name_given = 1;
+  catalog.name_given = true;
   std::uint16_t how = 0;
   return getvlr(how);
 }

@@ -40,7 +40,7 @@ TEST_F(LoadTest, LoadsEveryRecordAndField) {
   b.volumes[1].date = 0x1A2B;
   b.volumes[1].bootable = 'Y';
   b.write(host("CAT.DIR"));
-  catalog.modified = 1;
+  catalog.modified = true;
   EXPECT_EQ(load("CAT.DIR"), 0);
 
   ASSERT_EQ(catalog.nv, 2);
@@ -61,8 +61,8 @@ TEST_F(LoadTest, LoadsEveryRecordAndField) {
   EXPECT_TRUE(catalog.files[5].is_member());
   EXPECT_EQ(catalog.files[5].volume_number(), 1);
   EXPECT_EQ(catalog.files[5].subdir, 4);
-  EXPECT_EQ(catalog.modified, 0);
-  EXPECT_EQ(catalog.name_given, 0);
+  EXPECT_FALSE(catalog.modified);
+  EXPECT_FALSE(catalog.name_given);
   EXPECT_GE(find_row("Loading from C:\\CAT.DIR..."), 0);
   EXPECT_GE(find_row("Ready"), 0);
 }

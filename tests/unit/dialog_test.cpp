@@ -36,7 +36,7 @@ TEST_F(DialogTest, MessageBelowAMenuAlarmsWaitsAndStacksRows) {
   EXPECT_EQ(bells(), 1);
   EXPECT_EQ(row_trimmed(3), "Disk full - hit any key");
   EXPECT_EQ(attr_at(3, 0), role_attribute(kRoleHighlight));
-  EXPECT_EQ(screen.output_below_menu, 1);
+  EXPECT_TRUE(screen.output_below_menu);
 
   message("Second", kMsgNoAlarm);
   EXPECT_EQ(row_trimmed(4), "Second - hit any key");
@@ -101,7 +101,7 @@ TEST_F(DialogTest, GetnameReturnsTheTypedTextUpperCased) {
   OwnedText name = getname(8, 1, nullptr);
   ASSERT_NE(name, nullptr);
   EXPECT_STREQ(name.get(), "ABC");
-  EXPECT_EQ(screen.output_below_menu, 1);
+  EXPECT_TRUE(screen.output_below_menu);
 }
 
 TEST_F(DialogTest, GetnameCutsTheDefaultAndKeepsItOnEnter) {

@@ -104,7 +104,7 @@ TEST_F(KeyboardTest, KeysTypedDuringOutputReachTheNextPrompt) {
   poll_keyboard();
   poll_keyboard();
   poll_keyboard();  // nothing waiting: returns at once
-  EXPECT_EQ(keyboard.paused, 0);
+  EXPECT_FALSE(keyboard.paused);
   EXPECT_EQ(get_key(), 'A');
   EXPECT_EQ(get_key(), 'B');
   EXPECT_EQ(get_key(), kUp);
@@ -115,7 +115,7 @@ TEST_F(KeyboardTest, CtrlSPausesUntilTheNextKeyWhichIsDropped) {
   keys().push(kCtrlS);
   keys().push_text("XZ");
   poll_keyboard();
-  EXPECT_EQ(keyboard.paused, 0);
+  EXPECT_FALSE(keyboard.paused);
   EXPECT_EQ(keys().pending(), 1u);  // the poll waited for X and took it
   EXPECT_EQ(keyboard.count, 0);
   EXPECT_EQ(get_key(), 'Z');
@@ -140,7 +140,7 @@ TEST_F(KeyboardTest, PollReadsNothingWhenEighteenBytesWait) {
   keys().push(kCtrlS);
   poll_keyboard();
   EXPECT_EQ(keys().pending(), 1u);
-  EXPECT_EQ(keyboard.paused, 0);
+  EXPECT_FALSE(keyboard.paused);
   keys().clear();
   empty_typeahead();
   for (int i = 0; i < 17; ++i) push_key('x');

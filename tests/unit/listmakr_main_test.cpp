@@ -124,7 +124,7 @@ TEST_F(MainMenu, ArrowKeysFollowTheLinks) {
 }
 
 TEST_F(MainMenu, GetDatabaseHotKeysAskForTheirFileNames) {
-  catalog.name_given = 0;
+  catalog.name_given = false;
   keys().push('g');
   keys().push(kEsc);  // leaves the name prompt
   keys().push(kEsc);

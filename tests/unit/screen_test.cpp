@@ -171,7 +171,7 @@ TEST_F(ScreenTest, TextAtTheEndOfTheScreenScrollsTheUnprotectedRows) {
   use(kMethodCga);
   mark_rows();
   screen.protected_rows = 3;
-  screen.menu_drawn = 1;
+  screen.menu_drawn = true;
   gotoxy(75, 24);
   put_str("0123456789", kToScreen);
   EXPECT_EQ(char_at(2, 0), 'c');
@@ -182,7 +182,7 @@ TEST_F(ScreenTest, TextAtTheEndOfTheScreenScrollsTheUnprotectedRows) {
   EXPECT_EQ(row_trimmed(24), "56789");
   EXPECT_EQ(cursor_row(), 24);
   EXPECT_EQ(cursor_col(), 5);
-  EXPECT_EQ(screen.menu_drawn, 0);
+  EXPECT_FALSE(screen.menu_drawn);
   EXPECT_EQ(page().cursor_cell(), 23 * 80 + 75);  // the cursor shown where the text starts
 }
 
@@ -218,8 +218,8 @@ TEST_P(MethodTest, ClearScreenBlanksThePageAndResetsTheRowBookkeeping) {
   screen.protected_rows = 4;
   screen.message_row = 7;
   screen.first_row_below_menu = 4;
-  screen.menu_drawn = 1;
-  screen.output_below_menu = 1;
+  screen.menu_drawn = true;
+  screen.output_below_menu = true;
   clear_screen(kToOutput);
   EXPECT_EQ(char_at(5, 0), 'f');
   clear_screen(kToScreen);
@@ -229,8 +229,8 @@ TEST_P(MethodTest, ClearScreenBlanksThePageAndResetsTheRowBookkeeping) {
   EXPECT_EQ(screen.protected_rows, 0);
   EXPECT_EQ(screen.message_row, 0);
   EXPECT_EQ(screen.first_row_below_menu, 0);
-  EXPECT_EQ(screen.menu_drawn, 0);
-  EXPECT_EQ(screen.output_below_menu, 0);
+  EXPECT_FALSE(screen.menu_drawn);
+  EXPECT_FALSE(screen.output_below_menu);
 }
 
 TEST_P(MethodTest, ClearToEndOfLineAndClearRowsKeepTheRest) {

@@ -38,7 +38,7 @@ TEST_F(StatisticsTest, StatisticsShowTheCountsAgainstTheLimits) {
   EXPECT_EQ(row_trimmed(4), "");
   EXPECT_EQ(row_trimmed(5), "Current database name: C:\\CATS\\VOLARIUM.DIR");
   EXPECT_EQ(screen.message_row, 7);
-  EXPECT_EQ(screen.output_below_menu, 1);
+  EXPECT_TRUE(screen.output_below_menu);
 }
 
 TEST_F(StatisticsTest, EmptyCatalogChecksRefuseWithAMessage) {
