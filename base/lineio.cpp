@@ -22,24 +22,24 @@ void InputBuffer::fill(std::size_t want) {
   }
 }
 
-LineStatus read_line(char* buf, int n, platform::Stream& in, bool strip) {
+ReadResult read_line(char* buf, int n, platform::Stream& in, bool strip) {
   for (int i = 0; i < n; ++i) {
     int c = in.getc();
     if (c < 0) {
       buf[i] = '\0';
-      return LineStatus::end;
+      return ReadResult::end;
     }
     if (c == '\n') {
       buf[i] = '\0';
-      return LineStatus::ok;
+      return ReadResult::ok;
     }
     buf[i] = static_cast<char>(strip ? (c & 0x7F) : c);
   }
   buf[n - 1] = '\0';
-  return LineStatus::too_long;
+  return ReadResult::too_long;
 }
 
-LineStatus read_line(char* buf, int n, InputBuffer& in, bool strip) {
+ReadResult read_line(char* buf, int n, InputBuffer& in, bool strip) {
   const auto size = static_cast<std::size_t>(n);
   const std::span<const std::uint8_t> bytes = in.window(size);
   const LineSpan line = find_line(bytes, size);

@@ -11,22 +11,21 @@
 #include <memory>
 #include <span>
 
+#include "base/read_result.h"
 #include "platform/stream.h"
 
 namespace vlr {
 
-enum class LineStatus {
-  ok,        // a whole line, its LF replaced by the terminator
-  too_long,  // n bytes without LF: the last replaced by the terminator,
-             // the rest of the line left unread
-  end,       // end of file before an LF; the buffer holds what was read
-};
+// A line read with a buffer of n bytes is ReadResult::ok (a whole line, its
+// LF replaced by the terminator), too_long (n bytes without LF: the last
+// replaced by the terminator, the rest of the line left unread) or end (end
+// of file before an LF; the buffer holds what was read).
 
 // Where a line read with a buffer of n bytes ends in the bytes at hand
 // (all the file has left, or at least n of them): how many characters it
 // keeps and how many bytes it takes.
 struct LineSpan {
-  LineStatus status;
+  ReadResult status;
   std::size_t length;
   std::size_t taken;
 };
@@ -34,10 +33,10 @@ inline LineSpan find_line(std::span<const std::uint8_t> bytes, std::size_t n) {
   const std::size_t span = std::min(bytes.size(), n);
   if (const void* lf = std::memchr(bytes.data(), '\n', span)) {
     const auto length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - bytes.data());
-    return {LineStatus::ok, length, length + 1};
+    return {ReadResult::ok, length, length + 1};
   }
-  if (bytes.size() >= n) return {LineStatus::too_long, n - 1, n};
-  return {LineStatus::end, bytes.size(), bytes.size()};
+  if (bytes.size() >= n) return {ReadResult::too_long, n - 1, n};
+  return {ReadResult::end, bytes.size(), bytes.size()};
 }
 
 // A read buffer over an open stream; the stream must not be read around it
@@ -78,8 +77,8 @@ class InputBuffer {
 // The line reader: reads into buf (n bytes, n >= 1) up to an LF. With
 // strip, bit 7 of every byte is cleared. From a stream it reads a byte at
 // a time; from an input buffer n must be at most InputBuffer::kMaxWindow.
-LineStatus read_line(char* buf, int n, platform::Stream& in, bool strip);
-LineStatus read_line(char* buf, int n, InputBuffer& in, bool strip);
+ReadResult read_line(char* buf, int n, platform::Stream& in, bool strip);
+ReadResult read_line(char* buf, int n, InputBuffer& in, bool strip);
 
 // The line writer: the text and one LF. 0, or -1 when anything was not
 // written.

@@ -124,7 +124,7 @@ Outcome reset_catalog() {
 Outcome read_catalog(Load& load) {
   switch (read_header(load.in, load.header)) {
     case ReadResult::ok: break;
-    case ReadResult::not_catalog:
+    case ReadResult::foreign:
       message(format_message("%s is not a VOLARIUM database!", catalog.name), 0);
       return reset_catalog();
     default: show_read_failure(load.at); return reset_catalog();

@@ -20,14 +20,8 @@ void terminate_field(char* field, std::size_t size) {
   if (!std::memchr(field, '\0', size)) field[size - 1] = '\0';
 }
 
-ReadResult line_result(LineStatus status) {
-  switch (status) {
-    case LineStatus::ok: return ReadResult::ok;
-    case LineStatus::too_long: return ReadResult::too_long;
-    case LineStatus::end: break;
-  }
-  return ReadResult::failed;
-}
+// A record's text line that ends with the file makes the record short.
+ReadResult line_result(ReadResult status) { return status == ReadResult::end ? ReadResult::failed : status; }
 
 // Decoders of records in a window of the input: each moves `at` past what
 // it took, and never looks beyond the window, which holds the whole record
@@ -43,7 +37,7 @@ struct Cursor {
 // A text line copied into the store.
 ReadResult take_stored_line(Cursor& c, const char*& text, TextStore& store) {
   const LineSpan line = find_line(c.bytes.subspan(c.at), kTextLineSize);
-  if (line.status == LineStatus::ok) {
+  if (line.status == ReadResult::ok) {
     text = store.copy(reinterpret_cast<const char*>(c.here()), line.length);
     if (!text) return ReadResult::no_memory;
   }
@@ -106,9 +100,9 @@ bool read_word(InputBuffer& in, std::uint16_t& value) {
 
 ReadResult read_header(InputBuffer& in, CatalogHeader& header) {
   char magic[kMagicLineSize];
-  if (read_line(magic, kMagicLineSize, in, false) == LineStatus::end) return ReadResult::failed;
-  if (std::strcmp(magic, kCatalogMagic) != 0) return ReadResult::not_catalog;
-  if (read_line(header.version, kVersionLineSize, in, false) == LineStatus::end) return ReadResult::failed;
+  if (read_line(magic, kMagicLineSize, in, false) == ReadResult::end) return ReadResult::failed;
+  if (std::strcmp(magic, kCatalogMagic) != 0) return ReadResult::foreign;
+  if (read_line(header.version, kVersionLineSize, in, false) == ReadResult::end) return ReadResult::failed;
   header.release1 = header.version[0] == '1';
   if (!read_word(in, header.nv) || !read_word(in, header.ns) || !read_word(in, header.nf)) return ReadResult::failed;
   return ReadResult::ok;

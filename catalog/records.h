@@ -26,14 +26,6 @@ constexpr int kTextLineSize = 255;   // ... for names, comments, categories
 constexpr int kVolumeNameLength = 11;
 constexpr int kFixedFileBytes = 25;
 
-enum class ReadResult {
-  ok,
-  failed,       // short file, 0xFFFF count or 0xFF flag byte
-  too_long,     // a text line longer than 254 characters: a damaged file
-  not_catalog,  // the magic line is not "VOLARIUM"
-  no_memory,    // a string could not be copied
-};
-
 struct CatalogHeader {
   char version[kVersionLineSize] = {};
   bool release1 = false;  // version text starting with "1": no categories

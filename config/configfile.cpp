@@ -5,6 +5,7 @@
 
 #include "base/endian.h"
 #include "base/lineio.h"
+#include "base/read_result.h"
 #include "base/settings.h"
 #include "console/dialog.h"
 #include "console/filenames.h"
@@ -48,14 +49,12 @@ constexpr ChoiceWord kChoiceWords[] = {
 };
 constexpr std::uint16_t kScreenMethodCount = 3;
 
-enum class ReadResult { ok, error, out_of_memory };
-
 // ---- reading --------------------------------------------------------------
 
 // One line of at most size - 1 characters up to its LF. A longer line is
 // refused like a short file: the fields after it would no longer line up.
 bool read_line(platform::Stream& in, char* buf, int size) {
-  return vlr::read_line(buf, size, in, false) == LineStatus::ok;
+  return vlr::read_line(buf, size, in, false) == ReadResult::ok;
 }
 
 // A byte of a section: the end of the file and 0xFF both count as the end.
@@ -132,10 +131,10 @@ ReadResult read_exceptions(platform::Stream& in) {
   for (;;) {
     char name[kNameBuffer];
     char ext[kExtBuffer];
-    if (!read_line(in, name, sizeof name) || !read_line(in, ext, sizeof ext)) return ReadResult::error;
+    if (!read_line(in, name, sizeof name) || !read_line(in, ext, sizeof ext)) return ReadResult::failed;
     if (name[0] == '\0' && ext[0] == '\0') return ReadResult::ok;
     SpecEntry* entry = new (std::nothrow) SpecEntry;
-    if (entry == nullptr) return ReadResult::out_of_memory;
+    if (entry == nullptr) return ReadResult::no_memory;
     std::strcpy(entry->name, name);
     std::strcpy(entry->ext, ext);
     tail->reset(entry);
@@ -147,28 +146,28 @@ ReadResult read_exceptions(platform::Stream& in) {
 // as it is read, so a failure keeps what came before it.
 ReadResult read_body(platform::Stream& in) {
   char magic[kMagicBuffer];
-  if (!read_line(in, magic, sizeof magic) || std::strncmp(magic, kMagic, kMagicChecked) != 0) return ReadResult::error;
+  if (!read_line(in, magic, sizeof magic) || std::strncmp(magic, kMagic, kMagicChecked) != 0) return ReadResult::failed;
   for (int d = 0; d < kDriveCount; ++d) {
     int letter;
-    if (!read_byte(in, letter)) return ReadResult::error;
+    if (!read_byte(in, letter)) return ReadResult::failed;
     settings.drive_root[d][0] = static_cast<char>(letter);
     settings.drive_pattern[d][0] = static_cast<char>(letter);
   }
   for (char* macro : settings.macros)
-    if (!read_line(in, macro, kMacroSize)) return ReadResult::error;
-  if (!read_flag_section(in, settings.flags, kFlagCount)) return ReadResult::error;
+    if (!read_line(in, macro, kMacroSize)) return ReadResult::failed;
+  if (!read_flag_section(in, settings.flags, kFlagCount)) return ReadResult::failed;
   if (settings.flag(kFlagRawMode) == 1) raw_mode(1);
-  if (!read_flag_section(in, settings.archive_types, kArchiveTypeCount)) return ReadResult::error;
-  if (!read_word_section(in)) return ReadResult::error;
+  if (!read_flag_section(in, settings.archive_types, kArchiveTypeCount)) return ReadResult::failed;
+  if (!read_word_section(in)) return ReadResult::failed;
   check_indexing_words();
   update_date_order();
   settings.method_setting = settings.word(kWordScreenMethod);
-  if (!read_colours(in)) return ReadResult::error;
+  if (!read_colours(in)) return ReadResult::failed;
   set_display(settings.word(kWordScreenMethod));
   ReadResult r = read_exceptions(in);
   if (r != ReadResult::ok) return r;
   for (const StringLine& s : kStringLines)
-    if (!read_line(in, s.text, s.size)) return ReadResult::error;
+    if (!read_line(in, s.text, s.size)) return ReadResult::failed;
   return ReadResult::ok;
 }
 
@@ -236,8 +235,8 @@ int getconf(int use_current_name) {
       clear_screen(kToScreen);
       put_strs(kToScreen, {"Configuration initialized from file ", config_file.name, "\n"});
       return 0;
-    case ReadResult::out_of_memory: message("Out of memory in getconf", 0); return 1;
-    case ReadResult::error: break;
+    case ReadResult::no_memory: message("Out of memory in getconf", 0); return 1;
+    default: break;  // every other result is a damaged or foreign file
   }
   report_read_error();
   return 1;

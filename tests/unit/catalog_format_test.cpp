@@ -42,24 +42,24 @@ struct LineCase {
   const char* bytes;
   int n;
   bool strip;
-  LineStatus status;
+  ReadResult status;
   const char* text;
   int next;  // the byte read after the line, -1 at the end
 };
 
 TEST_F(FormatTest, LineReader) {
   const LineCase cases[] = {
-      {"VOLARIUM\nx", 9, false, LineStatus::ok, "VOLARIUM", 'x'},
-      {"VOLARIUMX\n", 9, false, LineStatus::too_long, "VOLARIUM", '\n'},
-      {"ab\r\n", 9, false, LineStatus::ok, "ab\r", -1},
-      {"abc", 9, false, LineStatus::end, "abc", -1},
-      {"", 9, false, LineStatus::end, "", -1},
-      {"\xC1\xE2\n", 9, true, LineStatus::ok, "Ab", -1},
-      {"\xC1\n", 9, false, LineStatus::ok, "\xC1", -1},
-      {"\n\n", 9, false, LineStatus::ok, "", '\n'},
-      {"abcd", 4, false, LineStatus::too_long, "abc", -1},
-      {"abc\n", 4, false, LineStatus::ok, "abc", -1},
-      {"x\n", 1, false, LineStatus::too_long, "", '\n'},
+      {"VOLARIUM\nx", 9, false, ReadResult::ok, "VOLARIUM", 'x'},
+      {"VOLARIUMX\n", 9, false, ReadResult::too_long, "VOLARIUM", '\n'},
+      {"ab\r\n", 9, false, ReadResult::ok, "ab\r", -1},
+      {"abc", 9, false, ReadResult::end, "abc", -1},
+      {"", 9, false, ReadResult::end, "", -1},
+      {"\xC1\xE2\n", 9, true, ReadResult::ok, "Ab", -1},
+      {"\xC1\n", 9, false, ReadResult::ok, "\xC1", -1},
+      {"\n\n", 9, false, ReadResult::ok, "", '\n'},
+      {"abcd", 4, false, ReadResult::too_long, "abc", -1},
+      {"abc\n", 4, false, ReadResult::ok, "abc", -1},
+      {"x\n", 1, false, ReadResult::too_long, "", '\n'},
   };
   // Straight from the stream, and through buffers so small that lines
   // and their LF fall across refills.
@@ -86,9 +86,9 @@ TEST_F(FormatTest, LineReaderKeeps254CharactersAndFlagsLongerLines) {
   platform::StreamPtr f = open_bytes(std::string(254, 'a') + "\n" + std::string(255, 'b') + "\n");
   InputBuffer in(*f);
   char buf[kTextLineSize];
-  EXPECT_EQ(read_line(buf, kTextLineSize, in, false), LineStatus::ok);
+  EXPECT_EQ(read_line(buf, kTextLineSize, in, false), ReadResult::ok);
   EXPECT_EQ(std::strlen(buf), 254u);
-  EXPECT_EQ(read_line(buf, kTextLineSize, in, false), LineStatus::too_long);
+  EXPECT_EQ(read_line(buf, kTextLineSize, in, false), ReadResult::too_long);
   EXPECT_EQ(std::string(buf), std::string(254, 'b'));
 }
 
@@ -125,7 +125,7 @@ TEST_F(FormatTest, HeaderReader) {
   EXPECT_EQ(read_header(in2, h), ReadResult::failed);
   platform::StreamPtr w = open_bytes("volarium\n5.03\n");
   InputBuffer in3(*w);
-  EXPECT_EQ(read_header(in3, h), ReadResult::not_catalog);
+  EXPECT_EQ(read_header(in3, h), ReadResult::foreign);
 }
 
 TEST_F(FormatTest, RecordsRoundTripAgainstTheLayout) {
