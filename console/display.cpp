@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "console/video.h"
 #include "platform/ascii.h"
+#include "platform/page.h"
 #include "platform/services.h"
 
 namespace vlr {
@@ -13,8 +14,6 @@ namespace {
 
 constexpr std::uint16_t kSegments[] = {0x0000, 0xB000, 0xB800};  // by method
 constexpr int kRoleCount = 5;
-// ANSI colour number to the adapter's colour bits.
-constexpr std::uint8_t kAdapterColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Attribute bits added by the styles none, bold, blink, bold+blink.
 constexpr std::uint8_t kStyleBits[4] = {0x00, 0x08, 0x80, 0x88};
 // The two SGR style parameters of each style.
@@ -66,7 +65,7 @@ void set_display(int method) {
 
 std::uint8_t role_attribute(int role) {
   if (role < 0 || role >= kRoleCount) role = kRoleNormal;
-  int attr = kAdapterColour[settings.colour_fg[role] & 7] + 16 * kAdapterColour[settings.colour_bg[role] & 7];
+  int attr = platform::kCgaAnsiColour[settings.colour_fg[role] & 7] + 16 * platform::kCgaAnsiColour[settings.colour_bg[role] & 7];
   return static_cast<std::uint8_t>(attr | kStyleBits[settings.colour_style[role] & 3]);
 }
 

@@ -6,11 +6,6 @@
 namespace vlr::video {
 namespace {
 
-constexpr std::uint16_t kMdaCrtc = 0x3B4;
-constexpr std::uint16_t kCgaCrtc = 0x3D4;
-constexpr std::uint16_t kCgaMode = 0x3D8;
-constexpr std::uint16_t kCgaColour = 0x3D9;
-constexpr std::uint16_t kCgaStatus = 0x3DA;
 constexpr std::uint8_t kHorizontalRetrace = 0x01;
 constexpr std::uint8_t kVerticalRetrace = 0x08;
 // A status register that never changes must not hang the program: the
@@ -23,7 +18,7 @@ bool snow_suppressed() { return settings.flag(kFlagSuppressSnow) != 0 && method(
 
 // Waits while the status bits `mask` equal `level` (0 or the mask).
 void wait_while(std::uint8_t mask, std::uint8_t level) {
-  for (int i = 0; i < kMaxStatusReads && (page().in(kCgaStatus)&mask) == level; ++i) {}
+  for (int i = 0; i < kMaxStatusReads && (page().in(platform::kCgaStatusPort)&mask) == level; ++i) {}
 }
 
 void wait_horizontal_retrace() {
@@ -53,11 +48,11 @@ void write_attr(std::uint32_t offset, std::uint8_t attr) {
 Block::Block() : snow_(snow_suppressed()) {
   if (!snow_) return;
   wait_while(kVerticalRetrace, 0);
-  page().out(kCgaMode, screen.cga_video_off);
+  page().out(platform::kCgaModePort, screen.cga_video_off);
 }
 
 Block::~Block() {
-  if (snow_) page().out(kCgaMode, screen.cga_video_on);
+  if (snow_) page().out(platform::kCgaModePort, screen.cga_video_on);
 }
 
 void fill(std::uint32_t offset, int count, std::uint16_t cell) {
@@ -72,7 +67,7 @@ void move_down(std::uint32_t to, std::uint32_t from, int count) {
 }
 
 void set_cursor_registers(std::uint16_t cell) {
-  std::uint16_t index = method() == kMethodMda ? kMdaCrtc : kCgaCrtc;
+  std::uint16_t index = method() == kMethodMda ? platform::kMdaCrtcPort : platform::kCgaCrtcPort;
   auto data = static_cast<std::uint16_t>(index + 1);
   page().out(index, 14);
   page().out(data, static_cast<std::uint8_t>(cell >> 8));
@@ -81,8 +76,8 @@ void set_cursor_registers(std::uint16_t cell) {
 }
 
 void set_cga_registers(std::uint8_t colour_select, std::uint8_t mode) {
-  page().out(kCgaColour, colour_select);
-  page().out(kCgaMode, mode);
+  page().out(platform::kCgaColourPort, colour_select);
+  page().out(platform::kCgaModePort, mode);
 }
 
 platform::Stream& dos_out() { return *platform::machine().standard_output; }

@@ -14,8 +14,6 @@ constexpr int kCells = kRows * kCols;
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr int kParamLimit = 9999;
 constexpr int kTabWidth = 8;
-// ANSI colour numbers to the adapter's colour bits.
-constexpr std::uint8_t kAnsiToCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 enum State { kText, kEscape, kCsi };
 
@@ -150,9 +148,9 @@ void AnsiConsole::sgr() {
     else if (p == 8)
       attr_ = static_cast<std::uint8_t>((attr_ & 0xF8) | bg);
     else if (p >= 30 && p <= 37)
-      attr_ = static_cast<std::uint8_t>((attr_ & 0xF8) | kAnsiToCga[p - 30]);
+      attr_ = static_cast<std::uint8_t>((attr_ & 0xF8) | kCgaAnsiColour[p - 30]);
     else if (p >= 40 && p <= 47)
-      attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | (kAnsiToCga[p - 40] << 4));
+      attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | (kCgaAnsiColour[p - 40] << 4));
     // 50-57 (border colour) and everything else: no effect on the page.
   }
 }

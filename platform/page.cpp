@@ -5,11 +5,6 @@
 namespace vlr::platform {
 namespace {
 
-constexpr std::uint16_t kMdaIndex = 0x3B4;
-constexpr std::uint16_t kCgaIndex = 0x3D4;
-constexpr std::uint16_t kCgaMode = 0x3D8;
-constexpr std::uint16_t kCgaColour = 0x3D9;
-constexpr std::uint16_t kCgaStatus = 0x3DA;
 constexpr std::uint8_t kCursorHigh = 14;
 constexpr std::uint8_t kCursorLow = 15;
 // Bit 0 (horizontal retrace) and bit 3 (vertical retrace) of the status
@@ -54,21 +49,21 @@ void TextPage::set_cell(int row, int col, Cell c) {
 
 void TextPage::out(std::uint16_t port, std::uint8_t value) {
   switch (port) {
-    case kMdaIndex:
-    case kCgaIndex:
+    case kMdaCrtcPort:
+    case kCgaCrtcPort:
       crtc_index_ = value;
-      monochrome_ = port == kMdaIndex;
+      monochrome_ = port == kMdaCrtcPort;
       break;
-    case kMdaIndex + 1:
-    case kCgaIndex + 1:
-      monochrome_ = port == kMdaIndex + 1;
+    case kMdaCrtcPort + 1:
+    case kCgaCrtcPort + 1:
+      monochrome_ = port == kMdaCrtcPort + 1;
       if (crtc_index_ == kCursorHigh)
         cursor_ = static_cast<std::uint16_t>((cursor_ & 0x00FF) | (value << 8));
       else if (crtc_index_ == kCursorLow)
         cursor_ = static_cast<std::uint16_t>((cursor_ & 0xFF00) | value);
       break;
-    case kCgaMode: cga_mode_ = value; break;
-    case kCgaColour: cga_colour_ = value; break;
+    case kCgaModePort: cga_mode_ = value; break;
+    case kCgaColourPort: cga_colour_ = value; break;
     default: return;  // no device answers there
   }
   ++generation_;
@@ -76,9 +71,9 @@ void TextPage::out(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t TextPage::in(std::uint16_t port) {
   switch (port) {
-    case kCgaStatus: status_ ^= kRetraceBits; return status_;
-    case kMdaIndex + 1:
-    case kCgaIndex + 1:
+    case kCgaStatusPort: status_ ^= kRetraceBits; return status_;
+    case kMdaCrtcPort + 1:
+    case kCgaCrtcPort + 1:
       if (crtc_index_ == kCursorHigh) return static_cast<std::uint8_t>(cursor_ >> 8);
       if (crtc_index_ == kCursorLow) return static_cast<std::uint8_t>(cursor_);
       return 0xFF;

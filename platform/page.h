@@ -11,6 +11,18 @@
 
 namespace vlr::platform {
 
+// I/O ports of the display adapters.
+inline constexpr std::uint16_t kMdaCrtcPort = 0x3B4;  // CRTC index; the data port follows
+inline constexpr std::uint16_t kCgaCrtcPort = 0x3D4;
+inline constexpr std::uint16_t kCgaModePort = 0x3D8;
+inline constexpr std::uint16_t kCgaColourPort = 0x3D9;
+inline constexpr std::uint16_t kCgaStatusPort = 0x3DA;
+
+// The adapters number their eight colours blue = 1, green = 2, red = 4;
+// ANSI numbers them red = 1, green = 2, blue = 4. The same table turns
+// either numbering into the other.
+inline constexpr std::uint8_t kCgaAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 struct Cell {
   std::uint8_t ch = 0x20;
   std::uint8_t attr = 0x07;

@@ -13,8 +13,6 @@
 namespace vlr::platform {
 namespace {
 
-// CGA colour bits (blue 1, green 2, red 4) to ANSI colour numbers.
-constexpr std::uint8_t kCgaToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // CGA mode-control bit 5: attribute bit 7 blinks; clear, it brightens the
 // background instead.
 constexpr std::uint8_t kModeBlink = 0x20;
@@ -68,9 +66,9 @@ Renderer::Style Renderer::style_of(std::uint8_t attr, bool mono, bool blink_enab
   }
   // Intensity is the bright colour, and bold too, so that it stands out on
   // terminals whose palette makes bright and normal colours look alike.
-  s.fg = static_cast<std::uint8_t>(kCgaToAnsi[attr & 7] + (attr & 0x08 ? 8 : 0));
+  s.fg = static_cast<std::uint8_t>(kCgaAnsiColour[attr & 7] + (attr & 0x08 ? 8 : 0));
   s.bold = attr & 0x08;
-  s.bg = kCgaToAnsi[(attr >> 4) & 7];
+  s.bg = kCgaAnsiColour[(attr >> 4) & 7];
   if (attr & 0x80) (blink_enabled ? s.blink : s.bright_bg) = true;
   return s;
 }
