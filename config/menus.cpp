@@ -6,6 +6,7 @@
 #include "config/colours.h"
 #include "config/configfile.h"
 #include "config/macros.h"
+#include "console/menu_records.h"
 
 namespace vlr {
 
@@ -13,50 +14,13 @@ namespace {
 
 // ---- record builders --------------------------------------------------------
 
-struct Links {
-  int up, down, left, right;
-};
-struct Frame {
-  int left, top, right, bottom;
-};
+using Links = MenuLinks;
 
-std::int8_t b(int v) { return static_cast<std::int8_t>(v); }
-
-// An item record. The highlighted letter is the first `hilite` in the text
-// (the hot key unless the label shows another letter).
+// An item whose highlighted letter is the first `hilite` in its text (the
+// hot key unless the label shows another letter).
 MenuItem make(int row, int col, const char* text, char key, MenuKind kind, int value_col, int width, Links l,
               void* target, const void* extra, char hilite) {
-  const char* hot = hilite != 0 ? std::strchr(text, hilite) : nullptr;
-  return MenuItem{text,
-                  0,
-                  b(key),
-                  b(col),
-                  b(value_col),
-                  b(row),
-                  b(static_cast<int>(std::strlen(text))),
-                  0,
-                  b(l.up),
-                  b(l.down),
-                  b(l.left),
-                  b(l.right),
-                  b(hot != nullptr ? static_cast<int>(hot - text) : 0),
-                  b(hot != nullptr ? 1 : 0),
-                  b(width),
-                  kind,
-                  target,
-                  extra};
-}
-
-MenuItem header(const char* title, int col, int row, int current, Frame f) {
-  return MenuItem{
-      title,      0,          0,        b(col),     0,           b(row), b(static_cast<int>(std::strlen(title))),
-      b(current), b(f.left),  b(f.top), b(f.right), b(f.bottom), 0,      0,
-      0,          kMenuLabel, nullptr,  nullptr};
-}
-
-MenuItem last(MenuItem item) {
-  item.last = 1;
-  return item;
+  return menu_item(row, col, text, key, kind, value_col, width, l, lit_letter(text, hilite), target, extra);
 }
 
 MenuItem flag_item(int row, int col, const char* text, char key, int value_col, Links l, FlagSetting f,
@@ -106,12 +70,10 @@ MenuItem list_item(int row, int col, const char* text, char key, Links l, SpecLi
 }
 
 MenuItem return_item(int row, int col, const char* text, Links l) {
-  return last(make(row, col, text, 'R', kMenuReturn, 0, 0, l, nullptr, nullptr, 'R'));
+  return last_item(make(row, col, text, 'R', kMenuReturn, 0, 0, l, nullptr, nullptr, 'R'));
 }
 
-MenuItem label_item(int row, int col, const char* text) {
-  return make(row, col, text, 0, kMenuLabel, 0, 0, {0, 0, 0, 0}, nullptr, nullptr, 0);
-}
+MenuItem label_item(int row, int col, const char* text) { return menu_label(row, col, text); }
 
 // ---- bound values -------------------------------------------------------------
 
@@ -138,7 +100,7 @@ constexpr const char* kBackToPrimary = "Return to primary configuration menu";
 // ---- the tables ---------------------------------------------------------------
 
 MenuItem printer_menu[] = {
-    header("Printer configuration menu", 27, 1, 8, {20, 0, 60, 12}),
+    menu_header("Printer configuration menu", 27, 1, 8, {20, 0, 60, 12}),
     number_item(3, 22, "Paper Width to right margin", 'W', 56, 3, {1, 2, 1, 1}, kWordPaperWidth),
     number_item(4, 22, "Paper Length", 'L', 56, 3, {1, 3, 2, 2}, kWordPaperLength),
     number_item(5, 22, "Left Margin", 'M', 56, 3, {2, 4, 3, 3}, kWordLeftMargin),
@@ -150,7 +112,7 @@ MenuItem printer_menu[] = {
 };
 
 MenuItem size_menu[] = {
-    header("Database size limits", 30, 1, 4, {18, 0, 62, 8}),
+    menu_header("Database size limits", 30, 1, 4, {18, 0, 62, 8}),
     number_item(3, 20, "Maximum number of Files", 'F', 56, 5, {1, 2, 1, 1}, kWordMaxFiles),
     number_item(4, 20, "Maximum number of Subdirectories", 'S', 56, 5, {1, 3, 2, 2}, kWordMaxSubdirs),
     number_item(5, 20, "Maximum number of Disks", 'D', 56, 5, {2, 4, 3, 3}, kWordMaxDisks),
@@ -158,7 +120,7 @@ MenuItem size_menu[] = {
 };
 
 MenuItem indexing_menu[] = {
-    header("Indexing configuration menu", 26, 1, 20, {12, 0, 68, 23}),
+    menu_header("Indexing configuration menu", 26, 1, 20, {12, 0, 68, 23}),
     letter_item(3, 14, "Indexing drive number 1", '1', 66, 2, {1, 2, 1, 1}, &drive_root_ref[0], &drive_pattern_ref[0]),
     letter_item(4, 14, "Indexing drive number 2", '2', 66, 2, {1, 3, 2, 2}, &drive_root_ref[1], &drive_pattern_ref[1]),
     flag_item(5, 14, "Make .ID entries (allows disk/subdir comments)", 'D', 64, {2, 4, 3, 3}, kFlagMakeIdEntries),
@@ -182,7 +144,7 @@ MenuItem indexing_menu[] = {
 };
 
 MenuItem video_menu[] = {
-    header("Video board configuration", 27, 1, 4, {12, 0, 68, 8}),
+    menu_header("Video board configuration", 27, 1, 4, {12, 0, 68, 8}),
     choice_item(3, 14, "Screen writing method (changes only on menu exit)", 'S', 64, 4, {1, 2, 1, 1}, kMethodNames,
                 &settings.method_setting),
     flag_item(4, 14, "Suppress snoW on CGA", 'U', 64, {1, 3, 2, 2}, kFlagSuppressSnow, 'W'),
@@ -191,7 +153,7 @@ MenuItem video_menu[] = {
 };
 
 MenuItem screen_menu[] = {
-    header("Screen, keyboard and miscellaneous configuration", 16, 1, 12, {12, 0, 68, 18}),
+    menu_header("Screen, keyboard and miscellaneous configuration", 16, 1, 12, {12, 0, 68, 18}),
     flag_item(4, 14, "Function Key layout matching IBM", 'K', 64, {1, 2, 1, 1}, kFlagIbmFunctionKeys),
     flag_item(5, 14, "Inverted meaning for PgUp/PgDn", 'I', 64, {1, 3, 2, 2}, kFlagInvertedPaging),
     flag_item(6, 14, "Create .BAK files", 'B', 64, {2, 4, 3, 3}, kFlagCreateBak),
@@ -207,14 +169,14 @@ MenuItem screen_menu[] = {
 };
 
 MenuItem sorting_menu[] = {
-    header("Default Sorting and Selection Options", 21, 1, 3, {15, 0, 65, 7}),
+    menu_header("Default Sorting and Selection Options", 21, 1, 3, {15, 0, 65, 7}),
     string_item(3, 17, "Selection list", 'S', 32, 32, {1, 2, 1, 1}, settings.selection_list),
     string_item(4, 17, "Sort Keys", 'K', 32, 32, {1, 3, 2, 2}, settings.sort_keys),
     return_item(6, 17, "Return to previous menu", {2, 3, 3, 3}),
 };
 
 MenuItem fields_menu[] = {
-    header("Output fields configuration menu", 24, 1, 12, {12, 0, 68, 12}),
+    menu_header("Output fields configuration menu", 24, 1, 12, {12, 0, 68, 12}),
     label_item(3, 14, "Print File name and extension plus"),
     flag_item(5, 19, "DuPlicate flag", 'P', 34, {2, 3, 2, 7}, kFlagDuplicate),
     flag_item(6, 19, "Size", 'S', 34, {2, 4, 3, 8}, kFlagSize),
@@ -230,7 +192,7 @@ MenuItem fields_menu[] = {
 };
 
 MenuItem format_menu[] = {
-    header("Output format configuration menu", 24, 1, 14, {9, 0, 71, 23}),
+    menu_header("Output format configuration menu", 24, 1, 14, {9, 0, 71, 23}),
     number_item(3, 11, "Number of Blank lines between headers", 'B', 61, 3, {1, 2, 1, 1}, kWordBlankBetweenHeaders),
     number_item(4, 11, "Number of blank lines after Headers", 'H', 61, 3, {1, 3, 2, 2}, kWordBlankAfterHeaders),
     choice_item(6, 11, "File name style", 'F', 61, 9, {2, 4, 3, 3}, kFileNameStyles,
@@ -254,7 +216,7 @@ MenuItem format_menu[] = {
 }  // namespace
 
 MenuItem primary_config_menu[] = {
-    header("Primary Configuration Menu", 27, 1, 12, {22, 0, 59, 17}),
+    menu_header("Primary Configuration Menu", 27, 1, 12, {22, 0, 59, 17}),
     sub_menu_item(3, 24, "Printer configuration", 'P', {1, 2, 1, 1}, printer_menu),
     sub_menu_item(4, 24, "SiZe limits", 'Z', {1, 3, 2, 2}, size_menu),
     sub_menu_item(5, 24, "Indexing options", 'I', {2, 4, 3, 3}, indexing_menu),

@@ -65,7 +65,8 @@ void set_display(int method) {
 
 std::uint8_t role_attribute(int role) {
   if (role < 0 || role >= kRoleCount) role = kRoleNormal;
-  int attr = platform::kCgaAnsiColour[settings.colour_fg[role] & 7] + 16 * platform::kCgaAnsiColour[settings.colour_bg[role] & 7];
+  int attr = platform::kCgaAnsiColour[settings.colour_fg[role] & 7] +
+             16 * platform::kCgaAnsiColour[settings.colour_bg[role] & 7];
   return static_cast<std::uint8_t>(attr | kStyleBits[settings.colour_style[role] & 3]);
 }
 

@@ -57,7 +57,8 @@ struct ScreenState {
 extern ScreenState screen;
 
 // printf into the message buffer (bounded); returns screen.message_buffer.
-// The compiler checks the arguments against the format.
+// The compiler checks every call's arguments against its format (a mismatch
+// is an error).
 char* format_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The current output stream (standard output unless a report opened one).

@@ -1,7 +1,6 @@
 #include "listmakr/main_menu.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "catalog/catalog.h"
 #include "catalog/statistics.h"
@@ -9,6 +8,7 @@
 #include "config/macros.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
+#include "console/menu_records.h"
 #include "console/screen.h"
 #include "console/shell.h"
 #include "platform/machine.h"
@@ -36,62 +36,21 @@ void run_config_change(const void*) {
 }
 void run_macro_editor(const void* arg) { macros(word_arg(arg)); }
 
-std::int8_t b(int v) { return static_cast<std::int8_t>(v); }
-
-struct Links {
-  int up, down, left, right;
-};
-
-MenuItem label(int row, int col, const char* text) {
-  return MenuItem{text, 0, 0, b(col),     0,       b(row), b(static_cast<int>(std::strlen(text))), 0, 0, 0, 0, 0,
-                  0,    0, 0, kMenuLabel, nullptr, nullptr};
-}
-
 // An action at text column `col`; `lit` letters lit after `skip` letters.
-// The report items are bound to no routine yet (`action` nullptr).
-MenuItem action(int row, int col, const char* text, int key, int skip, int lit, Links l, MenuAction run,
+// The report items are bound to no routine yet (`run` nullptr).
+MenuItem action(int row, int col, const char* text, int key, int skip, int lit, MenuLinks l, MenuAction run,
                 const void* arg) {
-  return MenuItem{text,
-                  0,
-                  b(key),
-                  b(col),
-                  0,
-                  b(row),
-                  b(static_cast<int>(std::strlen(text))),
-                  0,
-                  b(l.up),
-                  b(l.down),
-                  b(l.left),
-                  b(l.right),
-                  b(skip),
-                  b(lit),
-                  0,
-                  kMenuAction,
-                  reinterpret_cast<void*>(run),
-                  arg};
+  return menu_action(row, col, text, key, l, {skip, lit}, run, arg);
 }
 
-MenuItem header() {
-  MenuItem h = label(1, 31, "Listmakr Main Menu");
-  h.bar_offset = kFirstItem;
-  h.link_up = 4;      // frame left
-  h.link_down = 0;    // frame top
-  h.link_left = 76;   // frame right
-  h.link_right = 16;  // frame bottom
-  return h;
-}
-
-MenuItem last(MenuItem item) {
-  item.last = 1;
-  return item;
-}
+MenuItem label(int row, int col, const char* text) { return menu_label(row, col, text); }
 
 constexpr int kLeftCol = 8, kRightCol = 44, kLeftLabel = 6, kRightLabel = 42;
 
 }  // namespace
 
 MenuItem main_menu[kMainMenuRecords] = {
-    header(),
+    menu_header("Listmakr Main Menu", 31, 1, kFirstItem, {4, 0, 76, 16}),
     label(3, kLeftLabel, "Output options"),
     action(5, kLeftCol, "Multi-column printing", 'M', 0, 1, {2, 3, 2, 12}, nullptr, &kArg0),
     action(6, kLeftCol, "List files not Backed up", 'B', 15, 1, {2, 4, 3, 13}, nullptr, &kArg1),
@@ -110,7 +69,7 @@ MenuItem main_menu[kMainMenuRecords] = {
     action(9, kRightCol, "Read printer configuration file", 'R', 0, 1, {15, 18, 6, 16}, nullptr, &kArg1),
     label(12, kRightLabel, "Program exit options"),
     action(14, kRightCol, "Quit", 'Q', 0, 1, {16, 19, 9, 18}, quit, &kArg0),
-    last(action(15, kRightCol, "^Q quick quit", kCtrlQ, 0, 2, {18, 19, 10, 19}, quit, &kArg1)),
+    last_item(action(15, kRightCol, "^Q quick quit", kCtrlQ, 0, 2, {18, 19, 10, 19}, quit, &kArg1)),
 };
 
 void check_main_menu() {
