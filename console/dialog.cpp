@@ -25,6 +25,7 @@ constexpr int kLineWidth = 80;
 constexpr int kAbortNoticeRoom = 24;
 // Typed answers: macros, blank on first key, alarm on unhandled keys.
 constexpr std::uint16_t kAnswerOptions = kEditMacros | kEditBlankFirst | kEditAlarmUnhandled;
+constexpr std::uint16_t kDigitOptions = kEditDigits | kEditBlankFirst | kEditAlarmUnhandled;
 constexpr std::uint8_t kNoDefault = 0xFF;
 
 int bottom_row() { return screen_rows() - 1; }
@@ -39,6 +40,24 @@ bool leading_number(const char* text, long* value) {
   if (n < INT32_MIN) n = INT32_MIN;
   *value = n;
   return true;
+}
+
+// The text highlighted; each row it writes on holds nothing after it, so
+// that no tail of an older, longer text stays beside it.
+void put_message_text(const char* text) {
+  char line[kMessageBufferSize];
+  for (;;) {
+    const char* lf = std::strchr(text, '\n');
+    std::size_t n = lf != nullptr ? static_cast<std::size_t>(lf - text) : std::strlen(text);
+    if (n > sizeof line - 1) n = sizeof line - 1;
+    std::memcpy(line, text, n);
+    line[n] = '\0';
+    put_hilite(line);
+    clear_to_eol(kToScreen);
+    if (lf == nullptr) return;
+    new_line(kToScreen);
+    text = lf + 1;
+  }
 }
 
 }  // namespace
@@ -61,8 +80,7 @@ std::uint16_t message(const char* text, std::uint16_t options) {
     next_message_line();
     ++screen.message_row;
   }
-  put_hilite(text);
-  clear_to_eol(kToScreen);
+  put_message_text(text);
   if (options & kMsgNoWait) return 0;
   put_hilite(" - hit any key");
   const std::uint16_t key = get_key();
@@ -100,12 +118,13 @@ OwnedText getname(int maxlen, int upper, const char* default_text) {
   return buffer;
 }
 
-long get_number(long default_value, int width) {
+long get_number(long default_value, int width, bool digits_only) {
   dialog.number_error = false;
   screen.message_buffer[0] = '\0';
   if (width > kMessageBufferSize - 1) width = kMessageBufferSize - 1;
   where_cursor();
-  edit_line(width, screen.cursor_col, screen.cursor_row, screen.message_buffer, kAnswerOptions);
+  const std::uint16_t options = digits_only ? kDigitOptions : kAnswerOptions;
+  edit_line(width, screen.cursor_col, screen.cursor_row, screen.message_buffer, options);
   long value = 0;
   if (leading_number(screen.message_buffer, &value)) return value;
   if (screen.message_buffer[0] != '\0') {

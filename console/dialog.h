@@ -27,7 +27,11 @@ std::uint16_t message(const char* text, std::uint16_t options);
 void next_message_line();
 // The typed answer, or null for an empty or abandoned answer.
 OwnedText getname(int maxlen, int upper, const char* default_text);
-long get_number(long default_value, int width);
+// The number typed in a field of `width` characters (the default for an
+// empty answer, Esc, or with an alarm and the number-error flag, for text
+// that is no number). `digits_only`: only digits can be typed, and no
+// keyboard macro.
+long get_number(long default_value, int width, bool digits_only = false);
 std::uint8_t get_answer(std::uint8_t default_char);
 int yes_no(int default_answer);
 void ready_printer();

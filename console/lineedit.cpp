@@ -170,6 +170,10 @@ bool Field::other_key(std::uint16_t key, std::uint16_t* result) {
     *result = ch;
     return true;
   }
+  if (has(kEditDigits) && (ch < '0' || ch > '9')) {
+    alarm();
+    return false;
+  }
   type_char(ch);
   return false;
 }

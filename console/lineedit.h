@@ -11,6 +11,7 @@ enum EditOption : std::uint16_t {
   kEditBlankFirst = 0x04,      // first key into an empty text blanks the field
   kEditEdgeExits = 0x08,       // movement past the edges ends the edit
   kEditAlarmUnhandled = 0x10,  // unhandled keys sound the alarm instead of ending
+  kEditDigits = 0x20,          // only the digits 0 to 9 can be typed; other characters sound the alarm
 };
 
 struct EditState {

@@ -62,7 +62,7 @@ Choice choice_of(const MenuItem* item) {
 char* letter_ref(const void* ref) { return ref ? *static_cast<char* const*>(ref) : nullptr; }
 
 std::uint16_t& flag_ref(const MenuItem* item) { return *static_cast<std::uint16_t*>(item->target); }
-std::int16_t& number_ref(const MenuItem* item) { return *static_cast<std::int16_t*>(item->target); }
+std::uint16_t& number_ref(const MenuItem* item) { return *static_cast<std::uint16_t*>(item->target); }
 
 void draw_value(MenuItem* item) {
   switch (item->kind) {
@@ -77,7 +77,7 @@ void draw_value(MenuItem* item) {
       break;
     }
     case kMenuNumber:
-    case kMenuNumber2: put_int(number_ref(item), item->value_width, kToScreen); break;
+    case kMenuNumber2: put_long(number_ref(item), item->value_width, kToScreen); break;
     case kMenuString: {
       const char* text = static_cast<const char*>(item->target);
       put_field(item->value_width, text[0] ? text : "(none)", kToScreen);
@@ -107,10 +107,12 @@ bool choose_letter(MenuItem* item) {
   return true;
 }
 
+// A number field holds a 16-bit word: digits only, and a number above
+// 65535 is refused (the alarm, the value kept).
 bool choose_number(MenuItem* item) {
-  long v = get_number(number_ref(item), item->value_width);
-  if (dialog.number_error) return false;
-  number_ref(item) = static_cast<std::int16_t>(v);
+  const long v = get_number(number_ref(item), item->value_width, true);
+  if (dialog.number_error || v < 0 || v > 0xFFFF) return false;
+  number_ref(item) = static_cast<std::uint16_t>(v);
   return true;
 }
 
@@ -242,7 +244,10 @@ ItemResult do_item(MenuItem* item) {
       break;
     case kMenuNumber:
     case kMenuNumber2:
-      if (!choose_number(item)) return kItemRefused;
+      if (!choose_number(item)) {
+        draw_item(item);
+        return kItemRefused;
+      }
       break;
     case kMenuString: choose_string(item); break;
     case kMenuList: choose_list(item); return kItemRedraw;

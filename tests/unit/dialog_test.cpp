@@ -71,6 +71,18 @@ TEST_F(DialogTest, MessageInPlaceWritesAtTheCursorAndClearsTheRest) {
   EXPECT_EQ(row_trimmed(6), "01234ok");
 }
 
+TEST_F(DialogTest, EveryRowOfAMessageHoldsItAlone) {
+  set_display(kMethodCga);
+  for (int row : {4, 5}) {
+    gotoxy(0, row);
+    put_str("Enter/edit output configuration file name or ESC to abort:", kToScreen);
+  }
+  gotoxy(0, 4);
+  message("Size limits cannot be changed.\nErase data? ", kMsgInPlace | kMsgNoAlarm | kMsgNoWait);
+  EXPECT_EQ(row_trimmed(4), "Size limits cannot be changed.");
+  EXPECT_EQ(row_trimmed(5), "Erase data?");
+}
+
 TEST_F(DialogTest, CtrlCAtHitAnyKeyRaisesTheInterruptRequest) {
   keys().push_code(kCtrlC);
   message("Stop", kMsgNoAlarm);

@@ -41,7 +41,7 @@ constexpr int kTextCol = 7, kValueCol = 30;
 class MenuTest : public testing::VirtualPcTest {
  protected:
   std::uint16_t flag = 0;
-  std::int16_t number = 123;
+  std::uint16_t number = 123;
   char text[9] = "";
   std::uint16_t choice = 2;
   char letter1 = 'C';
@@ -178,11 +178,19 @@ TEST_F(MenuTest, ACharacterTypedOnANumberItemStartsTheNumber) {
 }
 
 TEST_F(MenuTest, RefusedEntriesSoundTheAlarmAndKeepTheValue) {
+  use_cga();
   menu[0].bar_offset = 2;
-  run("XYZ\r\x1b");  // not a number
+  run("XYZ\r\x1b");  // a number field takes no letters: each one sounds the alarm
+  EXPECT_EQ(number, 123);
+  EXPECT_EQ(value_at(2, 5), "  123");
+  EXPECT_EQ(pc().console.bells(), 3);
+
+  menu[0].bar_offset = 2;
+  run("99999\r\x1b");  // more than the 16-bit word holds
   EXPECT_EQ(number, 123);
   EXPECT_EQ(current(), 2);
-  EXPECT_GE(pc().console.bells(), 1);
+  EXPECT_EQ(value_at(2, 6), "  123 ");  // the field redrawn whole
+  EXPECT_EQ(pc().console.bells(), 4);
 
   const int bells = pc().console.bells();
   menu[0].bar_offset = 1;
@@ -195,6 +203,18 @@ TEST_F(MenuTest, RefusedEntriesSoundTheAlarmAndKeepTheValue) {
   run("l5\x1b");  // a letter item takes only A to Z
   EXPECT_EQ(letter1, 'C');
   EXPECT_EQ(current(), 7);
+}
+
+TEST_F(MenuTest, ANumberFieldHoldsAWholeUnsignedWord) {
+  use_cga();
+  menu[0].bar_offset = 2;
+  run("\r65535\r\x1b");
+  EXPECT_EQ(number, 65535);
+  EXPECT_EQ(value_at(2, 6), "65535 ");
+  menu[0].bar_offset = 2;
+  run("\r40000\r\x1b");
+  EXPECT_EQ(number, 40000);
+  EXPECT_EQ(value_at(2, 6), "40000 ");
 }
 
 TEST_F(MenuTest, ALetterItemStoresTheUpperCaseLetterInBothCharacters) {
