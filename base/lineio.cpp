@@ -6,7 +6,9 @@
 namespace vlr {
 
 InputBuffer::InputBuffer(platform::Stream& stream, std::size_t size)
-    : stream_(stream), size_(size), buffer_(new (std::nothrow) std::uint8_t[size + kMaxWindow]) {}
+    : stream_(&stream), size_(size), buffer_(new (std::nothrow) std::uint8_t[size + kMaxWindow]), data_(buffer_.get()) {}
+
+InputBuffer::InputBuffer(std::span<const std::uint8_t> bytes) : data_(bytes.data()), len_(bytes.size()) {}
 
 void InputBuffer::fill(std::size_t want) {
   // The unread bytes (fewer than want) move to the front; reads follow
@@ -16,7 +18,7 @@ void InputBuffer::fill(std::size_t want) {
   pos_ = 0;
   len_ = left;
   while (len_ < want && !at_end_) {
-    const std::size_t got = stream_.read(buffer_.get() + len_, size_);
+    const std::size_t got = stream_->read(buffer_.get() + len_, size_);
     at_end_ = got < size_;
     len_ += got;
   }

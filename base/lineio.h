@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,29 @@
 #include "platform/stream.h"
 
 namespace vlr {
+
+// The position of the first LF in size bytes, or size when there is none.
+// Catalog lines are short (names, comments of a few dozen characters), so
+// the LF is looked for eight bytes at a time in place rather than through a
+// library call.
+inline std::size_t find_lf(const std::uint8_t* bytes, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      word ^= kOnes * '\n';  // LF bytes become 0
+      // The lowest 0 byte sets its high bit (higher ones may be wrong).
+      if (const std::uint64_t zeros = (word - kOnes) & ~word & kHighBits)
+        return i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+    }
+  }
+  for (; i < size; ++i)
+    if (bytes[i] == '\n') return i;
+  return size;
+}
 
 // A line read with a buffer of n bytes is ReadResult::ok (a whole line, its
 // LF replaced by the terminator), too_long (n bytes without LF: the last
@@ -31,10 +55,8 @@ struct LineSpan {
 };
 inline LineSpan find_line(std::span<const std::uint8_t> bytes, std::size_t n) {
   const std::size_t span = std::min(bytes.size(), n);
-  if (const void* lf = std::memchr(bytes.data(), '\n', span)) {
-    const auto length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - bytes.data());
+  if (const std::size_t length = find_lf(bytes.data(), span); length < span)
     return {ReadResult::ok, length, length + 1};
-  }
   if (bytes.size() >= n) return {ReadResult::too_long, n - 1, n};
   return {ReadResult::end, bytes.size(), bytes.size()};
 }
@@ -42,7 +64,8 @@ inline LineSpan find_line(std::span<const std::uint8_t> bytes, std::size_t n) {
 // A read buffer over an open stream; the stream must not be read around it
 // while it is in use. It reads the stream `size` bytes at a time and keeps
 // the unread bytes contiguous, so that a whole record can be looked at in
-// one piece.
+// one piece. Over bytes already in memory (a whole file read in one go) it
+// reads those, without a buffer of its own.
 class InputBuffer {
  public:
   static constexpr std::size_t kDefaultSize = 64 * 1024;
@@ -50,15 +73,17 @@ class InputBuffer {
   static constexpr std::size_t kMaxWindow = 1024;
 
   explicit InputBuffer(platform::Stream& stream, std::size_t size = kDefaultSize);
+  // The bytes must stay in place while the buffer is in use.
+  explicit InputBuffer(std::span<const std::uint8_t> bytes);
   // False when the buffer could not be allocated.
-  bool ok() const { return buffer_ != nullptr; }
+  bool ok() const { return data_ != nullptr || !stream_; }
 
   // The unread bytes from the read position on: at least want of them
   // (want at most kMaxWindow) unless the file ends sooner. Nothing is
   // taken until skip().
   std::span<const std::uint8_t> window(std::size_t want) {
-    if (len_ - pos_ < want) fill(want);
-    return {buffer_.get() + pos_, len_ - pos_};
+    if (len_ - pos_ < want && stream_) fill(want);
+    return {data_ + pos_, len_ - pos_};
   }
   // Takes count bytes of the last window.
   void skip(std::size_t count) { pos_ += count; }
@@ -66,9 +91,10 @@ class InputBuffer {
  private:
   void fill(std::size_t want);
 
-  platform::Stream& stream_;
-  std::size_t size_;
+  platform::Stream* stream_ = nullptr;  // none over bytes in memory
+  std::size_t size_ = 0;
   std::unique_ptr<std::uint8_t[]> buffer_;  // size_ + kMaxWindow bytes
+  const std::uint8_t* data_ = nullptr;      // buffer_, or the bytes in memory
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool at_end_ = false;

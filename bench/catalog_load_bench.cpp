@@ -1,16 +1,31 @@
 // Loading the largest catalog the limits allow (32767 files, each with a
 // comment and a category) against reading the same file with one read
-// call. Each iteration times one plain read and one load of the same file,
-// both warmed up first; the reported time is the load's, the counters the
-// medians of both, their ratio and the peak resident memory.
+// call.
+//
+// BM_FirstLoad times what a user waits for: the first load in a new
+// process. Each iteration forks a child that runs the configuration step
+// (settings reset, configuration file read, arrays allocated to its limits)
+// and then the load, on memory the process has never touched; the reported
+// time is the load's.
+//
+// BM_RepeatedLoad loads the same file again and again in one process, on
+// memory that earlier loads have already used.
+//
+// Both report the medians of the load and of a plain read of the file into
+// a buffer already in use (read_ms, timed in the benchmark's own process
+// next to the loads), their ratio, and the peak resident memory.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +33,7 @@
 #include "catalog/catalog.h"
 #include "catalog/records.h"
 #include "config/config_step.h"
+#include "config/configfile.h"
 #include "platform/machine.h"
 
 namespace {
@@ -25,26 +41,16 @@ namespace {
 constexpr std::uint16_t kFiles = 32767;
 constexpr std::uint16_t kSubdirs = 16383;
 constexpr std::uint16_t kDisks = 300;
+constexpr const char* kCatalogName = "C:\\BIG.DIR";
+constexpr const char* kConfigName = "C:\\BIG.CNF";
 
-std::string setup() {
+void boot(const std::string& dir) {
   vlr::platform::boot_virtual();
-  static std::string dir = (std::filesystem::temp_directory_path() / "vlr_bench_catalog").string();
-  std::filesystem::create_directories(dir);
   vlr::platform::machine().dos.map_drive(2, dir);
-  vlr::settings.word(vlr::kWordMaxFiles) = kFiles;
-  vlr::settings.word(vlr::kWordMaxSubdirs) = kSubdirs;
-  vlr::settings.word(vlr::kWordMaxDisks) = kDisks;
-  vlr::catalog = vlr::CatalogState{};
-  vlr::catalog.files = std::make_unique<vlr::FileRecord[]>(kFiles);
-  vlr::catalog.selection = std::make_unique<std::uint16_t[]>(kFiles);
-  vlr::catalog.subdir_names = std::make_unique<const char*[]>(kSubdirs);
-  vlr::catalog.subdir_owner = std::make_unique<std::uint16_t[]>(kSubdirs);
-  vlr::catalog.volumes = std::make_unique<vlr::VolumeRecord[]>(kDisks);
-  vlr::catalog.file_capacity = kFiles;
-  vlr::catalog.subdir_capacity = kSubdirs;
-  vlr::catalog.disk_capacity = kDisks;
+}
 
-  auto out = vlr::platform::machine().dos.open("C:\\BIG.DIR", vlr::platform::OpenMode::write_binary);
+void write_catalog() {
+  auto out = vlr::platform::machine().dos.open(kCatalogName, vlr::platform::OpenMode::write_binary);
   vlr::write_header(*out, kDisks, kSubdirs, kFiles);
   for (int v = 0; v < kDisks; ++v) {
     vlr::VolumeRecord vol;
@@ -66,7 +72,31 @@ std::string setup() {
     vlr::write_file_record(*out, rec);
   }
   out->close();
-  return dir + "/BIG.DIR";
+}
+
+// A configuration file whose limits fit the catalog.
+void write_configuration() {
+  vlr::reset_settings_to_load_time();
+  vlr::reset_settings(0x7FFFFFFF);
+  vlr::settings.word(vlr::kWordMaxFiles) = kFiles;
+  vlr::settings.word(vlr::kWordMaxSubdirs) = kSubdirs;
+  vlr::settings.word(vlr::kWordMaxDisks) = kDisks;
+  auto out = vlr::platform::machine().dos.open(kConfigName, vlr::platform::OpenMode::write_binary);
+  vlr::write_config(*out);
+  out->close();
+}
+
+// The directory holding BIG.DIR and BIG.CNF, written once.
+const std::string& data_dir() {
+  static const std::string dir = [] {
+    std::string d = (std::filesystem::temp_directory_path() / "vlr_bench_catalog").string();
+    std::filesystem::create_directories(d);
+    boot(d);
+    write_catalog();
+    write_configuration();
+    return d;
+  }();
+  return dir;
 }
 
 double seconds_of(auto&& fn) {
@@ -82,39 +112,125 @@ double median(std::vector<double> times) {
   return *mid;
 }
 
-void BM_LoadLargestCatalog(benchmark::State& state) {
-  const std::string host_path = setup();
-  const auto size = std::filesystem::file_size(host_path);
-  std::vector<char> raw(size);
-  const auto plain_read = [&] {
-    auto in = vlr::platform::machine().dos.open("C:\\BIG.DIR", vlr::platform::OpenMode::read_binary);
-    benchmark::DoNotOptimize(in->read(raw.data(), raw.size()));
-    benchmark::ClobberMemory();
-  };
-  const auto load = [] {
-    std::strcpy(vlr::catalog.name, "C:\\BIG.DIR");
-    vlr::catalog.name_given = true;
-    std::uint16_t how = 0;
-    vlr::getvlr(how);
-  };
-  plain_read();
-  load();
-  std::vector<double> read_times, load_times;
-  for (auto _ : state) {
-    read_times.push_back(seconds_of(plain_read));
-    load_times.push_back(seconds_of(load));
-    state.SetIterationTime(load_times.back());
-    if (vlr::catalog.nf != kFiles) state.SkipWithError("catalog did not load");
+// The start-up configuration step in the mode without a load: it reads
+// BIG.CNF and allocates the arrays to its limits.
+void configure() {
+  std::strcpy(vlr::config_file.name, kConfigName);
+  std::uint16_t mode = vlr::kConfigNoLoad;
+  vlr::config_step(mode);
+}
+
+void load() {
+  std::strcpy(vlr::catalog.name, kCatalogName);
+  vlr::catalog.name_given = true;
+  std::uint16_t how = 0;
+  vlr::getvlr(how);
+}
+
+// One read call of the whole file into a buffer that earlier reads filled.
+// The buffer is kept out of forked children, so that forking leaves its
+// pages as they were.
+class PlainRead {
+ public:
+  PlainRead() : size_(std::filesystem::file_size(data_dir() + "/BIG.DIR")) {
+    void* p = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    bytes_ = static_cast<char*>(p);
+    madvise(bytes_, size_, MADV_DONTFORK);
+    seconds();
   }
-  const double read_time = median(read_times), load_time = median(load_times);
+  ~PlainRead() { munmap(bytes_, size_); }
+  PlainRead(const PlainRead&) = delete;
+  PlainRead& operator=(const PlainRead&) = delete;
+
+  double seconds() {
+    return seconds_of([&] {
+      auto in = vlr::platform::machine().dos.open(kCatalogName, vlr::platform::OpenMode::read_binary);
+      benchmark::DoNotOptimize(in->read(bytes_, size_));
+      benchmark::ClobberMemory();
+    });
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_;
+  char* bytes_;
+};
+
+void report(benchmark::State& state, double load_time, double read_time, std::size_t file_bytes) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["load_ms"] = load_time * 1e3;
   state.counters["read_ms"] = read_time * 1e3;
   state.counters["load_to_read_ratio"] = read_time > 0 ? load_time / read_time : 0;
   state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
-  state.counters["file_bytes"] = static_cast<double>(size);
+  state.counters["file_bytes"] = static_cast<double>(file_bytes);
 }
-BENCHMARK(BM_LoadLargestCatalog)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What the child of BM_FirstLoad sends back.
+struct FirstLoad {
+  double configure_seconds = 0;
+  double load_seconds = 0;
+  std::uint16_t files_loaded = 0;
+};
+
+FirstLoad first_load_in_new_process() {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    boot(data_dir());
+    FirstLoad result;
+    result.configure_seconds = seconds_of(configure);
+    result.load_seconds = seconds_of(load);
+    result.files_loaded = vlr::catalog.nf;
+    const bool sent = write(pipe_ends[1], &result, sizeof result) == sizeof result;
+    _exit(sent ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  FirstLoad result;
+  if (child < 0 || read(pipe_ends[0], &result, sizeof result) != sizeof result) result = {};
+  close(pipe_ends[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return result;
+}
+
+void BM_FirstLoad(benchmark::State& state) {
+  boot(data_dir());
+  PlainRead plain;
+  std::vector<double> read_times, load_times, startup_times;
+  for (auto _ : state) {
+    read_times.push_back(plain.seconds());
+    const FirstLoad first = first_load_in_new_process();
+    if (first.files_loaded != kFiles) {
+      state.SkipWithError("catalog did not load");
+      return;
+    }
+    load_times.push_back(first.load_seconds);
+    startup_times.push_back(first.configure_seconds + first.load_seconds);
+    state.SetIterationTime(first.load_seconds);
+  }
+  report(state, median(load_times), median(read_times), plain.size());
+  // The whole start-up step: configuration read, allocation and load.
+  state.counters["startup_ms"] = median(startup_times) * 1e3;
+}
+BENCHMARK(BM_FirstLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RepeatedLoad(benchmark::State& state) {
+  boot(data_dir());
+  configure();
+  PlainRead plain;
+  load();
+  std::vector<double> read_times, load_times;
+  for (auto _ : state) {
+    read_times.push_back(plain.seconds());
+    load_times.push_back(seconds_of(load));
+    state.SetIterationTime(load_times.back());
+    if (vlr::catalog.nf != kFiles) state.SkipWithError("catalog did not load");
+  }
+  report(state, median(load_times), median(read_times), plain.size());
+}
+BENCHMARK(BM_RepeatedLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

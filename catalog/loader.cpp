@@ -1,7 +1,9 @@
 // The catalog loader: reads a whole catalog file into the arrays, refusing
 // files that are damaged or too large for the limits, so that what stays in
 // memory is either the complete file or the empty catalog.
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "base/settings.h"
 #include "catalog/catalog.h"
@@ -10,6 +12,7 @@
 #include "console/filenames.h"
 #include "console/name_prompt.h"
 #include "console/screen.h"
+#include "platform/bulk.h"
 #include "platform/machine.h"
 
 namespace vlr {
@@ -143,6 +146,19 @@ Outcome read_catalog(Load& load) {
   }
 }
 
+// The memory the catalog file is read into in one go, as far as a catalog
+// that fits the arrays can reach (the size check refuses any catalog that
+// would go further). The text store takes it over, so that the texts stay
+// where they were read; null without memory.
+std::span<std::uint8_t> file_memory(platform::Stream& file) {
+  const std::size_t most =
+      largest_catalog_bytes(catalog.disk_capacity, catalog.subdir_capacity, catalog.file_capacity);
+  platform::BulkBlock block(std::min(platform::bytes_left(file).value_or(most), most));
+  const std::span<std::uint8_t> memory(reinterpret_cast<std::uint8_t*>(block.data()), block.size());
+  if (!block || !catalog.strings.adopt(std::move(block))) return {};
+  return memory;
+}
+
 void show_inconsistency(std::uint16_t volume) {
   put_strs(kToScreen, {"\nInconsistent subdirectory info found starting at disk ", catalog.volumes[volume].name,
                        "\nContact KORVEL for help with data recovery"});
@@ -170,14 +186,15 @@ std::uint16_t load_catalog() {
   }
   catalog.previous_subset = false;
   empty_catalog();
-  InputBuffer in(*file);
-  if (!in.ok()) {
+  const std::span<std::uint8_t> memory = file_memory(*file);
+  if (memory.data() == nullptr) {
     file->close();
     message(kOutOfMemory, 0);
     return 1;
   }
   put_strs(kToScreen, {"\nLoading from ", catalog.name, "..."});
   show_cursor();
+  InputBuffer in(memory.first(file->read(memory.data(), memory.size())));
 
   Load load{in, {}, {}};
   const Outcome outcome = read_catalog(load);

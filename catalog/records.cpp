@@ -15,9 +15,10 @@ constexpr char kPresent = 'C';
 constexpr std::size_t kVolumeTailBytes = 15;
 
 // A fixed text field that lacks its terminator keeps all but its last byte.
-// (A field whose last byte is 0 has one; most are padded so.)
+// (A field whose last byte is 0 has one; most are padded so, and need no
+// search.)
 void terminate_field(char* field, std::size_t size) {
-  if (!std::memchr(field, '\0', size)) field[size - 1] = '\0';
+  if (field[size - 1] != '\0' && !std::memchr(field, '\0', size - 1)) field[size - 1] = '\0';
 }
 
 // A record's text line that ends with the file makes the record short.
@@ -34,11 +35,11 @@ struct Cursor {
   const std::uint8_t* here() const { return bytes.data() + at; }
 };
 
-// A text line copied into the store.
+// A text line kept by the store.
 ReadResult take_stored_line(Cursor& c, const char*& text, TextStore& store) {
   const LineSpan line = find_line(c.bytes.subspan(c.at), kTextLineSize);
   if (line.status == ReadResult::ok) {
-    text = store.copy(reinterpret_cast<const char*>(c.here()), line.length);
+    text = store.keep(reinterpret_cast<const char*>(c.here()), line.length);
     if (!text) return ReadResult::no_memory;
   }
   c.at += line.taken;
@@ -87,9 +88,14 @@ constexpr std::size_t kLineBytes = kTextLineSize;
 constexpr std::size_t kSubdirBytes = 2 + kLineBytes;
 constexpr std::size_t kFileRecordBytes = kFixedFileBytes + 2 * (1 + kLineBytes);
 constexpr std::size_t kVolumeBytes = kVolumeNameLength + kVolumeTailBytes;
+constexpr std::size_t kHeaderBytes = kMagicLineSize + kVersionLineSize + 3 * 2;
 static_assert(kFileRecordBytes <= InputBuffer::kMaxWindow && kSubdirBytes <= InputBuffer::kMaxWindow);
 
 }  // namespace
+
+std::size_t largest_catalog_bytes(std::uint16_t nv, std::uint16_t ns, std::uint16_t nf) {
+  return kHeaderBytes + nv * kVolumeBytes + ns * kSubdirBytes + nf * kFileRecordBytes;
+}
 
 bool read_word(InputBuffer& in, std::uint16_t& value) {
   Cursor c{in.window(2)};

@@ -9,6 +9,7 @@
 // version starts with "1").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/lineio.h"
@@ -45,6 +46,11 @@ ReadResult read_subdir(InputBuffer& in, std::uint16_t& owner, const char*& name,
 // store. On failure the record holds what was read (its strings may be
 // none).
 ReadResult read_file_record(InputBuffer& in, FileRecord& file, bool release1, TextStore& store);
+
+// The most bytes a catalog with these counts can take: every line as long
+// as the line reader takes. A catalog that the size check lets through never
+// reaches beyond that many bytes of its file.
+std::size_t largest_catalog_bytes(std::uint16_t nv, std::uint16_t ns, std::uint16_t nf);
 
 // Writers: false on any short write. The header gets "VOLARIUM" and the
 // version "5.03".

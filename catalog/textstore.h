@@ -1,30 +1,50 @@
 // The string store of a catalog: subdirectory names, comments and
 // categories are copied into large blocks instead of being allocated one by
-// one, so that loading tens of thousands of records costs a few dozen
-// allocations and emptying the catalog frees them all at once.
+// one, so that loading tens of thousands of records costs a few allocations
+// and emptying the catalog frees them all at once. A load that has read its
+// whole file into memory hands that block to the store, and the texts in it
+// stay where they are: no copy at all.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#include "platform/bulk.h"
 
 namespace vlr {
 
 class TextStore {
  public:
-  // Room in one block; a longer text cannot be stored.
+  // The size of a block taken when the room reserved has run out; a longer
+  // text cannot be stored.
   static constexpr std::size_t kBlockBytes = 64 * 1024 - 64;
 
   TextStore() = default;
-  TextStore(TextStore&& other) noexcept = default;
+  TextStore(TextStore&& other) noexcept { *this = std::move(other); }
   TextStore& operator=(TextStore&& other) noexcept;
   ~TextStore() { clear(); }
 
+  // Takes over a block of bytes (a file to be read into memory) until
+  // clear(). False, and the block freed, without memory for it.
+  bool adopt(platform::BulkBlock block);
+  // The length bytes at text, zero-terminated: in place when they lie in
+  // the block adopted last, whose byte after them (the LF that ended them
+  // as a line) becomes the terminator; else a copy as below.
+  const char* keep(const char* text, std::size_t length) {
+    if (text >= image_begin_ && text + length < image_end_) {
+      char* in_place = image_begin_ + (text - image_begin_);
+      in_place[length] = '\0';
+      return in_place;
+    }
+    return copy(text, length);
+  }
   // A zero-terminated copy of the length bytes at text (or of the
   // zero-terminated text), valid until clear(); null without memory or for
   // a text that does not fit a block.
   const char* copy(const char* text, std::size_t length) {
-    char* out = reserve(length + 1);
+    char* out = take(length + 1);
     if (!out) return nullptr;
     std::memcpy(out, text, length);
     out[length] = '\0';
@@ -37,18 +57,23 @@ class TextStore {
  private:
   struct Block {
     std::unique_ptr<Block> previous;
+    platform::BulkBlock memory;
     std::size_t used = 0;
-    char bytes[kBlockBytes];
+    std::size_t left() const { return memory.size() - used; }
   };
-  char* reserve(std::size_t size) {
-    if (!last_ || kBlockBytes - last_->used < size) return reserve_in_new_block(size);
-    char* out = last_->bytes + last_->used;
+  char* take(std::size_t size) {
+    if (size > kBlockBytes) return nullptr;
+    if (!last_ || last_->left() < size) return take_from_new_block(size);
+    char* out = last_->memory.data() + last_->used;
     last_->used += size;
     return out;
   }
-  char* reserve_in_new_block(std::size_t size);
+  char* take_from_new_block(std::size_t size);
+  Block* add_block(platform::BulkBlock memory);
 
   std::unique_ptr<Block> last_;
+  char* image_begin_ = nullptr;  // the block adopted last
+  char* image_end_ = nullptr;
 };
 
 }  // namespace vlr

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,28 @@ TEST_F(FormatTest, LineReaderKeeps254CharactersAndFlagsLongerLines) {
   EXPECT_EQ(std::strlen(buf), 254u);
   EXPECT_EQ(read_line(buf, kTextLineSize, in, false), ReadResult::too_long);
   EXPECT_EQ(std::string(buf), std::string(254, 'b'));
+}
+
+// Lines of every length up to a few words, read from bytes in memory, made
+// of bytes that differ from LF in one bit or in the high bit only: the LF is
+// found where it is, and a line without one runs to the end.
+TEST_F(FormatTest, LineEndFoundAtEveryPosition) {
+  const char lookalikes[] = {'\x0B', '\x8A', '\x09', '\xFF', '\x8B', 'a'};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    SCOPED_TRACE(length);
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += lookalikes[i % sizeof lookalikes];
+    const std::string line = text + "\n\x0B\n";
+    InputBuffer in(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+    char buf[64];
+    EXPECT_EQ(read_line(buf, 64, in, false), ReadResult::ok);
+    EXPECT_EQ(std::string(buf), text);
+    EXPECT_EQ(next_byte(in), 0x0B);
+
+    InputBuffer unended(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    EXPECT_EQ(read_line(buf, 64, unended, false), ReadResult::end);
+    EXPECT_EQ(std::string(buf), text);
+  }
 }
 
 TEST_F(FormatTest, HeaderWriterPutsNfAtOffset18) {
