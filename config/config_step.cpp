@@ -106,7 +106,10 @@ void memory_failure(std::uint16_t& mode) {
 
 void apply_limits(std::uint16_t& mode) {
   for (;;) {
-    bool changed = current_limits() != old_limits();
+    // Arrays that do not exist yet (at start-up, after a failed attempt)
+    // are always allocated, even to limits that equal the old ones: limits
+    // of 0 still get arrays (empty ones) and the root entry.
+    bool changed = current_limits() != old_limits() || !catalog.files;
     if (catalog.nv > 0 && changed && mode != kConfigReload) {
       message("Size limits cannot be changed with a database in memory.\nDo you want to erase data in memory? ",
               kMsgNoAlarm | kMsgNoWait);

@@ -1,6 +1,8 @@
 // The size limits and the arrays they size: defaults by free memory, the
 // 64 KB bound, counts at and above the limits, changing limits with a
 // catalog in memory.
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include "base/settings.h"
@@ -8,6 +10,7 @@
 #include "config/config_step.h"
 #include "support/catalog_fixture.h"
 #include "support/catalog_writer.h"
+#include "support/config_writer.h"
 
 namespace vlr::testing {
 namespace {
@@ -75,6 +78,58 @@ TEST_F(LimitsTest, CountsAtTheLimitsLoadAndOneMoreFileIsRefused) {
   EXPECT_GE(find_row("Configuration info must be changed to read this database."), 0);
   EXPECT_EQ(catalog.nf, 0);
   EXPECT_EQ(catalog.ns, 1);
+}
+
+// The loader reads no further into a file than a catalog within the limits
+// can reach: a catalog at the limits whose every line is as long as allowed
+// still loads whole, and what follows it in the file is never looked at.
+TEST_F(LimitsTest, LongestCatalogAtTheLimitsLoadsWithBytesAfterIt) {
+  size_arrays(3, 2, 1);
+  CatalogBuilder b;
+  b.version = "5.03xx";
+  b.volumes = {{"ELEVENCHARS"}};
+  b.subdirs[0].name = std::string(254, 'r');
+  b.subdirs.push_back({0, "\\" + std::string(253, 's')});
+  for (int i = 0; i < 3; ++i) {
+    TestFile f = test_file("NAME" + std::to_string(i), "EXT", 0, 1);
+    f.comment = std::string(254, static_cast<char>('a' + i));
+    f.category = std::string(254, static_cast<char>('k' + i));
+    b.files.push_back(f);
+  }
+  std::ofstream(host("LONG.DIR"), std::ios::binary) << b.bytes() << std::string(100000, '\xFF');
+  EXPECT_EQ(load("LONG.DIR"), 0);
+  ASSERT_EQ(catalog.nf, 3);
+  EXPECT_EQ(std::string(catalog.subdir_names[1]), b.subdirs[1].name);
+  EXPECT_EQ(std::string(catalog.files[2].comment), std::string(254, 'c'));
+  EXPECT_EQ(std::string(catalog.files[2].category), std::string(254, 'm'));
+  EXPECT_GE(find_row("Ready"), 0);
+}
+
+// Limits of 0 from the configuration file: the arrays still exist (empty),
+// the root entry is set up, and a catalog is refused as too large instead
+// of ending in the loader's out-of-memory message.
+TEST_F(LimitsTest, ZeroLimitsFromTheConfigurationFile) {
+  ConfigFile zero;
+  zero.words[kWordMaxDisks] = zero.words[kWordMaxFiles] = zero.words[kWordMaxSubdirs] = 0;
+  zero.write(host("ZERO.CNF"));
+  std::strcpy(config_file.name, "C:\\ZERO.CNF");
+  catalog_of(3).write(host("CAT.DIR"));
+
+  catalog = CatalogState{};
+  EXPECT_EQ(step(kConfigNoLoad), kConfigNoLoad);
+  expect_capacities(0, 0, 0);
+
+  catalog = CatalogState{};
+  std::strcpy(catalog.name, "C:\\CAT.DIR");
+  catalog.name_given = true;
+  keys().push_text(" ");
+  EXPECT_EQ(step(kConfigStartup), 1);
+  EXPECT_EQ(keys().pending(), 0u);
+  EXPECT_GE(find_row("Database too large, has 3 files, 2 subdirectories, 1 disks"), 0);
+  EXPECT_LT(find_row("Out of memory"), 0);
+  expect_capacities(0, 0, 0);
+  EXPECT_EQ(catalog.nf, 0);
+  EXPECT_EQ(catalog.nv, 0);
 }
 
 TEST_F(LimitsTest, FileLimitAbove32767FailsLikeExhaustedMemory) {
