@@ -9,7 +9,7 @@ TextStore& TextStore::operator=(TextStore&& other) noexcept {
     clear();
     last_ = std::move(other.last_);
     image_begin_ = std::exchange(other.image_begin_, nullptr);
-    image_end_ = std::exchange(other.image_end_, nullptr);
+    image_size_ = std::exchange(other.image_size_, 0);
   }
   return *this;
 }
@@ -31,7 +31,7 @@ bool TextStore::adopt(platform::BulkBlock block) {
   if (!b) return false;
   b->used = size;  // full: copies go to blocks of their own
   image_begin_ = begin;
-  image_end_ = begin + size;
+  image_size_ = size;
   return true;
 }
 
@@ -44,7 +44,8 @@ char* TextStore::take_from_new_block(std::size_t size) {
 void TextStore::clear() {
   // One block at a time, so that a long chain is not freed by recursion.
   while (last_) last_ = std::move(last_->previous);
-  image_begin_ = image_end_ = nullptr;
+  image_begin_ = nullptr;
+  image_size_ = 0;
 }
 
 }  // namespace vlr

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -17,8 +18,8 @@ namespace vlr {
 
 class TextStore {
  public:
-  // The size of a block taken when the room reserved has run out; a longer
-  // text cannot be stored.
+  // The size of the blocks that copies go to; a longer text cannot be
+  // stored.
   static constexpr std::size_t kBlockBytes = 64 * 1024 - 64;
 
   TextStore() = default;
@@ -33,8 +34,10 @@ class TextStore {
   // the block adopted last, whose byte after them (the LF that ended them
   // as a line) becomes the terminator; else a copy as below.
   const char* keep(const char* text, std::size_t length) {
-    if (text >= image_begin_ && text + length < image_end_) {
-      char* in_place = image_begin_ + (text - image_begin_);
+    const auto at = reinterpret_cast<std::uintptr_t>(text);
+    const auto begin = reinterpret_cast<std::uintptr_t>(image_begin_);
+    if (at >= begin && at - begin < image_size_ && length < image_size_ - (at - begin)) {
+      char* in_place = image_begin_ + (at - begin);
       in_place[length] = '\0';
       return in_place;
     }
@@ -73,7 +76,7 @@ class TextStore {
 
   std::unique_ptr<Block> last_;
   char* image_begin_ = nullptr;  // the block adopted last
-  char* image_end_ = nullptr;
+  std::size_t image_size_ = 0;
 };
 
 }  // namespace vlr

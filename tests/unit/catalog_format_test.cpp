@@ -11,6 +11,7 @@
 #include "base/dosdate.h"
 #include "base/lineio.h"
 #include "catalog/records.h"
+#include "platform/bulk.h"
 #include "support/catalog_fixture.h"
 #include "support/catalog_writer.h"
 
@@ -286,6 +287,32 @@ TEST_F(FormatTest, TextStoreKeepsEveryTextAcrossBlocks) {
   EXPECT_STREQ(store.copy("abcdef", 3), "abc");
   EXPECT_EQ(store.copy(std::string(TextStore::kBlockBytes, 'x').c_str()), nullptr);
   EXPECT_STREQ(store.copy(""), "");
+}
+
+// Texts in an adopted block are terminated where they stand (their LF
+// becomes the terminator); texts elsewhere, or reaching the block's end,
+// are copied; clear() lets the block go.
+TEST_F(FormatTest, TextStoreKeepsTextsOfAnAdoptedBlockInPlace) {
+  TextStore store;
+  platform::BulkBlock block(12);
+  char* bytes = block.data();
+  std::memcpy(bytes, "first\nsecond", 12);
+  ASSERT_TRUE(store.adopt(std::move(block)));
+  const char* first = store.keep(bytes, 5);
+  EXPECT_EQ(first, bytes);
+  EXPECT_STREQ(first, "first");
+  const char* last = store.keep(bytes + 6, 6);  // no byte after it in the block
+  EXPECT_NE(last, bytes + 6);
+  EXPECT_STREQ(last, "second");
+  const std::string outside = "outside\n";
+  const char* copied = store.keep(outside.data(), 7);
+  EXPECT_NE(copied, outside.data());
+  EXPECT_STREQ(copied, "outside");
+  EXPECT_EQ(outside, "outside\n");
+
+  store.clear();
+  const std::string again = "again\n";
+  EXPECT_NE(store.keep(again.data(), 5), again.data());
 }
 
 TEST_F(FormatTest, DateAndTimeWords) {
