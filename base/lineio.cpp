@@ -6,7 +6,10 @@
 namespace vlr {
 
 InputBuffer::InputBuffer(platform::Stream& stream, std::size_t size)
-    : stream_(&stream), size_(size), buffer_(new (std::nothrow) std::uint8_t[size + kMaxWindow]), data_(buffer_.get()) {}
+    : stream_(&stream),
+      size_(size),
+      buffer_(new (std::nothrow) std::uint8_t[size + kMaxWindow]),
+      data_(buffer_.get()) {}
 
 InputBuffer::InputBuffer(std::span<const std::uint8_t> bytes) : data_(bytes.data()), len_(bytes.size()) {}
 

@@ -151,8 +151,7 @@ Outcome read_catalog(Load& load) {
 // would go further). The text store takes it over, so that the texts stay
 // where they were read; null without memory.
 std::span<std::uint8_t> file_memory(platform::Stream& file) {
-  const std::size_t most =
-      largest_catalog_bytes(catalog.disk_capacity, catalog.subdir_capacity, catalog.file_capacity);
+  const std::size_t most = largest_catalog_bytes(catalog.disk_capacity, catalog.subdir_capacity, catalog.file_capacity);
   platform::BulkBlock block(std::min(platform::bytes_left(file).value_or(most), most));
   const std::span<std::uint8_t> memory(reinterpret_cast<std::uint8_t*>(block.data()), block.size());
   if (!block || !catalog.strings.adopt(std::move(block))) return {};
