@@ -81,6 +81,7 @@ bool host_space(const std::string& path, HostSpace& out) {
 }
 
 bool standard_input_is_terminal() { return isatty(STDIN_FILENO) != 0; }
+bool standard_output_is_terminal() { return isatty(STDOUT_FILENO) != 0; }
 
 std::string host_error_text(int error) { return std::strerror(error); }
 

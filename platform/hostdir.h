@@ -35,6 +35,7 @@ struct HostSpace {
 bool host_space(const std::string& path, HostSpace& out);
 
 bool standard_input_is_terminal();
+bool standard_output_is_terminal();
 
 // The text of an errno value.
 std::string host_error_text(int error);
