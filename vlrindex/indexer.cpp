@@ -174,16 +174,15 @@ bool put_volume(Run& run, const IndexedVolume& v, const AddOptions& add) {
   std::size_t members = 0;
   for (const IndexedDir& d : v.dirs)
     for (const IndexedFile& f : d.files) members += f.members.size();
-  std::string line = "Disk " + v.label + ": " + std::to_string(v.file_count()) + " files, " +
+  std::string line = "Disk " + catalog_text(v.label) + ": " + std::to_string(v.file_count()) + " files, " +
                      std::to_string(v.dirs.size() - 1) + " subdirectories, " + std::to_string(members) +
                      " archive members";
-  if (replace >= 0)
-    line += "; refreshed: " + std::to_string(counts.added) + " added, " + std::to_string(counts.removed) +
-            " removed, " + std::to_string(counts.kept) + " kept, " + std::to_string(counts.carried) +
-            " comments carried over";
-  else
-    line += "; added";
   say(line);
+  if (replace >= 0)
+    say("  refreshed: " + std::to_string(counts.added) + " added, " + std::to_string(counts.removed) + " removed, " +
+        std::to_string(counts.kept) + " kept, " + std::to_string(counts.carried) + " comments carried over");
+  else
+    say("  added as disk " + std::to_string(run.catalog.volumes.size()));
   return true;
 }
 
