@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 
 namespace vlr::platform {
@@ -77,6 +78,17 @@ bool host_space(const std::string& path, HostSpace& out) {
   if (statvfs(path.c_str(), &vfs) != 0) return false;
   out.total = static_cast<std::uint64_t>(vfs.f_blocks) * vfs.f_frsize;
   out.free = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  return true;
+}
+
+bool host_local_time(std::int64_t seconds, HostTime& out) {
+  static const bool zone_read = (tzset(), true);
+  (void)zone_read;
+  const auto t = static_cast<time_t>(seconds);
+  if (static_cast<std::int64_t>(t) != seconds) return false;
+  struct tm tm {};
+  if (!localtime_r(&t, &tm)) return false;
+  out = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
   return true;
 }
 

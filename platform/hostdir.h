@@ -34,6 +34,13 @@ struct HostSpace {
 };
 bool host_space(const std::string& path, HostSpace& out);
 
+// Seconds since 1970 (UTC) in the host's local time zone; false when the
+// host calendar cannot hold the time. Reads the zone once, not per call.
+struct HostTime {
+  int year, month, day, hour, minute, second;  // month 1-12
+};
+bool host_local_time(std::int64_t seconds, HostTime& out);
+
 bool standard_input_is_terminal();
 bool standard_output_is_terminal();
 

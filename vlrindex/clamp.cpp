@@ -1,9 +1,9 @@
 #include "vlrindex/clamp.h"
 
-#include <ctime>
 #include <limits>
 
 #include "catalog/dosdate.h"
+#include "platform/hostdir.h"
 
 namespace vlr::index {
 namespace {
@@ -33,13 +33,12 @@ DosStamp clamp_stamp(int year, int month, int day, int hour, int minute, int sec
 }
 
 DosStamp clamp_stamp(std::int64_t unix_seconds, bool& clamped) {
-  const auto t = static_cast<std::time_t>(unix_seconds);
-  const std::tm* tm = std::localtime(&t);
-  if (!tm) {
+  platform::HostTime t{};
+  if (!platform::host_local_time(unix_seconds, t)) {
     // Beyond what the host calendar holds: one end of the range or the other.
     return clamp_stamp(unix_seconds < 0 ? kFirstYear - 1 : kLastYear + 1, 1, 1, 0, 0, 0, clamped);
   }
-  return clamp_stamp(tm->tm_year + 1900, tm->tm_mon + 1, tm->tm_mday, tm->tm_hour, tm->tm_min, tm->tm_sec, clamped);
+  return clamp_stamp(t.year, t.month, t.day, t.hour, t.minute, t.second, clamped);
 }
 
 std::uint16_t clamp_count(std::size_t count) {
