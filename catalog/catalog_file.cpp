@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "catalog/lineio.h"
+#include "base/lineio.h"
 #include "catalog/records.h"
 
 namespace vlr {
@@ -14,8 +14,9 @@ constexpr std::size_t kMaxText = kTextLineSize - 1;
 CatalogFileStatus status_of(ReadResult r) {
   switch (r) {
     case ReadResult::ok: return CatalogFileStatus::ok;
-    case ReadResult::not_catalog: return CatalogFileStatus::not_catalog;
+    case ReadResult::foreign: return CatalogFileStatus::not_catalog;
     case ReadResult::no_memory: return CatalogFileStatus::no_memory;
+    case ReadResult::end:
     case ReadResult::failed:
     case ReadResult::too_long: break;
   }

@@ -41,7 +41,7 @@ bool walk_arc(ByteSource& in, ArchiveListing& out, std::string& error) {
       out = {};
       return false;
     }
-    const std::uint32_t packed = le32(h + 15);
+    const std::uint32_t packed = get32(h + 15);
     if (method <= kLastFileMethod) {
       if (out.members.size() >= kMaxMembers) {
         error = "too many members";
@@ -51,9 +51,9 @@ bool walk_arc(ByteSource& in, ArchiveListing& out, std::string& error) {
       RawMember m;
       const char* name = reinterpret_cast<const char*>(h + 2);
       m.name.assign(name, strnlen(name, 13));
-      m.date = le16(h + 19);
-      m.time = le16(h + 21);
-      m.size = method == 1 ? packed : le32(h + 25);
+      m.date = get16(h + 19);
+      m.time = get16(h + 21);
+      m.size = method == 1 ? packed : get32(h + 25);
       out.members.push_back(std::move(m));
     }
     at += header + static_cast<std::uint64_t>(packed);

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "base/endian.h"
+
 namespace vlr::index {
 
 class ByteSource {
@@ -53,11 +55,5 @@ class HostFileBytes : public ByteSource {
   std::FILE* file_ = nullptr;
   std::uint64_t size_ = 0;
 };
-
-// Little-endian fields of a header held in memory.
-inline std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline std::uint32_t le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(le16(p)) | (static_cast<std::uint32_t>(le16(p + 2)) << 16);
-}
 
 }  // namespace vlr::index

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "catalog/dosdate.h"
+#include "base/dosdate.h"
 #include "platform/hostdir.h"
 
 namespace vlr::index {

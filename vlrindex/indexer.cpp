@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "catalog/catalog.h"
-#include "catalog/dosdate.h"
+#include "base/dosdate.h"
 #include "config/configfile.h"
 #include "config/macros.h"
-#include "config/settings.h"
+#include "base/settings.h"
 #include "config/startup.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
@@ -37,13 +37,13 @@ struct Run {
 Run* current = nullptr;
 
 void say(const std::string& text) {
-  put_str(text.c_str(), 1);
-  new_line(1);
+  put_str(text.c_str(), kToScreen);
+  new_line(kToScreen);
 }
 
 int fail(const std::string& text) {
   message(text.c_str(), kMsgNoWait);
-  new_line(1);
+  new_line(kToScreen);
   return 1;
 }
 
@@ -54,7 +54,7 @@ bool ask_yes_no(const std::string& question, int default_answer) {
 
 std::string ask_text(const std::string& prompt, int length, const std::string& default_text) {
   message(prompt.c_str(), kMsgNoAlarm | kMsgNoWait);
-  std::unique_ptr<char[]> answer(getname(length, 0, default_text.c_str()));
+  const OwnedText answer = getname(length, 0, default_text.c_str());
   return answer ? std::string(answer.get()) : std::string();
 }
 
@@ -66,8 +66,8 @@ bool not_interrupted() {
 bool progress(const ScanProgress& p) {
   if (current && current->show_progress) {
     line_start();
-    put_str(format_message("%zu files, %zu directories  %.50s", p.files, p.dirs, p.current.c_str()), 1);
-    clear_to_eol(1);
+    put_str(format_message("%zu files, %zu directories  %.50s", p.files, p.dirs, p.current.c_str()), kToScreen);
+    clear_to_eol(kToScreen);
     platform::flush_screen();
   }
   return not_interrupted();
@@ -76,7 +76,7 @@ bool progress(const ScanProgress& p) {
 void clear_progress() {
   if (!current || !current->show_progress) return;
   line_start();
-  clear_to_eol(1);
+  clear_to_eol(kToScreen);
 }
 
 std::uint16_t date_indexed() {
@@ -87,10 +87,10 @@ std::uint16_t date_indexed() {
 void read_configuration() {
   reset_settings(platform::machine().memory->free_bytes());
   update_date_order();
-  if (platform::machine().dos.exists(config_name))
+  if (platform::machine().dos.exists(config_file.name))
     getconf(1);
   else
-    say(std::string("Configuration file ") + config_name + " not found, default settings used");
+    say(std::string("Configuration file ") + config_file.name + " not found, default settings used");
 }
 
 // The catalog as it is now; false when it exists but cannot be used.
@@ -212,7 +212,7 @@ void report_log(const ScanLog& log) {
 
 void start_up(const Options& options) {
   begin_startup();
-  clear_screen(1);
+  clear_screen(kToScreen);
   show_banner("VLRINDEX disk indexing program version %s - %s", kVersionUtilities);
   banner_pause();
   read_today();

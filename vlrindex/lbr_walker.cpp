@@ -10,7 +10,7 @@
 // its length the directory's size in sectors. Dates count days from
 // 31 December 1977 (0: none); times are DOS time words.
 #include "vlrindex/archive_listing.h"
-#include "catalog/dosdate.h"
+#include "base/dosdate.h"
 
 namespace vlr::index {
 namespace {
@@ -50,12 +50,12 @@ std::string field(const std::uint8_t* p, std::size_t n) {
 bool walk_lbr(ByteSource& in, ArchiveListing& out, std::string& error) {
   out = {};
   std::uint8_t e[kEntry];
-  if (!in.read_exact(0, e, kEntry) || e[0] != kActive || field(e + 1, 11) != "" || le16(e + 12) != 0 ||
-      le16(e + 14) == 0) {
+  if (!in.read_exact(0, e, kEntry) || e[0] != kActive || field(e + 1, 11) != "" || get16(e + 12) != 0 ||
+      get16(e + 14) == 0) {
     error = "no LBR directory";
     return false;
   }
-  const std::uint64_t dir_bytes = static_cast<std::uint64_t>(le16(e + 14)) * kSector;
+  const std::uint64_t dir_bytes = static_cast<std::uint64_t>(get16(e + 14)) * kSector;
   if (dir_bytes > in.size()) {
     error = "directory runs past the end of the file";
     return false;
@@ -70,12 +70,12 @@ bool walk_lbr(ByteSource& in, ArchiveListing& out, std::string& error) {
     RawMember m;
     const std::string name = field(e + 1, 8), ext = field(e + 9, 3);
     m.name = ext.empty() ? name : name + "." + ext;
-    const std::uint16_t sectors = le16(e + 14);
+    const std::uint16_t sectors = get16(e + 14);
     const std::uint8_t pad = e[26];
     m.size = static_cast<std::uint64_t>(sectors) * kSector - (sectors > 0 && pad < kSector ? pad : 0);
-    const std::uint16_t changed = le16(e + 20);
-    m.date = lbr_date(changed != 0 ? changed : le16(e + 18));
-    m.time = m.date != 0 ? le16(changed != 0 ? e + 24 : e + 22) : 0;
+    const std::uint16_t changed = get16(e + 20);
+    m.date = lbr_date(changed != 0 ? changed : get16(e + 18));
+    m.time = m.date != 0 ? get16(changed != 0 ? e + 24 : e + 22) : 0;
     out.members.push_back(std::move(m));
   }
   return true;

@@ -43,28 +43,6 @@ void set(Options& o, const Valued& v, std::string value) {
 
 }  // namespace
 
-const char* const usage_text =
-    "Usage: vlrindex [options] SOURCE...\n"
-    "Adds each SOURCE (a directory, or a FAT or ISO 9660 disk image file) to the\n"
-    "VOLARIUM catalog as a volume, or refreshes the volume of the same label.\n"
-    "\n"
-    "  -d, --catalog FILE   catalog file (\"=\": the configuration file's name with .DIR)\n"
-    "  -c, --config FILE    configuration file\n"
-    "  -l, --label TEXT     volume label (default: the image's label or file name,\n"
-    "                       the directory's name)\n"
-    "  -r, --refresh        index a volume whose label is already in the catalog again\n"
-    "  -m, --comment TEXT   the disk's comment\n"
-    "  -t, --category TEXT  a category for every file\n"
-    "      --no-long-names  do not keep long host names as comments\n"
-    "  -b, --batch          ask nothing: every question takes its option or default\n"
-    "                       (also when standard input is not a terminal)\n"
-    "  -h, --help           this text\n"
-    "      --version        the program's version\n"
-    "\n"
-    "VLRICNF and VLRIDIR locate the configuration and catalog files as in every\n"
-    "program of the suite. Exit status: 0 on success, 1 on failure, 2 for a bad\n"
-    "command line.\n";
-
 bool parse_options(int argc, const char* const* argv, Options& out, std::string& error) {
   out = {};
   bool only_sources = false;

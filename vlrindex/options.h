@@ -30,6 +30,4 @@ struct Options {
 // False with a message for a command line that cannot be used.
 bool parse_options(int argc, const char* const* argv, Options& out, std::string& error);
 
-extern const char* const usage_text;
-
 }  // namespace vlr::index

@@ -37,16 +37,16 @@ void read_zip_comments(ByteSource& in, ArchiveListing& out) {
     }
   }
   if (!rec) return;
-  const std::size_t comment_length = le16(rec + 20);
+  const std::size_t comment_length = get16(rec + 20);
   const std::size_t available = tail.size() - static_cast<std::size_t>(rec - tail.data()) - kEndRecord;
   out.comment.assign(reinterpret_cast<const char*>(rec + kEndRecord), std::min(comment_length, available));
 
   std::map<std::string, std::string> comments;
-  std::uint64_t at = le32(rec + 16);
-  for (std::uint16_t n = le16(rec + 10); n > 0; --n) {
+  std::uint64_t at = get32(rec + 16);
+  for (std::uint16_t n = get16(rec + 10); n > 0; --n) {
     std::uint8_t e[kEntry];
-    if (!in.read_exact(at, e, kEntry) || le32(e) != 0x02014b50) break;
-    const std::size_t name_length = le16(e + 28), extra = le16(e + 30), comment = le16(e + 32);
+    if (!in.read_exact(at, e, kEntry) || get32(e) != 0x02014b50) break;
+    const std::size_t name_length = get16(e + 28), extra = get16(e + 30), comment = get16(e + 32);
     std::string name(name_length, '\0'), text(comment, '\0');
     if (!in.read_exact(at + kEntry, name.data(), name_length)) break;
     if (comment > 0 && in.read_exact(at + kEntry + name_length + extra, text.data(), comment)) comments[name] = text;

@@ -26,20 +26,20 @@ constexpr std::uint16_t kMaxComment = 4096;
 bool walk_zoo(ByteSource& in, ArchiveListing& out, std::string& error) {
   out = {};
   std::uint8_t h[kHeader];
-  if (!in.read_exact(0, h, kHeader) || le32(h + 20) != kTag) {
+  if (!in.read_exact(0, h, kHeader) || get32(h + 20) != kTag) {
     error = "no ZOO header";
     return false;
   }
-  std::uint64_t at = le32(h + 24);
+  std::uint64_t at = get32(h + 24);
   for (;;) {
     std::uint8_t e[kLongEntry + 255] = {};
     const std::size_t got = in.read_at(at, e, sizeof e);
-    if (got < kEntry || le32(e) != kTag) {
+    if (got < kEntry || get32(e) != kTag) {
       error = "no ZOO entry at offset " + std::to_string(at);
       out = {};
       return false;
     }
-    const std::uint32_t next = le32(e + 6);
+    const std::uint32_t next = get32(e + 6);
     if (next == 0) return true;
     if (next <= at) {
       error = "entry chain loops back at offset " + std::to_string(at);
@@ -55,18 +55,18 @@ bool walk_zoo(ByteSource& in, ArchiveListing& out, std::string& error) {
       RawMember m;
       const char* name = reinterpret_cast<const char*>(e + 38);
       m.name.assign(name, strnlen(name, 13));
-      if (e[4] == 2 && got >= kLongEntry && le16(e + 51) > 0) {
+      if (e[4] == 2 && got >= kLongEntry && get16(e + 51) > 0) {
         const std::size_t long_length = e[56];
         if (long_length > 0 && kLongEntry + long_length <= got)
           m.name.assign(reinterpret_cast<const char*>(e + kLongEntry), strnlen(reinterpret_cast<const char*>(e + kLongEntry), long_length));
       }
-      m.date = le16(e + 14);
-      m.time = le16(e + 16);
-      m.size = le32(e + 20);
-      const std::uint16_t comment_length = le16(e + 36);
+      m.date = get16(e + 14);
+      m.time = get16(e + 16);
+      m.size = get32(e + 20);
+      const std::uint16_t comment_length = get16(e + 36);
       if (comment_length > 0 && comment_length <= kMaxComment) {
         std::string text(comment_length, '\0');
-        if (in.read_exact(le32(e + 32), text.data(), comment_length)) m.comment = text;
+        if (in.read_exact(get32(e + 32), text.data(), comment_length)) m.comment = text;
       }
       out.members.push_back(std::move(m));
     }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "catalog/dosdate.h"
+#include "base/dosdate.h"
 #include "support/archive_fixtures.h"
 #include "vlrindex/archive_listing.h"
 #include "vlrindex/archives.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/dosdate.h"
+#include "base/dosdate.h"
 #include "vlrindex/clamp.h"
 #include "vlrindex/short_names.h"
 
