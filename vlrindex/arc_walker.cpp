@@ -43,11 +43,7 @@ bool walk_arc(ByteSource& in, ArchiveListing& out, std::string& error) {
     }
     const std::uint32_t packed = get32(h + 15);
     if (method <= kLastFileMethod) {
-      if (out.members.size() >= kMaxMembers) {
-        error = "too many members";
-        out = {};
-        return false;
-      }
+      if (!room_for_member(out, error)) return false;
       RawMember m;
       const char* name = reinterpret_cast<const char*>(h + 2);
       m.name.assign(name, strnlen(name, 13));

@@ -31,6 +31,15 @@ struct ArchiveListing {
 // The most members one archive may list: more cannot fit a catalog.
 constexpr std::size_t kMaxMembers = 65534;
 
+// Room for one more member; else the listing is emptied and false returned
+// with the reason.
+inline bool room_for_member(ArchiveListing& out, std::string& error) {
+  if (out.members.size() < kMaxMembers) return true;
+  error = "too many members";
+  out = {};
+  return false;
+}
+
 bool walk_arc(ByteSource& in, ArchiveListing& out, std::string& error);
 bool walk_lbr(ByteSource& in, ArchiveListing& out, std::string& error);
 bool walk_zoo(ByteSource& in, ArchiveListing& out, std::string& error);

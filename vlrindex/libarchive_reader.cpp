@@ -73,11 +73,7 @@ bool list_with_libarchive(ByteSource& in, ArchiveListing& out, std::string& erro
       return false;
     }
     if (archive_entry_filetype(entry) != AE_IFDIR) {
-      if (out.members.size() >= kMaxMembers) {
-        error = "too many members";
-        out = {};
-        return false;
-      }
+      if (!room_for_member(out, error)) return false;
       RawMember m;
       const char* name = archive_entry_pathname(entry);
       m.name = name ? name : "";

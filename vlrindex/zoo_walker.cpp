@@ -47,11 +47,7 @@ bool walk_zoo(ByteSource& in, ArchiveListing& out, std::string& error) {
       return false;
     }
     if (e[30] == 0) {
-      if (out.members.size() >= kMaxMembers) {
-        error = "too many members";
-        out = {};
-        return false;
-      }
+      if (!room_for_member(out, error)) return false;
       RawMember m;
       const char* name = reinterpret_cast<const char*>(e + 38);
       m.name.assign(name, strnlen(name, 13));
