@@ -1,0 +1,28 @@
+// Archive files for tests, built byte by byte from the formats' header
+// layouts: stored ZIP archives with comments, LHarc level-0 archives
+// (LZH, and LArc's LZS), ARC, LBR and ZOO archives. The member data is
+// stored as it is; only the headers matter to readers that list members.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vlr::testing {
+
+struct FixtureMember {
+  std::string name;
+  std::string data;
+  std::uint16_t date = 0x1A21;  // 1993-01-01
+  std::uint16_t time = 0x6000;  // 12:00:00
+  std::string comment;
+};
+
+std::string zip_archive(const std::vector<FixtureMember>& members, const std::string& comment = "");
+// method "-lh0-" for LZH, "-lzs-" or "-lz5-" for LArc.
+std::string lharc_archive(const std::vector<FixtureMember>& members, const std::string& method = "-lh0-");
+std::string arc_archive(const std::vector<FixtureMember>& members, bool end_marker = true);
+std::string lbr_archive(const std::vector<FixtureMember>& members);
+std::string zoo_archive(const std::vector<FixtureMember>& members);
+
+}  // namespace vlr::testing

@@ -1,0 +1,180 @@
+// Archive members listed from archives built byte by byte: our own header
+// walkers (ARC and relatives, LBR, ZOO), libarchive for ZIP and the LHarc
+// family, ZIP comments, and damaged archives kept as plain files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "base/dosdate.h"
+#include "support/archive_fixtures.h"
+#include "vlrindex/archive_listing.h"
+#include "vlrindex/archives.h"
+
+namespace vlr::index {
+namespace {
+
+using testing::FixtureMember;
+
+std::span<const std::uint8_t> bytes_of(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+const std::vector<FixtureMember> kMembers = {
+    {"README.TXT", "hello, world\n", dos_date(13, 1, 1), dos_time(12, 0, 0), ""},
+    {"GAME.EXE", std::string(300, 'x'), dos_date(11, 5, 17), dos_time(9, 30, 10), ""},
+};
+
+struct Format {
+  const char* what;
+  std::function<std::string()> build;
+  bool (*read)(ByteSource&, ArchiveListing&, std::string&);
+};
+
+TEST(ArchiveReaders, ListNamesSizesDatesAndTimes) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const Format formats[] = {
+      {"ARC", [] { return testing::arc_archive(kMembers); }, walk_arc},
+      {"ARC without end marker", [] { return testing::arc_archive(kMembers, false); }, walk_arc},
+      {"ZOO", [] { return testing::zoo_archive(kMembers); }, walk_zoo},
+      {"ZIP", [] { return testing::zip_archive(kMembers); }, list_with_libarchive},
+      {"LZH", [] { return testing::lharc_archive(kMembers); }, list_with_libarchive},
+      {"LZS", [] { return testing::lharc_archive(kMembers, "-lzs-"); }, list_with_libarchive},
+  };
+  for (const Format& f : formats) {
+    const std::string archive = f.build();
+    MemoryBytes in(bytes_of(archive));
+    ArchiveListing listing;
+    std::string error;
+    ASSERT_TRUE(f.read(in, listing, error)) << f.what << ": " << error;
+    ASSERT_EQ(listing.members.size(), 2u) << f.what;
+    for (std::size_t i = 0; i < 2; ++i) {
+      const RawMember& m = listing.members[i];
+      EXPECT_EQ(m.name, kMembers[i].name) << f.what;
+      EXPECT_EQ(m.size, kMembers[i].data.size()) << f.what;
+      if (m.unix_time) continue;  // libarchive's times: checked through add_members below
+      EXPECT_EQ(m.date, kMembers[i].date) << f.what;
+      EXPECT_EQ(m.time, kMembers[i].time) << f.what;
+    }
+  }
+}
+
+TEST(ArchiveReaders, LbrDirectory) {
+  std::vector<FixtureMember> members = kMembers;
+  members[0].date = 5479;  // days from 1978 (day 1 is 1 January): 1992-12-31
+  members[1].date = 0;     // no date
+  const std::string archive = testing::lbr_archive(members);
+  MemoryBytes in(bytes_of(archive));
+  ArchiveListing listing;
+  std::string error;
+  ASSERT_TRUE(walk_lbr(in, listing, error)) << error;
+  ASSERT_EQ(listing.members.size(), 2u);
+  EXPECT_EQ(listing.members[0].name, "README.TXT");
+  EXPECT_EQ(listing.members[0].size, 13u);
+  EXPECT_EQ(listing.members[0].date, dos_date(12, 12, 31));
+  EXPECT_EQ(listing.members[0].time, kMembers[0].time);
+  EXPECT_EQ(listing.members[1].size, 300u);
+  EXPECT_EQ(listing.members[1].date, 0);
+}
+
+TEST(ArchiveReaders, DamagedArchivesListNothing) {
+  struct Damage {
+    const char* what;
+    std::function<std::string()> build;
+    bool (*read)(ByteSource&, ArchiveListing&, std::string&);
+  };
+  const Damage damages[] = {
+      {"ARC cut inside its data", [] { return testing::arc_archive(kMembers).substr(0, 60); }, walk_arc},
+      {"ARC without its marker", [] { return "x" + testing::arc_archive(kMembers); }, walk_arc},
+      {"ARC header cut short", [] { return testing::arc_archive(kMembers).substr(0, 10); }, walk_arc},
+      {"ZOO chain looping back",
+       [] {
+         std::string z = testing::zoo_archive(kMembers);
+         z[34 + 6] = 34;  // the first entry's next offset points at itself
+         z[34 + 7] = z[34 + 8] = z[34 + 9] = 0;
+         return z;
+       },
+       walk_zoo},
+      {"ZOO without its tag", [] { return testing::zoo_archive(kMembers).substr(0, 21); }, walk_zoo},
+      {"LBR without a directory entry", [] { return std::string(128, 'x'); }, walk_lbr},
+      {"LBR directory longer than the file", [] { return testing::lbr_archive(kMembers).substr(0, 100); }, walk_lbr},
+      {"ZIP with garbage", [] { return std::string("PK\x03\x04") + std::string(40, '\xFF'); }, list_with_libarchive},
+      {"empty file", [] { return std::string(); }, walk_zoo},
+  };
+  for (const Damage& d : damages) {
+    const std::string archive = d.build();
+    MemoryBytes in(bytes_of(archive));
+    ArchiveListing listing;
+    std::string error;
+    EXPECT_FALSE(d.read(in, listing, error)) << d.what;
+    EXPECT_TRUE(listing.members.empty()) << d.what;
+    EXPECT_FALSE(error.empty()) << d.what;
+  }
+}
+
+TEST(ArchiveMembers, ShortNamesCommentsAndTimes) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  std::vector<FixtureMember> members = {
+      {"src/Main Program.c", "int main;", dos_date(13, 1, 1), dos_time(12, 0, 0), "the main program"},
+      {"UTIL.H", "", dos_date(13, 1, 2), dos_time(8, 0, 0), ""},
+  };
+  const std::string archive = testing::zip_archive(members, "sources of the\r\nproject");
+  struct Case {
+    MemberOptions options;
+    const char* first_comment;
+    const char* file_comment;
+  };
+  const Case cases[] = {
+      {{false, true}, "src/Main Program.c", ""},
+      {{true, true}, "the main program", "sources of the\r\nproject"},
+      {{false, false}, "", ""},
+  };
+  for (const Case& c : cases) {
+    MemoryBytes in(bytes_of(archive));
+    IndexedFile file;
+    ScanLog log;
+    add_members(archive_type_of("ZIP"), in, c.options, file, log, "X.ZIP");
+    ASSERT_EQ(file.members.size(), 2u);
+    EXPECT_EQ(file.members[0].name, "MAINPR~1");
+    EXPECT_EQ(file.members[0].ext, "C");
+    EXPECT_EQ(file.members[0].comment, c.first_comment);
+    EXPECT_EQ(file.members[1].name, "UTIL");
+    EXPECT_EQ(file.members[1].comment, "");
+    EXPECT_EQ(file.members[1].date, dos_date(13, 1, 2));
+    EXPECT_EQ(file.members[1].time, dos_time(8, 0, 0));
+    EXPECT_EQ(file.comment, c.file_comment);
+    EXPECT_TRUE(log.warnings.empty());
+  }
+}
+
+TEST(ArchiveMembers, DamagedArchiveIsAPlainFileWithAWarning) {
+  const std::string archive = testing::arc_archive(kMembers).substr(0, 40);
+  MemoryBytes in(bytes_of(archive));
+  IndexedFile file;
+  ScanLog log;
+  add_members(archive_type_of("ARC"), in, {}, file, log, "/disk/OLD.ARC");
+  EXPECT_TRUE(file.members.empty());
+  ASSERT_EQ(log.warnings.size(), 1u);
+  EXPECT_NE(log.warnings[0].find("/disk/OLD.ARC: damaged or unreadable archive"), std::string::npos);
+}
+
+TEST(ArchiveMembers, PkaThatIsReallyAZip) {
+  const std::string archive = testing::zip_archive(kMembers);
+  MemoryBytes in(bytes_of(archive));
+  IndexedFile file;
+  ScanLog log;
+  add_members(archive_type_of("PKA"), in, {}, file, log, "X.PKA");
+  EXPECT_EQ(file.members.size(), 2u);
+}
+
+TEST(ArchiveMembers, TypesInConfigurationOrder) {
+  const char* order[] = {"ARC", "ARK", "LBR", "LZH", "LZS", "PAK", "PKA", "ZIP", "ZOO"};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(archive_type_of(order[i]), i);
+  EXPECT_EQ(archive_type_of("TXT"), -1);
+}
+
+}  // namespace
+}  // namespace vlr::index

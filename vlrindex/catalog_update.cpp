@@ -1,0 +1,246 @@
+#include "vlrindex/catalog_update.h"
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "vlrindex/clamp.h"
+
+namespace vlr::index {
+namespace {
+
+constexpr std::uint16_t kNone = 0xFFFF;
+
+struct Notes {
+  std::string comment, category;
+};
+
+std::string dos_name(const char* name, const char* ext) { return *ext ? std::string(name) + "." + ext : name; }
+
+std::string dir_of(const CatalogFile& c, std::uint16_t subdir) {
+  if (subdir == 0) return "";
+  const char* name = c.subdirs[subdir].name;
+  return name ? name : "";
+}
+
+std::string file_key(const std::string& dir, const std::string& name) { return dir + "\\" + name; }
+std::string member_key(const std::string& archive, const std::string& name) { return archive + "|" + name; }
+std::string id_key(const std::string& dir) { return dir + "\\.ID"; }
+
+bool is_id_entry(const FileRecord& f) { return f.name[0] == '\0' && std::strcmp(f.ext, "ID") == 0; }
+
+// The comments and categories of an old volume's records by key, and the
+// keys of its files.
+struct OldVolume {
+  std::map<std::string, Notes> notes;
+  std::set<std::string> files;
+};
+
+OldVolume old_volume(const CatalogFile& c, int v) {
+  OldVolume old;
+  for (std::size_t i = 0; i < c.files.size(); ++i) {
+    const FileRecord& f = c.files[i];
+    if (f.volume_number() != v) continue;
+    std::string key;
+    if (f.is_member()) {
+      const FileRecord& a = c.files[f.subdir];
+      key = member_key(file_key(dir_of(c, a.subdir), dos_name(a.name, a.ext)), dos_name(f.name, f.ext));
+    } else if (is_id_entry(f)) {
+      key = id_key(dir_of(c, f.subdir));
+    } else {
+      key = file_key(dir_of(c, f.subdir), dos_name(f.name, f.ext));
+      old.files.insert(key);
+    }
+    if (f.comment || f.category) old.notes[key] = {f.comment ? f.comment : "", f.category ? f.category : ""};
+  }
+  return old;
+}
+
+class Builder {
+ public:
+  Builder(CatalogFile& out, const AddOptions& options, const OldVolume* old, AddCounts& counts)
+      : out_(out), options_(options), old_(old), counts_(counts) {}
+
+  // The keys of the files of the new volume.
+  const std::set<std::string>& seen() const { return seen_; }
+
+  void volume(const IndexedVolume& v, std::uint16_t number) {
+    VolumeRecord r;
+    std::memcpy(r.name, v.label.data(), std::min<std::size_t>(v.label.size(), 11));
+    r.total_bytes = v.total;
+    r.free_bytes = v.free;
+    r.files = clamp_count(v.file_count());
+    r.subdirs = clamp_count(v.dirs.empty() ? 0 : v.dirs.size() - 1);
+    r.date = options_.date_indexed;
+    r.bootable = v.bootable;
+    out_.volumes.push_back(r);
+
+    std::vector<std::uint16_t> subdir_of(v.dirs.size(), 0);
+    for (std::size_t d = 1; d < v.dirs.size(); ++d) {
+      subdir_of[d] = static_cast<std::uint16_t>(std::min<std::size_t>(out_.subdirs.size(), kNone));
+      out_.subdirs.push_back({number, out_.keep(v.dirs[d].path)});
+    }
+    for (std::size_t d = 0; d < v.dirs.size(); ++d) {
+      const IndexedDir& dir = v.dirs[d];
+      const std::uint16_t sub = subdir_of[d];
+      const std::optional<Notes> id = carried(id_key(dir.path));
+      const bool disk_note = d == 0 && !options_.disk_comment.empty();
+      if (options_.id_entries || id || disk_note) {
+        FileRecord e = record("", "ID", number, sub);
+        if (disk_note) {
+          e.comment = out_.keep(catalog_text(options_.disk_comment));
+          if (id) e.category = out_.keep(id->category);
+        } else if (id) {
+          e.comment = out_.keep(id->comment);
+          e.category = out_.keep(id->category);
+        }
+        out_.files.push_back(e);
+      }
+      for (const IndexedFile& f : dir.files) file(f, dir.path, number, sub);
+    }
+  }
+
+ private:
+  std::optional<Notes> carried(const std::string& key) {
+    if (!old_) return std::nullopt;
+    auto it = old_->notes.find(key);
+    if (it == old_->notes.end()) return std::nullopt;
+    ++counts_.carried;
+    return it->second;
+  }
+
+  FileRecord record(const std::string& name, const std::string& ext, std::uint16_t volume, std::uint16_t subdir) {
+    FileRecord r;
+    std::strncpy(r.name, name.c_str(), 8);
+    std::strncpy(r.ext, ext.c_str(), 3);
+    r.volume = volume;
+    r.subdir = subdir;
+    return r;
+  }
+
+  void notes(FileRecord& r, const std::string& key, const std::string& comment) {
+    if (std::optional<Notes> n = carried(key)) {
+      r.comment = out_.keep(n->comment);
+      r.category = out_.keep(n->category);
+    }
+    if (!r.comment && !r.category) r.comment = out_.keep(catalog_text(comment));
+    if (!r.category) r.category = out_.keep(catalog_text(options_.category));
+  }
+
+  template <typename Entry>
+  FileRecord entry(const Entry& e, std::uint16_t volume, std::uint16_t subdir) {
+    FileRecord r = record(e.name, e.ext, volume, subdir);
+    r.date = e.date;
+    r.time = e.time;
+    r.size = e.size;
+    return r;
+  }
+
+  void file(const IndexedFile& f, const std::string& dir, std::uint16_t number, std::uint16_t sub) {
+    const std::string name = f.ext.empty() ? f.name : f.name + "." + f.ext;
+    const std::string key = file_key(dir, name);
+    if (old_ && old_->files.count(key))
+      ++counts_.kept;
+    else
+      ++counts_.added;
+    seen_.insert(key);
+    FileRecord r = entry(f, number, sub);
+    notes(r, key, f.comment);
+    const std::uint16_t archive = static_cast<std::uint16_t>(std::min<std::size_t>(out_.files.size(), kNone));
+    out_.files.push_back(r);
+    for (const IndexedMember& m : f.members) {
+      FileRecord mr = entry(m, static_cast<std::uint16_t>(number | kArchiveMemberBit), archive);
+      notes(mr, member_key(key, m.ext.empty() ? m.name : m.name + "." + m.ext), m.comment);
+      out_.files.push_back(mr);
+    }
+  }
+
+  CatalogFile& out_;
+  const AddOptions& options_;
+  const OldVolume* old_;
+  AddCounts& counts_;
+  std::set<std::string> seen_;
+};
+
+const char* too_many(const CatalogFile& c) {
+  if (c.volumes.size() > kMaxCatalogCount) return "disks";
+  if (c.subdirs.size() > kMaxCatalogCount) return "subdirectories";
+  if (c.files.size() > kMaxCatalogCount) return "files";
+  return nullptr;
+}
+
+}  // namespace
+
+std::string catalog_text(std::string_view text) {
+  std::string out;
+  for (char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+  const std::size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out.substr(first);
+}
+
+int find_volume(const CatalogFile& catalog, const std::string& label) {
+  for (std::size_t i = 0; i < catalog.volumes.size(); ++i)
+    if (label == catalog.volumes[i].name) return static_cast<int>(i);
+  return -1;
+}
+
+bool add_volume(const CatalogFile& old, const IndexedVolume& volume, int replace, const AddOptions& options,
+                CatalogFile& out, AddCounts& counts, std::string& error) {
+  out = CatalogFile();
+  out.volumes.reserve(old.volumes.size() + 1);
+  counts = {};
+  const std::size_t nv = replace < 0 ? old.volumes.size() + 1 : old.volumes.size();
+  OldVolume previous;
+  if (replace >= 0) previous = old_volume(old, replace);
+  Builder build(out, options, replace >= 0 ? &previous : nullptr, counts);
+
+  // Where each old record went; members and subdirectory words are fixed
+  // once every record has its new number.
+  std::vector<std::uint16_t> subdir_map(old.subdirs.size(), 0);
+  std::vector<std::uint16_t> file_map(old.files.size(), 0);
+  std::vector<std::size_t> copied_from;  // per output record: old index + 1, or 0
+  std::vector<std::vector<std::size_t>> files_of(old.volumes.size());
+  for (std::size_t i = 0; i < old.files.size(); ++i) files_of[old.files[i].volume_number()].push_back(i);
+  for (std::size_t v = 0; v < nv; ++v) {
+    const auto number = static_cast<std::uint16_t>(std::min<std::size_t>(v, kNone));
+    if (static_cast<int>(v) == replace || v == old.volumes.size()) {
+      build.volume(volume, number);
+      copied_from.resize(out.files.size(), 0);
+      continue;
+    }
+    out.volumes.push_back(old.volumes[v]);
+    for (std::size_t s = 1; s < old.subdirs.size(); ++s) {
+      if (old.subdirs[s].owner != v) continue;
+      subdir_map[s] = static_cast<std::uint16_t>(std::min<std::size_t>(out.subdirs.size(), kNone));
+      out.subdirs.push_back({number, out.keep(old.subdirs[s].name ? old.subdirs[s].name : "")});
+    }
+    for (std::size_t i : files_of[v]) {
+      const FileRecord& f = old.files[i];
+      file_map[i] = static_cast<std::uint16_t>(std::min<std::size_t>(out.files.size(), kNone));
+      FileRecord r = f;
+      r.volume = static_cast<std::uint16_t>(number | (f.volume & kArchiveMemberBit));
+      r.comment = f.comment ? out.keep(f.comment) : nullptr;
+      r.category = f.category ? out.keep(f.category) : nullptr;
+      out.files.push_back(r);
+      copied_from.push_back(i + 1);
+    }
+  }
+  for (std::size_t k = 0; k < out.files.size(); ++k) {
+    if (copied_from[k] == 0) continue;
+    FileRecord& r = out.files[k];
+    const FileRecord& f = old.files[copied_from[k] - 1];
+    r.subdir = f.is_member() ? file_map[f.subdir] : subdir_map[f.subdir];
+  }
+  for (const std::string& key : previous.files)
+    if (!build.seen().count(key)) ++counts.removed;
+  if (const char* kind = too_many(out)) {
+    error = "Adding " + volume.label + " would take the catalog past 65534 " + kind;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vlr::index

@@ -1,0 +1,29 @@
+// A host directory as a volume: a mounted floppy, CD or USB stick, or any
+// folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vlrindex/scan.h"
+
+namespace vlr::index {
+
+class HostTree : public SourceTree {
+ public:
+  explicit HostTree(std::string root);
+  std::uint64_t root() const override { return 0; }
+  bool list(std::uint64_t dir, std::vector<SourceEntry>& out, std::string& error) override;
+  std::unique_ptr<ByteSource> open(const SourceEntry& file) override;
+  std::string where(std::uint64_t node) const override { return paths_[node]; }
+
+ private:
+  std::vector<std::string> paths_;  // node -> host path; 0 is the root
+};
+
+// Label, total and free bytes of the file system holding `path`, and its
+// tree. The label is `label` when given, else the directory's own name.
+bool scan_host_directory(const std::string& path, const std::string& label, const ScanOptions& options,
+                         IndexedVolume& volume, ScanLog& log);
+
+}  // namespace vlr::index

@@ -1,0 +1,49 @@
+// VLRINDEX, the suite's own indexer: adds volumes to a catalog, or
+// refreshes them, from directories and disk images.
+#include <cstdio>
+#include <string>
+
+#include "config/startup.h"
+#include "config/usage.h"
+#include "platform/machine.h"
+#include "vlrindex/indexer.h"
+#include "vlrindex/options.h"
+
+namespace {
+
+const vlr::ProgramUsage kUsage{
+    "vlrindex", vlr::kVersionUtilities, "[OPTIONS] SOURCE...",
+    "Adds each SOURCE (a directory, or a FAT or ISO 9660 disk image file) to the\n"
+    "catalog as a volume, or refreshes the volume of the same label.\n"
+    "\n"
+    "  -d, --catalog FILE   catalog file (\"=\": the configuration file's name with .DIR)\n"
+    "  -c, --config FILE    configuration file\n"
+    "  -l, --label TEXT     volume label (default: the image's label or file name,\n"
+    "                       the directory's name)\n"
+    "  -r, --refresh        index a volume whose label is already in the catalog again\n"
+    "  -m, --comment TEXT   the disk's comment\n"
+    "  -t, --category TEXT  a category for every file\n"
+    "      --no-long-names  do not keep long host names as comments\n"
+    "  -b, --batch          ask nothing: every question takes its option or default\n"
+    "                       (also when standard input is not a terminal)\n"
+    "\n"
+    "Exit status: 0 saved, 1 failure (the catalog is left as it was), 2 bad command line.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (vlr::show_usage_or_version(argc, argv, kUsage)) return 0;
+  vlr::index::Options options;
+  std::string error;
+  if (!vlr::index::parse_options(argc, argv, options, error)) {
+    std::fprintf(stderr, "vlrindex: %s\nTry 'vlrindex --help'.\n", error.c_str());
+    return 2;
+  }
+  if (options.help || options.version) {
+    const char* again[] = {argv[0], options.help ? "--help" : "--version"};
+    vlr::show_usage_or_version(2, again, kUsage);
+    return 0;
+  }
+  vlr::platform::boot_host();
+  vlr::platform::exit_program(vlr::index::run_indexer(options));
+}

@@ -1,0 +1,66 @@
+#include "vlrindex/save.h"
+
+#include <cctype>
+
+#include "console/filenames.h"
+#include "platform/machine.h"
+
+namespace vlr::index {
+namespace {
+
+bool copy_file(platform::Stream& from, platform::Stream& to) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const std::size_t got = from.read(buffer, sizeof buffer);
+    if (got > 0 && to.write(buffer, got) != got) return false;
+    if (got < sizeof buffer) return !from.error();
+  }
+}
+
+// DOS names are equal whatever the letter case.
+bool same_name(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
+
+}  // namespace
+
+bool save_catalog(const char* name, const CatalogFile& catalog, bool backup, bool (*last_chance)(),
+                  std::string& error) {
+  platform::DosFs& dos = platform::machine().dos;
+  platform::StreamPtr out = dos.open_replacing(name, platform::OpenMode::write_binary);
+  if (!out) {
+    error = std::string("Unable to open file ") + name + " for output";
+    return false;
+  }
+  if (!write_catalog_file(*out, catalog)) {
+    error = "Error writing file";
+    return false;
+  }
+  if (backup && dos.exists(name)) {
+    char bak[kNameSize];
+    merge_name(".BAK", name, bak);
+    if (same_name(bak, name)) {
+      error = "You don't really want to use .BAK as the file extension do you?";
+      return false;
+    }
+    platform::StreamPtr old = dos.open(name, platform::OpenMode::read_binary);
+    platform::StreamPtr copy = dos.open_replacing(bak, platform::OpenMode::write_binary);
+    if (!old || !copy || !copy_file(*old, *copy) || !copy->close()) {
+      error = std::string("Unable to write ") + bak + ", new file not saved";
+      return false;
+    }
+  }
+  if (last_chance && !last_chance()) {
+    error = "Interrupted, catalog not changed";
+    return false;
+  }
+  if (!out->close()) {
+    error = "Error writing file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vlr::index

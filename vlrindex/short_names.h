@@ -1,0 +1,43 @@
+// Host names as DOS 8.3 names.
+//
+// The names of one directory (or one archive) are mapped together:
+//  1. A name that is a valid 8.3 name once its ASCII letters are upper-cased
+//     keeps that upper-case form ("readme.txt" -> README.TXT). When two such
+//     names meet in one upper-case form, the first in byte order keeps it
+//     and the others are mapped as in 2.
+//  2. Every other name, taken in byte order of the host names, becomes
+//     BASE~N.EXT: leading dots are dropped; EXT is the first three
+//     characters after the last remaining dot, BASE the characters before
+//     it with blanks and dots removed; ASCII letters are upper-cased, the
+//     characters DOS allows in names (digits and ! # $ % & ' ( ) - @ ^ _ `
+//     { } ~) are kept, and any other character (a whole UTF-8 sequence
+//     counts as one) becomes "_". N is the smallest number from 1 whose
+//     name is not yet taken in the directory; BASE is cut so that BASE~N
+//     fits 8 characters. An empty BASE is "_".
+// The same set of names always gives the same mapping, whatever order the
+// host lists them in.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vlr::index {
+
+struct ShortName {
+  std::string name;  // 1 to 8 characters
+  std::string ext;   // 0 to 3 characters
+  bool mapped = false;  // the host name had to change beyond letter case
+};
+
+// result[i] is the short name of names[i].
+std::vector<ShortName> map_short_names(const std::vector<std::string>& names);
+
+// "NAME.EXT" or "NAME".
+std::string dos_name(const ShortName& name);
+
+// An 11-character volume label (blank-padded) from free text: letters
+// upper-cased, characters a label cannot hold become "_", cut to 11.
+std::string volume_label(std::string_view text);
+
+}  // namespace vlr::index
