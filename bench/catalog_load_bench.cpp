@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,11 +87,26 @@ void write_configuration() {
   out->close();
 }
 
+// A directory of the benchmark's own, removed when the benchmark ends
+// (forked children leave with _exit and do not remove it).
+struct OwnDirectory {
+  std::filesystem::path path;
+  OwnDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vlr-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    path = pattern;
+  }
+  ~OwnDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 // The directory holding BIG.DIR and BIG.CNF, written once.
 const std::string& data_dir() {
+  static const OwnDirectory own;
   static const std::string dir = [] {
-    std::string d = (std::filesystem::temp_directory_path() / "vlr_bench_catalog").string();
-    std::filesystem::create_directories(d);
+    const std::string d = own.path.string();
     boot(d);
     write_catalog();
     write_configuration();
