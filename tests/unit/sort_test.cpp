@@ -35,18 +35,6 @@ void set_keys(std::initializer_list<int> keys) {
   }
 }
 
-struct FileSpec {
-  const char* name = "";
-  const char* ext = "";
-  std::uint16_t volume = 0;
-  std::uint16_t subdir = 0;
-  std::uint16_t date = 0;
-  std::uint16_t time = 0;
-  std::uint32_t size = 0;
-  const char* comment = nullptr;
-  const char* category = nullptr;
-};
-
 // A catalog built in memory: the arrays of the fixture, records added one
 // by one, and the selection index holding every file in catalog order.
 class SortTest : public testing::CatalogTest {
@@ -61,28 +49,24 @@ class SortTest : public testing::CatalogTest {
     catalog.subdir_owner[catalog.ns] = owner;
     return catalog.ns++;
   }
-  std::uint16_t file(const FileSpec& spec) {
+  std::uint16_t file(const char* name, const char* ext = "", std::uint16_t volume = 0, std::uint16_t subdir = 0,
+                     std::uint16_t date = 0, std::uint16_t time = 0) {
     FileRecord& f = catalog.files[catalog.nf];
     f = FileRecord{};
-    std::strncpy(f.name, spec.name, 8);
-    std::strncpy(f.ext, spec.ext, 3);
-    f.volume = spec.volume;
-    f.subdir = spec.subdir;
-    f.date = spec.date;
-    f.time = spec.time;
-    f.size = spec.size;
-    f.comment = spec.comment ? catalog.strings.copy(spec.comment) : nullptr;
-    f.category = spec.category ? catalog.strings.copy(spec.category) : nullptr;
+    std::snprintf(f.name, sizeof f.name, "%s", name);
+    std::snprintf(f.ext, sizeof f.ext, "%s", ext);
+    f.volume = volume;
+    f.subdir = subdir;
+    f.date = date;
+    f.time = time;
     catalog.selection[catalog.nf] = catalog.nf;
     catalog.selected = static_cast<std::uint16_t>(catalog.nf + 1);
     return catalog.nf++;
   }
   std::uint16_t member(std::uint16_t archive, const char* name, const char* ext) {
-    FileSpec spec{name, ext};
-    spec.volume = catalog.files[archive].volume | kArchiveMemberBit;
-    spec.subdir = archive;
-    return file(spec);
+    return file(name, ext, catalog.files[archive].volume | kArchiveMemberBit, archive);
   }
+  FileRecord& at(std::uint16_t number) { return catalog.files[number]; }
 
   int compare(std::uint16_t a, std::uint16_t b) { return compare_files(&a, &b); }
 
@@ -118,18 +102,18 @@ TEST(VolumeNumberIn, ReadsTheFirstRunOfDigits) {
 TEST_F(SortTest, DiskNameThenNewestFirst) {
   const std::uint16_t b = disk("B");
   const std::uint16_t a = disk("A");
-  file({"OLD", "TXT", b, 0, kDate1990, 0});
-  file({"NEW", "TXT", b, 0, kDate1991, 0});
-  file({"LATE", "TXT", b, 0, kDate1991, 5});
-  file({"ONA", "TXT", a, 0, kDate1990, 0});
+  file("OLD", "TXT", b, 0, kDate1990, 0);
+  file("NEW", "TXT", b, 0, kDate1991, 0);
+  file("LATE", "TXT", b, 0, kDate1991, 5);
+  file("ONA", "TXT", a, 0, kDate1990, 0);
   EXPECT_EQ(sorted({3, -7}), (Names{"ONA.TXT", "LATE.TXT", "NEW.TXT", "OLD.TXT"}));
 }
 
 TEST_F(SortTest, DiskNameAsNumberAgainstDiskName) {
   const std::uint16_t d10 = disk("DISK10");
   const std::uint16_t d2 = disk("DISK2");
-  file({"TEN", "", d10});
-  file({"TWO", "", d2});
+  file("TEN", "", d10);
+  file("TWO", "", d2);
   EXPECT_EQ(sorted({4}), (Names{"TWO.", "TEN."}));
   EXPECT_EQ(sorted({3}), (Names{"TEN.", "TWO."}));
   EXPECT_EQ(sorted({-4}), (Names{"TEN.", "TWO."}));
@@ -137,8 +121,8 @@ TEST_F(SortTest, DiskNameAsNumberAgainstDiskName) {
 
 TEST_F(SortTest, FirstKeyZeroLeavesTheSelectionInCatalogOrder) {
   const std::uint16_t d = disk("D");
-  file({"B", "", d});
-  file({"A", "", d});
+  file("B", "", d);
+  file("A", "", d);
   EXPECT_EQ(sorted({0, 1}), (Names{"B.", "A."}));
   EXPECT_FALSE(shown("Sorting..."));
   EXPECT_EQ(sorted({1}), (Names{"A.", "B."}));
@@ -146,36 +130,30 @@ TEST_F(SortTest, FirstKeyZeroLeavesTheSelectionInCatalogOrder) {
 }
 
 TEST_F(SortTest, CategoriesAbsentFirstAscendingAndLastDescendingLetterCaseIgnored) {
-  FileSpec none{"NONE"}, lower{"LOWER"}, upper{"UPPER"}, zed{"ZED"};
-  lower.category = "games";
-  upper.category = "GAMES";
-  zed.category = "Zoo";
-  file(zed);
-  file(upper);
-  file(none);
-  file(lower);
+  at(file("ZED")).category = "Zoo";
+  at(file("UPPER")).category = "GAMES";
+  file("NONE");
+  at(file("LOWER")).category = "games";
   EXPECT_EQ(sorted({8, 1}), (Names{"NONE.", "LOWER.", "UPPER.", "ZED."}));
   EXPECT_EQ(sorted({-8, 1}), (Names{"ZED.", "LOWER.", "UPPER.", "NONE."}));
 }
 
 TEST_F(SortTest, CommentsCompareLikeCategories) {
-  FileSpec a{"A"}, b{"B"}, c{"C"};
-  a.comment = "zip";
-  c.comment = "ALPHA";
-  file(a);
-  file(b);
-  EXPECT_EQ(compare(0, 1), 0);  // no key yet
+  const std::uint16_t a = file("A"), b = file("B"), c = file("C");
+  at(a).comment = "zip";
+  at(c).comment = "ALPHA";
+  EXPECT_EQ(compare(a, b), 0);  // no key yet
   set_keys({9});
-  EXPECT_GT(compare(0, 1), 0);
-  EXPECT_GT(compare(0, file(c)), 0);
-  EXPECT_LT(compare(1, 2), 0);
+  EXPECT_GT(compare(a, b), 0);
+  EXPECT_GT(compare(a, c), 0);
+  EXPECT_LT(compare(b, c), 0);
 }
 
 TEST_F(SortTest, UnnamedEntriesComeFirstInBothDirections) {
   const std::uint16_t d = disk("D");
-  file({"B", "", d});
-  file({"", "ID", d});
-  file({"A", "", d});
+  file("B", "", d);
+  file("", "ID", d);
+  file("A", "", d);
   for (int key : {1, 2, 10, 11}) {
     EXPECT_EQ(sorted({key})[0], ".ID") << key;
     EXPECT_EQ(sorted({-key})[0], ".ID") << key;
@@ -185,11 +163,11 @@ TEST_F(SortTest, UnnamedEntriesComeFirstInBothDirections) {
 
 TEST_F(SortTest, ArchiveFileBeforeItsMembersWithKeysTenElevenOne) {
   const std::uint16_t d = disk("D");
-  file({"ZZ", "TXT", d});
-  const std::uint16_t pkg = file({"PKG", "ZIP", d});
+  file("ZZ", "TXT", d);
+  const std::uint16_t pkg = file("PKG", "ZIP", d);
   member(pkg, "ZETA", "DOC");
   member(pkg, "ALPHA", "EXE");
-  file({"AA", "TXT", d});
+  file("AA", "TXT", d);
   EXPECT_EQ(sorted({10, 11, 1}), (Names{"AA.TXT", "PKG.ZIP", "ALPHA.EXE", "ZETA.DOC", "ZZ.TXT"}));
   // The archive stays in front of its members whatever the directions.
   EXPECT_EQ(sorted({-10, -11, -1}), (Names{"ZZ.TXT", "PKG.ZIP", "ZETA.DOC", "ALPHA.EXE", "AA.TXT"}));
@@ -203,36 +181,35 @@ TEST_F(SortTest, MembersTakeDiskAndSubdirectoryFromTheirArchive) {
   const std::uint16_t d2 = disk("DISK2");
   subdir("\\AAA", d1);  // the archive's file number names this one
   const std::uint16_t games = subdir("\\GAMES", d2);
-  file({"ROOTFILE", "", d1, 0});
-  const std::uint16_t arc = file({"ARC", "ZIP", d2, games});
+  file("ROOTFILE", "", d1, 0);
+  const std::uint16_t arc = file("ARC", "ZIP", d2, games);
   member(arc, "INSIDE", "");
-  file({"FIRST", "", d2, 0});
+  file("FIRST", "", d2, 0);
   // Root sorts before every name with a leading backslash.
   EXPECT_EQ(sorted({5, 1}), (Names{"FIRST.", "ROOTFILE.", "ARC.ZIP", "INSIDE."}));
   EXPECT_EQ(sorted({-3, 1}), (Names{"ARC.ZIP", "FIRST.", "INSIDE.", "ROOTFILE."}));
 }
 
 TEST_F(SortTest, SizesDatesAndTimesCompareUnsigned) {
-  FileSpec small{"SMALL"}, huge{"HUGE"}, now{"NOW"}, later{"LATER"};
-  small.size = 1000;
-  huge.size = 3'000'000'000u;  // above 2 GB
-  now.date = kDate1990;
-  later.date = (70 << 9) | (1 << 5) | 1;  // 2050: the date word's top bit set
-  const std::uint16_t s = file(small), h = file(huge), n = file(now), l = file(later);
+  const std::uint16_t s = file("SMALL"), h = file("HUGE"), n = file("NOW"), l = file("LATER");
+  at(s).size = 1000;
+  at(h).size = 3'000'000'000u;  // above 2 GB
+  at(n).date = kDate1990;
+  at(l).date = (70 << 9) | (1 << 5) | 1;  // 2050: the date word's top bit set
   set_keys({6});
   EXPECT_LT(compare(s, h), 0);
   set_keys({-6});
   EXPECT_GT(compare(s, h), 0);
   set_keys({7});
   EXPECT_LT(compare(n, l), 0);
-  catalog.files[n].time = 0xF000;  // 30:00:00 would be a negative word
-  catalog.files[l].date = kDate1990;
+  at(n).time = 0x8000;  // 16:00:00: the time word's top bit set
+  at(l).date = kDate1990;
   EXPECT_GT(compare(n, l), 0);
 }
 
 TEST_F(SortTest, LaterZeroKeysArePassedOverAndEqualFilesCompareEqual) {
-  file({"SAME", "A"});
-  file({"SAME", "B"});
+  file("SAME", "A");
+  file("SAME", "B");
   set_keys({1, 0, 2});
   EXPECT_LT(compare(0, 1), 0);
   set_keys({1, 0});
@@ -243,10 +220,10 @@ TEST_F(SortTest, DiskUnderTestFirstAndBothOnItEndsTheComparison) {
   const std::uint16_t other = disk("OTHER");
   const std::uint16_t tested = disk("TESTED");
   backup_check = {true, tested};
-  const std::uint16_t a = file({"A", "", other});
-  const std::uint16_t b = file({"B", "", tested});
-  const std::uint16_t c = file({"C", "", tested});
-  const std::uint16_t z = file({"Z", "", other});
+  const std::uint16_t a = file("A", "", other);
+  const std::uint16_t b = file("B", "", tested);
+  const std::uint16_t c = file("C", "", tested);
+  const std::uint16_t z = file("Z", "", other);
   set_keys({12, 1});
   EXPECT_GT(compare(a, b), 0);
   EXPECT_LT(compare(b, a), 0);
@@ -256,10 +233,10 @@ TEST_F(SortTest, DiskUnderTestFirstAndBothOnItEndsTheComparison) {
   // first, the others newest first.
   catalog.nf = 0;
   catalog.selected = 0;
-  file({"X", "", other, 0, kDate1990});
-  file({"X", "", other, 0, kDate1991});
-  file({"X", "", tested, 0, kDate1990});
-  file({"W", "", other});
+  file("X", "", other, 0, kDate1990);
+  file("X", "", other, 0, kDate1991);
+  file("X", "", tested, 0, kDate1990);
+  file("W", "", other);
   set_keys({1, 2, 12, -7});
   sort_files(kSortAsSet);
   EXPECT_EQ(std::vector<std::uint16_t>(catalog.selection.get(), catalog.selection.get() + 4),
@@ -268,16 +245,13 @@ TEST_F(SortTest, DiskUnderTestFirstAndBothOnItEndsTheComparison) {
 
 TEST_F(SortTest, NumbersOutsideTheArraysCompareAsEmpty) {
   const std::uint16_t d = disk("DISK1");
-  const std::uint16_t lost_subdir = file({"LOST", "", d, 900});
-  const std::uint16_t rooted = file({"ROOTED", "", d, 0});
+  const std::uint16_t lost_subdir = file("LOST", "", d, 900);
+  const std::uint16_t rooted = file("ROOTED", "", d, 0);
   set_keys({5});
   EXPECT_LT(compare(lost_subdir, rooted), 0);
 
-  FileSpec orphan{"ZORPHAN"};
-  orphan.volume = d | kArchiveMemberBit;
-  orphan.subdir = 2999;  // no such file
-  const std::uint16_t o = file(orphan);
-  const std::uint16_t bad_disk = file({"BADDISK", "", 0x7FFF});
+  const std::uint16_t o = file("ZORPHAN", "", d | kArchiveMemberBit, 2999);  // no such archive
+  const std::uint16_t bad_disk = file("BADDISK", "", 0x7FFF);
   set_keys({3});
   EXPECT_EQ(compare(o, rooted), 0);  // the member's own disk
   EXPECT_LT(compare(bad_disk, rooted), 0);
@@ -292,9 +266,9 @@ TEST_F(SortTest, NumbersOutsideTheArraysCompareAsEmpty) {
 TEST_F(SortTest, GroupingTestFollowsTheKeysInForce) {
   const std::uint16_t d1 = disk("DISK1");
   const std::uint16_t d2 = disk("DISK2");
-  const std::uint16_t a = file({"A", "", d1});
-  const std::uint16_t b = file({"B", "", d1});
-  const std::uint16_t c = file({"C", "", d2});
+  const std::uint16_t a = file("A", "", d1);
+  const std::uint16_t b = file("B", "", d1);
+  const std::uint16_t c = file("C", "", d2);
   set_keys({3, 1});
   EXPECT_EQ(starts_group(-1, a), 0);
   EXPECT_EQ(starts_group(a, b), 1);
@@ -376,8 +350,8 @@ class SortQuestionTest : public SortTest {
   void SetUp() override {
     SortTest::SetUp();
     const std::uint16_t d = disk("D");
-    file({"B", "TXT", d, 0, kDate1990});
-    file({"A", "DOC", d, 0, kDate1991});
+    file("B", "TXT", d, 0, kDate1990);
+    file("A", "DOC", d, 0, kDate1991);
   }
   int rows_reading(const std::string& text) const {
     int n = 0;
