@@ -113,7 +113,7 @@ class Comparison {
 
   Outcome by_key(std::uint16_t key, int direction);
   Outcome by_name(std::uint16_t key, int direction);
-  // Whether one file is an archive file and the other one of its members.
+  // -1 when A is the archive file of member B, 1 the other way round, else 0.
   int archive_before_members() const;
 
   std::uint16_t a_number_;
