@@ -14,6 +14,7 @@ void free_catalog_strings() {
     catalog.files[i].category = nullptr;
   }
   catalog.strings.clear();
+  catalog.selected = 0;
   catalog.nf = 0;
   catalog.nv = 0;
   catalog.ns = 0;

@@ -68,6 +68,7 @@ struct CatalogState {
   std::unique_ptr<std::uint16_t[]> subdir_owner;
   std::unique_ptr<FileRecord[]> files;
   std::unique_ptr<std::uint16_t[]> selection;  // file numbers
+  std::uint16_t selected = 0;                  // the count of the last file selection
   std::uint16_t disk_capacity = 0;
   std::uint16_t subdir_capacity = 0;
   std::uint16_t file_capacity = 0;

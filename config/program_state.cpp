@@ -2,6 +2,7 @@
 
 #include "base/settings.h"
 #include "catalog/catalog.h"
+#include "catalog/sort.h"
 #include "config/startup.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
@@ -23,6 +24,8 @@ void reset_program_state() {
   reset_menus();
   shell = ShellState{};
   catalog = CatalogState{};
+  sort_keys = SortKeyList{};
+  backup_check = BackupCheck{};
   today = TodayDate{};
 }
 

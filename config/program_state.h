@@ -1,7 +1,8 @@
 // The program-wide state of the suite lives in one instance each of a few
 // structs: the machine's (platform), the settings, the screen, keyboard,
-// line editor, dialogue, menus, shell, catalog and today's date. This
-// resets all of them to their values at program start.
+// line editor, dialogue, menus, shell, catalog, sort keys, backup check
+// and today's date. This resets all of them to their values at program
+// start.
 #pragma once
 
 namespace vlr {

@@ -1,0 +1,118 @@
+// qsort of a selection of 32767 files under the file comparison with twelve
+// keys (the most the question takes), and with the file name alone for
+// reference. The catalog is built in memory: 300 disks, 3000
+// subdirectories, every tenth file an archive with five members, comments
+// and categories from small sets so that the first keys tie often and the
+// comparison goes deep. Each iteration sorts the selection in catalog
+// order; the counters give the comparisons of one sort and their cost.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/sort.h"
+
+namespace {
+
+constexpr std::uint16_t kFiles = 32767;
+constexpr std::uint16_t kSubdirs = 3000;
+constexpr std::uint16_t kDisks = 300;
+
+const char* const kComments[] = {"installed from the original disks", "backup copy", "Needs a newer version",
+                                 "shareware, registered", "source and documentation"};
+const char* const kCategories[] = {"GAMES", "utils", "Text", "GRAPHICS"};
+
+void build_catalog() {
+  using vlr::catalog;
+  catalog = vlr::CatalogState{};
+  catalog.files = std::make_unique<vlr::FileRecord[]>(kFiles);
+  catalog.selection = std::make_unique<std::uint16_t[]>(kFiles);
+  catalog.subdir_names = std::make_unique<const char*[]>(kSubdirs);
+  catalog.subdir_owner = std::make_unique<std::uint16_t[]>(kSubdirs);
+  catalog.volumes = std::make_unique<vlr::VolumeRecord[]>(kDisks);
+  catalog.file_capacity = kFiles;
+  catalog.subdir_capacity = kSubdirs;
+  catalog.disk_capacity = kDisks;
+  for (int v = 0; v < kDisks; ++v) std::snprintf(catalog.volumes[v].name, 12, "DISK%-7d", v);
+  catalog.nv = kDisks;
+  catalog.subdir_names[0] = catalog.strings.copy("Root");
+  for (int s = 1; s < kSubdirs; ++s) {
+    catalog.subdir_names[s] = catalog.strings.copy(("\\DIR" + std::to_string(s % 97)).c_str());
+    catalog.subdir_owner[s] = static_cast<std::uint16_t>(s % kDisks);
+  }
+  catalog.ns = kSubdirs;
+  int archive = -1;
+  for (int f = 0; f < kFiles; ++f) {
+    vlr::FileRecord& rec = catalog.files[f];
+    const int s = f / 11 % kSubdirs;
+    std::snprintf(rec.name, sizeof rec.name, "F%d", f * 7919 % 2000);
+    std::snprintf(rec.ext, sizeof rec.ext, "%s", f % 10 == 0 ? "ZIP" : "TXT");
+    rec.date = static_cast<std::uint16_t>((f % 12) << 9 | 1 << 5 | 1);
+    rec.time = static_cast<std::uint16_t>(f % 4000);
+    rec.size = static_cast<std::uint32_t>(f % 500) * 1024;
+    rec.volume = catalog.subdir_owner[s];
+    rec.subdir = static_cast<std::uint16_t>(s);
+    if (f % 10 == 0) archive = f;
+    if (f % 10 >= 1 && f % 10 <= 5 && archive >= 0) {
+      rec.volume |= vlr::kArchiveMemberBit;
+      rec.subdir = static_cast<std::uint16_t>(archive);
+    }
+    if (f % 3) rec.comment = kComments[f % 5];
+    if (f % 4) rec.category = kCategories[f % 4];
+  }
+  catalog.nf = kFiles;
+  catalog.selected = kFiles;
+}
+
+void set_keys(std::initializer_list<int> keys) {
+  vlr::sort_keys = vlr::SortKeyList{};
+  for (int k : keys) {
+    vlr::sort_keys.keys[vlr::sort_keys.count] = static_cast<std::uint16_t>(k < 0 ? -k : k);
+    vlr::sort_keys.directions[vlr::sort_keys.count] = static_cast<std::int16_t>(k < 0 ? -1 : 1);
+    ++vlr::sort_keys.count;
+  }
+}
+
+long comparisons = 0;
+std::int16_t counted(const std::uint16_t* a, const std::uint16_t* b) {
+  ++comparisons;
+  return vlr::compare_files(a, b);
+}
+
+void run_sort(benchmark::State& state) {
+  std::vector<std::uint16_t> catalog_order(kFiles);
+  for (std::uint16_t i = 0; i < kFiles; ++i) catalog_order[i] = i;
+  long total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(catalog_order.begin(), catalog_order.end(), vlr::catalog.selection.get());
+    comparisons = 0;
+    state.ResumeTiming();
+    vlr::qsort(vlr::catalog.selection.get(), kFiles, counted);
+    benchmark::ClobberMemory();
+    total += comparisons;
+  }
+  const double per_sort = static_cast<double>(total) / static_cast<double>(state.iterations());
+  state.counters["comparisons"] = per_sort;
+  state.counters["per_file"] = per_sort / kFiles;
+}
+
+void BM_SortTwelveKeys(benchmark::State& state) {
+  build_catalog();
+  set_keys({8, 9, 4, 3, 5, 10, 11, 1, 2, 6, -7, 0});
+  run_sort(state);
+}
+BENCHMARK(BM_SortTwelveKeys)->Unit(benchmark::kMillisecond);
+
+void BM_SortByName(benchmark::State& state) {
+  build_catalog();
+  set_keys({1});
+  run_sort(state);
+}
+BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond);
+
+}  // namespace
