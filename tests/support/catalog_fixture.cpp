@@ -10,6 +10,32 @@
 
 namespace vlr::testing {
 
+bool size_catalog_arrays(std::uint16_t files, std::uint16_t subdirs, std::uint16_t disks) {
+  settings.word(kWordMaxFiles) = files;
+  settings.word(kWordMaxSubdirs) = subdirs;
+  settings.word(kWordMaxDisks) = disks;
+  catalog = CatalogState{};
+  catalog.files = std::make_unique<FileRecord[]>(files);
+  catalog.selection = std::make_unique<std::uint16_t[]>(files);
+  catalog.subdir_names = std::make_unique<const char*[]>(subdirs);
+  catalog.subdir_owner = std::make_unique<std::uint16_t[]>(subdirs);
+  catalog.volumes = std::make_unique<VolumeRecord[]>(disks);
+  catalog.file_capacity = files;
+  catalog.subdir_capacity = subdirs;
+  catalog.disk_capacity = disks;
+  catalog.old_max_files = files;
+  catalog.old_max_subdirs = subdirs;
+  catalog.old_max_disks = disks;
+  return make_root_entry();
+}
+
+std::uint16_t load_catalog_file(const std::string& dos_name) {
+  std::strncpy(catalog.name, dos_name.c_str(), sizeof catalog.name - 1);
+  catalog.name_given = true;
+  std::uint16_t how = 0;
+  return getvlr(how);
+}
+
 void CatalogTest::SetUp() {
   VirtualPcTest::SetUp();
   std::string pattern = (std::filesystem::temp_directory_path() / "vlrcatXXXXXX").string();
@@ -27,31 +53,10 @@ void CatalogTest::TearDown() {
 std::string CatalogTest::host(const std::string& file) const { return dir_ + "/" + file; }
 
 void CatalogTest::size_arrays(std::uint16_t files, std::uint16_t subdirs, std::uint16_t disks) {
-  settings.word(kWordMaxFiles) = files;
-  settings.word(kWordMaxSubdirs) = subdirs;
-  settings.word(kWordMaxDisks) = disks;
-  catalog = CatalogState{};
-  catalog.files = std::make_unique<FileRecord[]>(files);
-  catalog.selection = std::make_unique<std::uint16_t[]>(files);
-  catalog.subdir_names = std::make_unique<const char*[]>(subdirs);
-  catalog.subdir_owner = std::make_unique<std::uint16_t[]>(subdirs);
-  catalog.volumes = std::make_unique<VolumeRecord[]>(disks);
-  catalog.file_capacity = files;
-  catalog.subdir_capacity = subdirs;
-  catalog.disk_capacity = disks;
-  catalog.old_max_files = files;
-  catalog.old_max_subdirs = subdirs;
-  catalog.old_max_disks = disks;
-  ASSERT_TRUE(make_root_entry());
+  ASSERT_TRUE(size_catalog_arrays(files, subdirs, disks));
 }
 
-std::uint16_t CatalogTest::load(const std::string& file) {
-  std::string name = "C:\\" + file;
-  std::strncpy(catalog.name, name.c_str(), sizeof catalog.name - 1);
-  catalog.name_given = true;
-  std::uint16_t how = 0;
-  return getvlr(how);
-}
+std::uint16_t CatalogTest::load(const std::string& file) { return load_catalog_file("C:\\" + file); }
 
 int CatalogTest::find_row(const std::string& text) const {
   for (int r = 0; r < platform::TextPage::kRows; ++r)

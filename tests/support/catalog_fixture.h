@@ -9,6 +9,14 @@
 
 namespace vlr::testing {
 
+// Sets the three limits and allocates the catalog arrays with those
+// capacities, as the start-up configuration step does, holding the empty
+// catalog with its root entry; false when the root entry could not be made.
+bool size_catalog_arrays(std::uint16_t files, std::uint16_t subdirs, std::uint16_t disks);
+// Loads the catalog file with that DOS name without the name prompt;
+// getvlr's result.
+std::uint16_t load_catalog_file(const std::string& dos_name);
+
 class CatalogTest : public VirtualPcTest {
  protected:
   void SetUp() override;

@@ -1,0 +1,65 @@
+// The configuration reader on any bytes: getconf reads the input as the
+// configuration file, as the start-up configuration step does. Whatever
+// the bytes, every text setting must stay terminated inside its buffer,
+// and the configuration menus, which show every setting, must draw.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <set>
+
+#include "config/configfile.h"
+#include "config/menus.h"
+#include "base/settings.h"
+#include "console/menu.h"
+#include "fuzz_input.h"
+
+namespace {
+
+using namespace vlr;
+using fuzzing::broken;
+
+template <std::size_t N>
+void check_text(const char (&text)[N]) {
+  if (!std::memchr(text, '\0', N)) broken("text setting unterminated");
+}
+
+void check_settings() {
+  for (int d = 0; d < kDriveCount; ++d) {
+    check_text(settings.drive_root[d]);
+    check_text(settings.drive_pattern[d]);
+  }
+  for (const auto& macro : settings.macros) check_text(macro);
+  check_text(settings.auto_category);
+  check_text(settings.drive_path);
+  check_text(settings.selection_list);
+  check_text(settings.sort_keys);
+  for (const SpecEntry* e = settings.exceptions.get(); e != nullptr; e = e->next.get()) {
+    check_text(e->name);
+    check_text(e->ext);
+  }
+  for (DatePart part : date_order.order)
+    if (part < kDateMonth || part > kDateYear) broken("date order out of range");
+}
+
+// Every item of a menu and of the sub-menus it leads to, each menu once.
+void draw_menus(MenuItem* menu, std::set<const MenuItem*>& drawn) {
+  if (!drawn.insert(menu).second) return;
+  for (int i = 1;; ++i) {
+    draw_item(&menu[i]);
+    if (menu[i].kind == kMenuSubMenu && menu[i].target != nullptr)
+      draw_menus(static_cast<MenuItem*>(menu[i].target), drawn);
+    if (menu[i].last) break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string name = fuzzing::place_input(data, size, "FUZZ.CNF");
+  std::strcpy(config_file.name, name.c_str());
+  getconf(1);
+  check_settings();
+  std::set<const MenuItem*> drawn;
+  draw_menus(primary_config_menu, drawn);
+  return 0;
+}
