@@ -173,10 +173,16 @@ bool write_header(platform::Stream& out, std::uint16_t nv, std::uint16_t ns, std
          write_word(out, ns) && write_word(out, nf);
 }
 
+// The name field is always 11 bytes: a name that ends sooner (or holds a
+// NUL, from a damaged file) is padded with blanks, so the record keeps its
+// length.
 bool write_volume(platform::Stream& out, const VolumeRecord& volume) {
+  char name[kVolumeNameLength];
   const void* end = std::memchr(volume.name, 0, kVolumeNameLength);
-  std::size_t n = end ? static_cast<std::size_t>(static_cast<const char*>(end) - volume.name) : kVolumeNameLength;
-  if (out.write(volume.name, n) != n) return false;
+  const std::size_t n = end ? static_cast<std::size_t>(static_cast<const char*>(end) - volume.name) : kVolumeNameLength;
+  std::memset(name, ' ', sizeof name);
+  std::memcpy(name, volume.name, n);
+  if (out.write(name, sizeof name) != sizeof name) return false;
   std::uint8_t b[kVolumeTailBytes];
   put32(b, volume.total_bytes);
   put32(b + 4, volume.free_bytes);

@@ -204,6 +204,24 @@ TEST_F(FormatTest, RecordsRoundTripAgainstTheLayout) {
   EXPECT_EQ(written(out), b.bytes());
 }
 
+TEST_F(FormatTest, AVolumeNameIsWrittenAsElevenBytesWhateverItHolds) {
+  VolumeRecord v;
+  v.total_bytes = 0x01020304;
+  for (const char* name : {"SHORT", "", "ELEVENCHARS"}) {
+    std::strcpy(v.name, name);
+    platform::StreamPtr out = create();
+    ASSERT_TRUE(write_volume(*out, v));
+    const std::string bytes = written(out);
+    ASSERT_EQ(bytes.size(), 26u) << name;
+    EXPECT_EQ(bytes.substr(0, 11), (std::string(name) + "           ").substr(0, 11));
+    EXPECT_EQ(bytes[11], '\x04');
+  }
+  std::memcpy(v.name, "AB\0CD\0\0\0\0\0\0", 12);  // a NUL inside, as a damaged file can hold
+  platform::StreamPtr out = create();
+  ASSERT_TRUE(write_volume(*out, v));
+  EXPECT_EQ(written(out).size(), 26u);
+}
+
 // Records of every length read through buffers whose reads end anywhere
 // inside them: each record is still seen whole.
 TEST_F(FormatTest, RecordsStraddlingBufferRefills) {
