@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/devices.h"
-#include "platform/dosname.h"
-#include "platform/filestream.h"
+#include "platform/internal/devices.h"
+#include "platform/internal/dosname.h"
+#include "platform/internal/filestream.h"
 #include "platform/services.h"
 
 namespace vlr::platform {

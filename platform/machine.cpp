@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/console_stream.h"
-#include "platform/hostinput.h"
-#include "platform/renderer.h"
-#include "platform/terminal.h"
+#include "platform/internal/console_stream.h"
+#include "platform/internal/flush_pace.h"
+#include "platform/internal/hostinput.h"
+#include "platform/internal/hostmouse.h"
+#include "platform/internal/renderer.h"
+#include "platform/internal/terminal.h"
 
 namespace vlr::platform {
 namespace {
@@ -22,8 +24,13 @@ struct HostDisplay {
   std::optional<Renderer> renderer;
 };
 
-std::unique_ptr<Machine> the_machine;
-HostDisplay host;
+// The running machine and, on the host, its display.
+struct MachineState {
+  std::unique_ptr<Machine> machine;
+  HostDisplay host;
+};
+MachineState state;
+HostDisplay& host = state.host;
 
 void fit_renderer_to_terminal() {
   int rows = 0, cols = 0;
@@ -32,15 +39,15 @@ void fit_renderer_to_terminal() {
 }
 
 Machine& fresh_machine() {
-  the_machine = std::make_unique<Machine>();
-  return *the_machine;
+  state.machine = std::make_unique<Machine>();
+  return *state.machine;
 }
 
 }  // namespace
 
 Machine& machine() {
-  if (!the_machine) boot_virtual();
-  return *the_machine;
+  if (!state.machine) boot_virtual();
+  return *state.machine;
 }
 
 void boot_host() {
@@ -61,7 +68,12 @@ void boot_host() {
 }
 
 void boot_virtual() {
+  // The state kept outside the machine, back at its start.
   set_flush_hook(nullptr);
+  set_break_handler(nullptr);
+  set_console_handover(nullptr, nullptr);
+  device_state = DeviceState{};
+  host_mouse_counters().clear();
   Machine& m = fresh_machine();
   m.dos.configure();
   auto keys = std::make_unique<ScriptedKeys>();
@@ -80,23 +92,24 @@ void boot_virtual() {
 }
 
 void flush_screen() {
-  if (!host.renderer || !the_machine) return;
+  if (!host.renderer || !state.machine) return;
   if (host.terminal.take_redraw() && host.terminal.output_is_terminal()) fit_renderer_to_terminal();
-  host.renderer->render(the_machine->page);
+  host.renderer->render(state.machine->page);
+  restart_flush_interval();
 }
 
 void exit_program(int status) {
-  if (the_machine) {
-    if (the_machine->standard_output) the_machine->standard_output->flush();
-    if (the_machine->mouse) the_machine->mouse->release();
+  if (state.machine) {
+    if (state.machine->standard_output) state.machine->standard_output->flush();
+    if (state.machine->mouse) state.machine->mouse->release();
   }
   flush_screen();
   // The alternate screen goes away with the session; what the program last
   // showed stays readable on the normal screen, as it would under DOS.
-  const bool leave_text = the_machine && host.terminal.entered() && host.terminal.output_is_terminal();
+  const bool leave_text = state.machine && host.terminal.entered() && host.terminal.output_is_terminal();
   host.terminal.restore();
   if (leave_text) {
-    const std::string text = page_as_text(the_machine->page);
+    const std::string text = page_as_text(state.machine->page);
     host.sink->write(text.data(), text.size());
   }
   std::exit(status);

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/devices.h"
+#include "platform/internal/devices.h"
 #include "platform/dosfs.h"
 #include "platform/stream.h"
 #include "support/env_var.h"
