@@ -25,7 +25,7 @@ class SafeSaveTest : public testing::VirtualPcTest {
     VirtualPcTest::SetUp();
     pc().dos.unmap_all();
     pc().dos.map_drive(2, dir.path());
-    std::strcpy(config_name, "VOLARIUM.CNF");
+    std::strcpy(config_file.name, "VOLARIUM.CNF");
   }
   bool shown(const std::string& text) const {
     for (int row = 0; row < platform::TextPage::kRows; ++row)
