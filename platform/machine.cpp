@@ -30,12 +30,11 @@ struct MachineState {
   HostDisplay host;
 };
 MachineState state;
-HostDisplay& host = state.host;
 
 void fit_renderer_to_terminal() {
   int rows = 0, cols = 0;
-  host.terminal.size(rows, cols);
-  host.renderer->resize(rows, cols);
+  state.host.terminal.size(rows, cols);
+  state.host.renderer->resize(rows, cols);
 }
 
 Machine& fresh_machine() {
@@ -52,11 +51,11 @@ Machine& machine() {
 
 void boot_host() {
   Machine& m = fresh_machine();
-  host.terminal.begin(STDIN_FILENO, STDOUT_FILENO);
-  install_terminal_session(&host.terminal);
-  host.sink.emplace(STDOUT_FILENO);
-  const bool tty = host.terminal.output_is_terminal();
-  host.renderer.emplace(*host.sink, tty ? Renderer::Mode::terminal : Renderer::Mode::plain);
+  state.host.terminal.begin(STDIN_FILENO, STDOUT_FILENO);
+  install_terminal_session(&state.host.terminal);
+  state.host.sink.emplace(STDOUT_FILENO);
+  const bool tty = state.host.terminal.output_is_terminal();
+  state.host.renderer.emplace(*state.host.sink, tty ? Renderer::Mode::terminal : Renderer::Mode::plain);
   if (tty) fit_renderer_to_terminal();
   m.dos.configure();
   m.keys = make_host_keys();
@@ -92,9 +91,9 @@ void boot_virtual() {
 }
 
 void flush_screen() {
-  if (!host.renderer || !state.machine) return;
-  if (host.terminal.take_redraw() && host.terminal.output_is_terminal()) fit_renderer_to_terminal();
-  host.renderer->render(state.machine->page);
+  if (!state.host.renderer || !state.machine) return;
+  if (state.host.terminal.take_redraw() && state.host.terminal.output_is_terminal()) fit_renderer_to_terminal();
+  state.host.renderer->render(state.machine->page);
   restart_flush_interval();
 }
 
@@ -106,11 +105,11 @@ void exit_program(int status) {
   flush_screen();
   // The alternate screen goes away with the session; what the program last
   // showed stays readable on the normal screen, as it would under DOS.
-  const bool leave_text = state.machine && host.terminal.entered() && host.terminal.output_is_terminal();
-  host.terminal.restore();
+  const bool leave_text = state.machine && state.host.terminal.entered() && state.host.terminal.output_is_terminal();
+  state.host.terminal.restore();
   if (leave_text) {
     const std::string text = page_as_text(state.machine->page);
-    host.sink->write(text.data(), text.size());
+    state.host.sink->write(text.data(), text.size());
   }
   std::exit(status);
 }
