@@ -7,25 +7,19 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "support/config_writer.h"
-#include "support/pty_runner.h"
-#include "support/scratch_dir.h"
+#include "support/listmakr_fixture.h"
 #include "support/write_trace.h"
 
 namespace vlr::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kListmakr = std::string(VLR_BIN_DIR) + "/listmakr";
-const std::string kMakeSamples = std::string(VLR_BIN_DIR) + "/samples/make_samples";
 
 constexpr const char* kTitle = "Listmakr Main Menu";
 constexpr int kMagenta = 5;
@@ -34,20 +28,11 @@ constexpr int kUseMouseFlag = 29;
 // both of them cover.
 constexpr int kFirstItemRow = 5, kSecondItemRow = 6, kItemCol = 20;
 
-class HostTerminal : public ::testing::Test {
+// LISTMAKR as a shell's job, so that a stop signal stops it.
+class HostTerminal : public ListmakrFixture {
  protected:
-  ScratchDir dir;
-  std::unique_ptr<PtyRunner> program;
+  HostTerminal() { as_job = true; }
 
-  void make_samples() {
-    const std::string command = kMakeSamples + " " + dir.path() + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-  // As a job of a shell, so that a stop signal stops it.
-  void start(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
-    env.insert(env.end(), {{"VLRESCDELAY", "5"}, {"VLRDRIVES", ""}, {"VLRNOPAUSE", "1"}});
-    program = std::make_unique<PtyRunner>(kListmakr, PtyOptions{std::move(args), std::move(env), dir.path(), true});
-  }
   // The main menu on the sample catalog, loaded without a question.
   void start_main_menu(std::vector<std::pair<std::string, std::string>> env = {}) {
     make_samples();

@@ -4,41 +4,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "support/pty_runner.h"
-#include "support/scratch_dir.h"
+#include "support/listmakr_fixture.h"
 
 namespace vlr::testing {
 namespace {
-
-const std::string kListmakr = std::string(VLR_BIN_DIR) + "/listmakr";
-const std::string kMakeSamples = std::string(VLR_BIN_DIR) + "/samples/make_samples";
 
 constexpr const char* kTitle = "Listmakr Main Menu";
 // Far less than a hang, far more than a refusal takes on a loaded machine.
 constexpr PtyRunner::Timeout kDeadline{5000};
 
-class HostileFiles : public ::testing::Test {
+class HostileFiles : public ListmakrFixture {
  protected:
-  ScratchDir dir;
-  std::unique_ptr<PtyRunner> program;
-
-  void make_samples() {
-    const std::string command = kMakeSamples + " " + dir.path() + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
   void make_fifo(const std::string& name) { ASSERT_EQ(::mkfifo(dir.path(name).c_str(), 0644), 0); }
-  void start(std::vector<std::string> args = {}) {
-    std::vector<std::pair<std::string, std::string>> env = {
-        {"VLRESCDELAY", "5"}, {"VLRDRIVES", ""}, {"VLRNOPAUSE", "1"}};
-    program = std::make_unique<PtyRunner>(kListmakr, PtyOptions{std::move(args), std::move(env), dir.path()});
-  }
 };
 
 TEST_F(HostileFiles, FifoAsTheCatalogIsNotFoundAndTheCatalogKept) {

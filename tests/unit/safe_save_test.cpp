@@ -27,11 +27,6 @@ class SafeSaveTest : public testing::VirtualPcTest {
     pc().dos.map_drive(2, dir.path());
     std::strcpy(config_file.name, "VOLARIUM.CNF");
   }
-  bool shown(const std::string& text) const {
-    for (int row = 0; row < platform::TextPage::kRows; ++row)
-      if (row_text(row).find(text) != std::string::npos) return true;
-    return false;
-  }
   fs::perms permissions(const std::string& name) const {
     return fs::status(dir.path(name)).permissions() & fs::perms::all;
   }
