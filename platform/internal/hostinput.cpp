@@ -93,12 +93,7 @@ class HostKeys : public KeyInput {
   // escape delay has passed.
   bool wait(const MouseDriver* mouse) {
     flush_screen();
-    for (;;) {
-      if (decoder_.has_byte() || ended_) break;
-      if (mouse != nullptr && mouse->has_event()) {
-        restart_flush_interval();
-        return false;
-      }
+    while (!decoder_.has_byte() && !ended_ && !(mouse != nullptr && mouse->has_event())) {
       int timeout = decoder_.incomplete() ? remaining_delay() : -1;
       int r = wait_input(timeout);
       if (r < 0) {
@@ -111,7 +106,7 @@ class HostKeys : public KeyInput {
     }
     // What the key causes reaches the terminal whole at the next wait.
     restart_flush_interval();
-    return true;
+    return decoder_.has_byte() || ended_;
   }
 
   // Takes what standard input holds now, without waiting.
