@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/page.h"
-#include "platform/renderer.h"
+#include "platform/internal/renderer.h"
 
 namespace {
 

@@ -62,11 +62,8 @@ int mouse_key_byte() {
   platform::Machine& pc = platform::machine();
   if (!mouse_ready()) return pc.keys->read_wait();
   platform::MouseDriver& driver = *pc.mouse;
-  // The driver's motion call waits a little when nothing moves, so this
-  // loop does not keep a processor busy.
   for (;;) {
-    int byte = pc.keys->read_nowait();
-    if (byte >= 0) return byte;
+    if (pc.keys->wait_key_or_mouse(driver)) return pc.keys->read_wait();
     if (driver.presses(kLeftButton) != 0) return ' ';
     if (driver.presses(kRightButton) != 0) return '\r';
     std::int16_t dx = 0;

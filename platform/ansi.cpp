@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/page.h"
-#include "platform/renderer.h"
+#include "platform/internal/flush_pace.h"
 
 namespace vlr::platform {
 namespace {

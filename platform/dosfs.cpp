@@ -11,9 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/devices.h"
-#include "platform/dosname.h"
-#include "platform/filestream.h"
+#include "platform/internal/devices.h"
+#include "platform/internal/dosname.h"
+#include "platform/internal/filestream.h"
+#include "platform/internal/hostfile.h"
 #include "platform/services.h"
 
 namespace vlr::platform {
@@ -91,18 +92,6 @@ std::string absolute(std::string dir) {
 std::string canonical(const std::string& path) {
   char real[PATH_MAX];
   return ::realpath(path.c_str(), real) ? std::string(real) : path;
-}
-
-const char* fopen_mode(OpenMode mode) {
-  switch (mode) {
-    case OpenMode::read_binary:
-    case OpenMode::read_text: return "rb";
-    case OpenMode::write_binary:
-    case OpenMode::write_text: return "wb";
-    case OpenMode::read_write_binary: return "r+b";
-    case OpenMode::append_text: return "ab";
-  }
-  return "rb";
 }
 
 // Permissions for a new file: what open() would give it under the umask.
@@ -228,8 +217,9 @@ StreamPtr DosFs::open(std::string_view dos_name, OpenMode mode, DosError* err) {
   if (r->is_dir) return set(err, kAccessDenied), nullptr;
   bool must_exist = is_read_mode(mode) || mode == OpenMode::read_write_binary;
   if (must_exist && !r->exists) return set(err, kFileNotFound), nullptr;
-  std::FILE* f = std::fopen(r->path().c_str(), fopen_mode(mode));
-  if (!f) return set(err, from_errno(errno)), nullptr;
+  int e = 0;
+  std::FILE* f = open_regular(r->path(), mode, &e);
+  if (!f) return set(err, from_errno(e)), nullptr;
   set(err, kOk);
   return std::make_unique<FileStream>(f, FileOptions{.text_read = mode == OpenMode::read_text});
 }
@@ -240,15 +230,26 @@ StreamPtr DosFs::open_replacing(std::string_view dos_name, OpenMode mode, DosErr
   std::optional<Resolved> r = resolve(dos_name, err);
   if (!r) return nullptr;
   if (r->is_dir) return set(err, kAccessDenied), nullptr;
-  std::string target = r->path();
-  std::string temp = join(r->dir, "." + r->name + ".XXXXXX");
+  // Through a symbolic link the file it names is replaced; the link stays.
+  const std::string target = follow_links(r->path());
+  if (target.empty()) return set(err, kAccessDenied), nullptr;
+  struct stat st;
+  const bool replacing = ::stat(target.c_str(), &st) == 0;
+  if (replacing && (!S_ISREG(st.st_mode) || !may_write(st, Credential::effective())))
+    return set(err, kAccessDenied), nullptr;
+  const std::size_t slash = target.rfind('/');
+  std::string temp = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
   std::vector<char> templ(temp.begin(), temp.end());
   templ.push_back('\0');
   int fd = ::mkstemp(templ.data());
   if (fd < 0) return set(err, from_errno(errno)), nullptr;
   temp = templ.data();
-  struct stat st;
-  ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : new_file_mode());
+  if (replacing) {
+    // The owner and group too, where the user may give them (chown before
+    // chmod, which it would otherwise undo for set-id bits).
+    [[maybe_unused]] int kept = ::fchown(fd, st.st_uid, st.st_gid);
+  }
+  ::fchmod(fd, replacing ? st.st_mode & 07777 : new_file_mode());
   std::FILE* f = ::fdopen(fd, "wb");
   if (!f) {
     int e = errno;

@@ -33,11 +33,22 @@
 // critical-error hook is installed, set its flag (DOS's own "Abort, Retry,
 // Ignore" prompt never appears).
 //
-// Safe writing. open_replacing() writes a file under a temporary name in the
-// target's directory; close() flushes it to the disk and renames it over the
-// target. When a write fails, close() fails or the stream is destroyed
-// without close(), the temporary file is removed and the target stays as it
-// was. Writers of catalogs and configuration files use it.
+// Host files. Opens never block, and opens for reading take regular files
+// only: a FIFO, a socket or a device node is refused (kAccessDenied) as a
+// file that cannot be opened. A file is opened for writing only when its
+// permission bits let the effective user write it; the superuser is
+// refused a file that nobody may write (internal/hostfile.h has the rule).
+//
+// Safe writing. open_replacing() is the one writer of whole files that
+// every save uses (catalogs, configuration files). It writes under a
+// temporary name in the target's directory; close() flushes it to the disk
+// and renames it over the target. When a write fails, close() fails or the
+// stream is destroyed without close(), the temporary file is removed and
+// the target stays as it was. A target that may not be written or is not a
+// regular file is refused before anything is written. Through a symbolic
+// link the file it names is replaced and the link stays. The new file
+// keeps the old one's permission bits (and its owner and group where the
+// user may give them).
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <cstring>
 
+#include "platform/internal/hostfile.h"
+
 namespace vlr::platform {
 namespace {
 
@@ -65,6 +67,10 @@ bool list_host_directory(const std::string& path, std::vector<HostEntry>& out, i
     return false;
   }
   return true;
+}
+
+std::FILE* open_host_file(const std::string& path, int* error) {
+  return open_regular(path, OpenMode::read_binary, error);
 }
 
 HostEntry::Kind host_path_kind(const std::string& path) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct HostEntry {
 // them. False with *error set (an errno value) when the directory cannot be
 // read.
 bool list_host_directory(const std::string& path, std::vector<HostEntry>& out, int* error);
+
+// Opens a host file for reading in binary mode without ever blocking: only
+// a regular file is opened (a FIFO, socket or device found under the name
+// is refused with EACCES). nullptr with *error set (an errno value) when it
+// cannot be opened.
+std::FILE* open_host_file(const std::string& path, int* error);
 
 // What `path` is (not following a final symbolic link to a directory).
 HostEntry::Kind host_path_kind(const std::string& path);

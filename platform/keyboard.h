@@ -11,6 +11,8 @@
 #include <deque>
 #include <string_view>
 
+#include "platform/mouse.h"
+
 namespace vlr::platform {
 
 class KeyInput {
@@ -23,11 +25,18 @@ class KeyInput {
   virtual int read_nowait() = 0;
   // DOS function 0Bh: whether a byte is waiting.
   virtual bool key_waiting() = 0;
+  // The key reader's wait while the mouse is in use: sleeps, with no time
+  // limit, until a key byte is waiting (true: read_wait() answers at once)
+  // or `mouse` has a press or motion to report (false). Flushes the screen
+  // before it waits. An input that cannot wait on both leaves the wait to
+  // read_wait() when the mouse has nothing.
+  virtual bool wait_key_or_mouse(const MouseDriver& mouse) { return key_waiting() || !mouse.has_event(); }
 };
 
 // Test double: bytes scripted in advance. When the script runs out,
 // read_wait() reports it through `exhausted()` and returns Esc (27), so a
-// test that forgot a key ends instead of hanging.
+// test that forgot a key ends instead of hanging; the wait for keys or the
+// mouse then answers "a key" unless the mouse has something.
 class ScriptedKeys : public KeyInput {
  public:
   void push(std::uint8_t byte) { bytes_.push_back(byte); }

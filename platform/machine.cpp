@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/console_stream.h"
-#include "platform/hostinput.h"
-#include "platform/renderer.h"
-#include "platform/terminal.h"
+#include "platform/internal/console_stream.h"
+#include "platform/internal/flush_pace.h"
+#include "platform/internal/hostinput.h"
+#include "platform/internal/hostmouse.h"
+#include "platform/internal/renderer.h"
+#include "platform/internal/terminal.h"
 
 namespace vlr::platform {
 namespace {
@@ -22,34 +24,38 @@ struct HostDisplay {
   std::optional<Renderer> renderer;
 };
 
-std::unique_ptr<Machine> the_machine;
-HostDisplay host;
+// The running machine and, on the host, its display.
+struct MachineState {
+  std::unique_ptr<Machine> machine;
+  HostDisplay host;
+};
+MachineState state;
 
 void fit_renderer_to_terminal() {
   int rows = 0, cols = 0;
-  host.terminal.size(rows, cols);
-  host.renderer->resize(rows, cols);
+  state.host.terminal.size(rows, cols);
+  state.host.renderer->resize(rows, cols);
 }
 
 Machine& fresh_machine() {
-  the_machine = std::make_unique<Machine>();
-  return *the_machine;
+  state.machine = std::make_unique<Machine>();
+  return *state.machine;
 }
 
 }  // namespace
 
 Machine& machine() {
-  if (!the_machine) boot_virtual();
-  return *the_machine;
+  if (!state.machine) boot_virtual();
+  return *state.machine;
 }
 
 void boot_host() {
   Machine& m = fresh_machine();
-  host.terminal.begin(STDIN_FILENO, STDOUT_FILENO);
-  install_terminal_session(&host.terminal);
-  host.sink.emplace(STDOUT_FILENO);
-  const bool tty = host.terminal.output_is_terminal();
-  host.renderer.emplace(*host.sink, tty ? Renderer::Mode::terminal : Renderer::Mode::plain);
+  state.host.terminal.begin(STDIN_FILENO, STDOUT_FILENO);
+  install_terminal_session(&state.host.terminal);
+  state.host.sink.emplace(STDOUT_FILENO);
+  const bool tty = state.host.terminal.output_is_terminal();
+  state.host.renderer.emplace(*state.host.sink, tty ? Renderer::Mode::terminal : Renderer::Mode::plain);
   if (tty) fit_renderer_to_terminal();
   m.dos.configure();
   m.keys = make_host_keys();
@@ -61,7 +67,12 @@ void boot_host() {
 }
 
 void boot_virtual() {
+  // The state kept outside the machine, back at its start.
   set_flush_hook(nullptr);
+  set_break_handler(nullptr);
+  set_console_handover(nullptr, nullptr);
+  device_state = DeviceState{};
+  host_mouse_counters().clear();
   Machine& m = fresh_machine();
   m.dos.configure();
   auto keys = std::make_unique<ScriptedKeys>();
@@ -80,24 +91,25 @@ void boot_virtual() {
 }
 
 void flush_screen() {
-  if (!host.renderer || !the_machine) return;
-  if (host.terminal.take_redraw() && host.terminal.output_is_terminal()) fit_renderer_to_terminal();
-  host.renderer->render(the_machine->page);
+  if (!state.host.renderer || !state.machine) return;
+  if (state.host.terminal.take_redraw() && state.host.terminal.output_is_terminal()) fit_renderer_to_terminal();
+  state.host.renderer->render(state.machine->page);
+  restart_flush_interval();
 }
 
 void exit_program(int status) {
-  if (the_machine) {
-    if (the_machine->standard_output) the_machine->standard_output->flush();
-    if (the_machine->mouse) the_machine->mouse->release();
+  if (state.machine) {
+    if (state.machine->standard_output) state.machine->standard_output->flush();
+    if (state.machine->mouse) state.machine->mouse->release();
   }
   flush_screen();
   // The alternate screen goes away with the session; what the program last
   // showed stays readable on the normal screen, as it would under DOS.
-  const bool leave_text = the_machine && host.terminal.entered() && host.terminal.output_is_terminal();
-  host.terminal.restore();
+  const bool leave_text = state.machine && state.host.terminal.entered() && state.host.terminal.output_is_terminal();
+  state.host.terminal.restore();
   if (leave_text) {
-    const std::string text = page_as_text(the_machine->page);
-    host.sink->write(text.data(), text.size());
+    const std::string text = page_as_text(state.machine->page);
+    state.host.sink->write(text.data(), text.size());
   }
   std::exit(status);
 }

@@ -40,7 +40,10 @@ Machine& machine();
 // The real machine on the host terminal. Installs the terminal session
 // (raw mode, alternate screen, restore on exit and on fatal signals).
 void boot_host();
-// A fresh machine of test doubles; every call starts over.
+// A fresh machine of test doubles; every call starts over. It is the reset
+// of all the platform's state: besides the machine, the flush pacing, the
+// Ctrl-Break hook (SIGINT back to what it was), the console handover of
+// run_program, the DOS device state and the host mouse counters.
 void boot_virtual();
 
 // Puts the page on the host terminal now (a no-op on the virtual machine).
@@ -48,7 +51,8 @@ void flush_screen();
 
 // The Ctrl-Break hook: `handler` is called (from a signal handler: it may
 // only set flags) when SIGINT arrives or the Ctrl-Break key (Ctrl-\) is
-// typed.
+// typed. nullptr takes it away and gives SIGINT back the disposition it
+// had before.
 void set_break_handler(void (*handler)());
 
 // Ends the program: restores the host terminal, flushes, exits.

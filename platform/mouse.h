@@ -17,6 +17,9 @@ class MouseDriver {
   // Function 11: motion in mickeys since the last call (8 per cell across,
   // 16 per cell down); the counters are zeroed by the call.
   virtual void motion(std::int16_t& dx, std::int16_t& dy) = 0;
+  // Whether a press or motion waits to be taken by the calls above (the
+  // key reader sleeps until there is one or a key).
+  virtual bool has_event() const = 0;
   // Switches the terminal's mouse reporting off (console handed back).
   virtual void release() {}
 };
@@ -43,6 +46,9 @@ class FakeMouse : public MouseDriver {
     dx = pending_dx;
     dy = pending_dy;
     pending_dx = pending_dy = 0;
+  }
+  bool has_event() const override {
+    return pending_presses[0] != 0 || pending_presses[1] != 0 || pending_dx != 0 || pending_dy != 0;
   }
 };
 

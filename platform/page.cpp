@@ -1,6 +1,6 @@
 #include "platform/page.h"
 
-#include "platform/renderer.h"
+#include "platform/internal/flush_pace.h"
 
 namespace vlr::platform {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/filestream.h"
-#include "platform/process.h"
+#include "platform/internal/filestream.h"
+#include "platform/internal/process.h"
 #include "platform/services.h"
 
 namespace vlr::platform {

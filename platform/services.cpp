@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
-#include "platform/terminal.h"
+#include "platform/internal/process.h"
+#include "platform/internal/terminal.h"
 
 extern "C" char** environ;
 

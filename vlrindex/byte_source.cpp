@@ -1,8 +1,12 @@
 #include "vlrindex/byte_source.h"
 
+#include "platform/hostdir.h"
+
 namespace vlr::index {
 
-HostFileBytes::HostFileBytes(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
+HostFileBytes::HostFileBytes(const std::string& path) {
+  int error = 0;
+  file_ = platform::open_host_file(path, &error);
   if (!file_) return;
   if (std::fseek(file_, 0, SEEK_END) == 0) {
     const long end = std::ftell(file_);

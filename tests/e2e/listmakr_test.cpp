@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "support/env_var.h"
-#include "support/pty_runner.h"
-#include "support/scratch_dir.h"
+#include "support/listmakr_fixture.h"
 
 namespace vlr::testing {
 namespace {
 
-const std::string kListmakr = std::string(VLR_BIN_DIR) + "/listmakr";
-const std::string kMakeSamples = std::string(VLR_BIN_DIR) + "/samples/make_samples";
 
 constexpr int kBlack = 0, kMagenta = 5;
 constexpr const char* kTitle = "Listmakr Main Menu";
@@ -31,23 +28,8 @@ std::uint16_t word_at(const std::string& bytes, std::size_t offset) {
                                     static_cast<unsigned char>(bytes[offset + 1]) << 8);
 }
 
-class Listmakr : public ::testing::Test {
+class Listmakr : public ListmakrFixture {
  protected:
-  ScratchDir dir;
-  std::unique_ptr<PtyRunner> program;
-
-  void make_samples() {
-    const std::string command = kMakeSamples + " " + dir.path() + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-  // With `pause` the banner pause is made (VLRNOPAUSE must then be unset
-  // in this process, whose environment the program inherits).
-  void start(std::vector<std::string> args = {}, std::vector<std::pair<std::string, std::string>> env = {},
-             bool pause = false) {
-    env.insert(env.end(), {{"VLRESCDELAY", "5"}, {"VLRDRIVES", ""}});
-    if (!pause) env.emplace_back("VLRNOPAUSE", "1");
-    program = std::make_unique<PtyRunner>(kListmakr, PtyOptions{std::move(args), std::move(env), dir.path()});
-  }
   // Start-up on the samples up to the main menu, answering the first
   // load's name question with the default name.
   void start_on_samples() {

@@ -1,9 +1,11 @@
 #include "pty_runner.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -11,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <limits>
 
 extern char** environ;
 
@@ -64,6 +68,33 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return p;
 }
 
+// In the new session's leader: starts the program as a job in the
+// foreground and ends as it ends (the same status, or the same signal).
+[[noreturn]] void run_as_job(const std::string& program, char** argv, char** envp, int report_fd) {
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    // Taking the foreground from the background is allowed with SIGTTOU
+    // ignored.
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    execve(program.c_str(), argv, envp);
+    _exit(127);
+  }
+  if (job < 0) _exit(126);
+  [[maybe_unused]] ssize_t n = write(report_fd, &job, sizeof job);
+  close(report_fd);
+  int st = 0;
+  while (waitpid(job, &st, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(st)) {
+    signal(WTERMSIG(st), SIG_DFL);
+    kill(getpid(), WTERMSIG(st));
+  }
+  _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 125);
+}
+
 int deadline_slice(std::chrono::steady_clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return static_cast<int>(std::clamp<long>(left.count(), 0, kPollSliceMs));
@@ -94,18 +125,34 @@ PtyRunner::PtyRunner(const std::string& program, PtyOptions options) {
   winsize size{};
   size.ws_row = kRows;
   size.ws_col = kCols;
+  int report[2] = {-1, -1};
+  if (options.as_job && pipe2(report, O_CLOEXEC) != 0) return;
   pid_t pid = forkpty(&master_, nullptr, nullptr, &size);
   if (pid == 0) {
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
+    if (options.as_job) run_as_job(program, argv.data(), envp.data(), report[1]);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
-  pid_ = pid;
+  child_ = pid_ = pid;
+  if (!options.as_job) return;
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    return;
+  }
+  pid_t job = -1;
+  ssize_t n;
+  do n = read(report[0], &job, sizeof job);
+  while (n < 0 && errno == EINTR);
+  close(report[0]);
+  pid_ = n == sizeof job ? job : -1;
 }
 
 PtyRunner::~PtyRunner() {
   if (running()) {
-    kill(pid_, SIGKILL);
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    kill(child_, SIGKILL);
     reap(true);
   }
   if (master_ >= 0) close(master_);
@@ -125,8 +172,38 @@ void PtyRunner::on_terminal_output(const char* bytes, std::size_t len, void* use
 }
 
 int PtyRunner::on_property(int prop, void* value, void* user) {
-  if (prop == VTERM_PROP_MOUSE) static_cast<PtyRunner*>(user)->mouse_mode_ = static_cast<VTermValue*>(value)->number;
+  auto* self = static_cast<PtyRunner*>(user);
+  const auto* v = static_cast<VTermValue*>(value);
+  if (prop == VTERM_PROP_MOUSE) self->mouse_mode_ = v->number;
+  if (prop == VTERM_PROP_ALTSCREEN) self->alt_screen_ = v->boolean != 0;
   return 1;
+}
+
+bool PtyRunner::cooked_mode() const {
+  // The two ends of a pseudo-terminal share one set of settings.
+  termios t{};
+  if (master_ < 0 || tcgetattr(master_, &t) != 0) return false;
+  return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
+}
+
+char PtyRunner::process_state() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+  std::string line;
+  if (pid_ <= 0 || !std::getline(in, line)) return 0;
+  // "pid (name) S ...": the name may hold blanks and parentheses.
+  const std::size_t end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : 0;
+}
+
+long PtyRunner::voluntary_switches() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+  std::string key;
+  long value = -1;
+  while (pid_ > 0 && in >> key) {
+    if (key == "voluntary_ctxt_switches:" && in >> value) return value;
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return -1;
 }
 
 void PtyRunner::type(std::string_view bytes) { on_terminal_output(bytes.data(), bytes.size(), this); }
@@ -166,13 +243,13 @@ void PtyRunner::read_output(int timeout_ms) {
 }
 
 void PtyRunner::reap(bool block) {
-  if (pid_ <= 0 || exited_) return;
+  if (child_ <= 0 || exited_) return;
   int st = 0;
   pid_t r;
   do {
-    r = waitpid(pid_, &st, block ? 0 : WNOHANG);
+    r = waitpid(child_, &st, block ? 0 : WNOHANG);
   } while (r < 0 && errno == EINTR);
-  if (r == pid_) {
+  if (r == child_) {
     exited_ = true;
     status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   } else if (r < 0) {
@@ -186,7 +263,7 @@ void PtyRunner::reap(bool block) {
   for (;;) {
     read_output(0);
     if (pred()) return ::testing::AssertionSuccess();
-    if (pid_ <= 0) return ::testing::AssertionFailure() << "the program could not be started";
+    if (child_ <= 0) return ::testing::AssertionFailure() << "the program could not be started";
     if (exited_) {
       return ::testing::AssertionFailure() << "the program ended (status " << status_ << ") before " << what << "\n"
                                            << screen_dump();
@@ -205,14 +282,14 @@ void PtyRunner::reap(bool block) {
 
 ::testing::AssertionResult PtyRunner::wait_for_exit(int* status, Timeout timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!exited_ && pid_ > 0) {
+  while (!exited_ && child_ > 0) {
     if (std::chrono::steady_clock::now() >= deadline) {
       return ::testing::AssertionFailure() << "timed out waiting for the program to end\n" << screen_dump();
     }
     read_output(deadline_slice(deadline));
     reap(false);
   }
-  if (pid_ <= 0) return ::testing::AssertionFailure() << "the program could not be started";
+  if (child_ <= 0) return ::testing::AssertionFailure() << "the program could not be started";
   read_output(0);
   *status = status_;
   return ::testing::AssertionSuccess();

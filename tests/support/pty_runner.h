@@ -42,6 +42,11 @@ struct PtyOptions {
   // always xterm-256color).
   std::vector<std::pair<std::string, std::string>> env;
   std::string working_directory;  // empty: the current one
+  // Runs the program as a job-control shell runs a command: in a process
+  // group of its own, in the terminal's foreground, under a parent that
+  // stays in the terminal's session. Only then does a stop signal stop it:
+  // the system drops stop signals to a session leader's own group.
+  bool as_job = false;
 };
 
 class PtyRunner {
@@ -92,17 +97,32 @@ class PtyRunner {
   // All 25 rows, numbered, for failure messages.
   std::string screen_dump() const;
 
-  bool running() const { return pid_ > 0 && !exited_; }
+  bool running() const { return child_ > 0 && !exited_; }
+  int pid() const { return pid_; }
   // The mouse reporting the program has switched on: 0 none, 1 clicks,
   // 2 clicks and drags, 3 all motion.
   int mouse_mode() const { return mouse_mode_; }
+  // Whether the terminal shows its alternate screen.
+  bool alt_screen() const { return alt_screen_; }
+  // Whether the terminal's line discipline is as a shell leaves it for a
+  // command: canonical input with echo (not the programs' raw mode).
+  bool cooked_mode() const;
+
+  // From /proc: the program's scheduling state ('R' running, 'S' asleep,
+  // 'T' stopped ...; 0 when it cannot be read) and the number of times it
+  // gave the processor away to wait (voluntary context switches; -1 when
+  // it cannot be read).
+  char process_state() const;
+  long voluntary_switches() const;
 
  private:
-  int pid_ = -1;
+  int pid_ = -1;    // the program
+  int child_ = -1;  // the process waited for: the program, or its job's parent
   int master_ = -1;
   bool exited_ = false;
   int status_ = -1;
   int mouse_mode_ = 0;
+  bool alt_screen_ = false;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
 

@@ -22,6 +22,12 @@ std::string VirtualPcTest::row_trimmed(int row) const {
   return s;
 }
 
+bool VirtualPcTest::shown(const std::string& text) const {
+  for (int row = 0; row < platform::TextPage::kRows; ++row)
+    if (row_text(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
 std::uint8_t VirtualPcTest::attr_at(int row, int col) const { return platform::machine().page.cell(row, col).attr; }
 
 std::uint8_t VirtualPcTest::char_at(int row, int col) const { return platform::machine().page.cell(row, col).ch; }

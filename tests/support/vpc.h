@@ -29,6 +29,8 @@ class VirtualPcTest : public ::testing::Test {
   std::string row_trimmed(int row) const;
   std::uint8_t attr_at(int row, int col) const;
   std::uint8_t char_at(int row, int col) const;
+  // Whether some row of the page shows `text`.
+  bool shown(const std::string& text) const;
 };
 
 }  // namespace vlr::testing

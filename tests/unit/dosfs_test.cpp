@@ -1,18 +1,27 @@
 // DOS names on host directories: the drive map, case-insensitive lookup,
-// devices, text mode, critical errors and the safe replacement of files.
+// devices, text mode, critical errors, opens that never block on what is
+// not a regular file, write permission, and the safe replacement of files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 
-#include "platform/devices.h"
+#include "platform/internal/devices.h"
+#include "platform/internal/filestream.h"
+#include "platform/internal/hostfile.h"
 #include "platform/dosfs.h"
 #include "platform/stream.h"
 #include "support/env_var.h"
@@ -318,6 +327,97 @@ TEST_F(DosFsTest, UnreadableMappedDriveIsACriticalError) {
   EXPECT_EQ(status, 0);
 }
 
+// Opens `name` on another thread and gives it up to 5 s; a FIFO's open
+// that blocks is then released by opening the other end.
+::testing::AssertionResult refused_without_blocking(DosFs& fs, const std::string& name, OpenMode mode,
+                                                    const std::string& host_path) {
+  DosError err = kOk;
+  auto open = std::async(std::launch::async, [&] { return fs.open(name, mode, &err); });
+  if (open.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    const int other_end = ::open(host_path.c_str(), (is_read_mode(mode) ? O_WRONLY : O_RDONLY) | O_NONBLOCK);
+    open.wait();
+    if (other_end >= 0) ::close(other_end);
+    return ::testing::AssertionFailure() << name << " blocked";
+  }
+  if (open.get() != nullptr) return ::testing::AssertionFailure() << name << " opened";
+  if (err != kAccessDenied) return ::testing::AssertionFailure() << name << ": error " << err;
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(DosFsTest, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(dir.path("Pipe.Dir").c_str(), 0644), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sock_path = dir.path("Sock.Dir");
+  ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, sock_path.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  fs.map_drive(3, "/dev");
+  const struct {
+    const char* name;
+    std::string host;
+  } files[] = {{"PIPE.DIR", dir.path("Pipe.Dir")}, {"SOCK.DIR", sock_path}, {"D:\\NULL", "/dev/null"}};
+  for (const auto& f : files) {
+    for (OpenMode mode : {OpenMode::read_binary, OpenMode::read_text, OpenMode::read_write_binary})
+      EXPECT_TRUE(refused_without_blocking(fs, f.name, mode, f.host)) << "mode " << static_cast<int>(mode);
+    // Writing: a FIFO without a reader and a socket cannot be opened, and
+    // the safe writer replaces none of them.
+    if (f.host != "/dev/null") {
+      for (OpenMode mode : {OpenMode::write_binary, OpenMode::append_text})
+        EXPECT_TRUE(refused_without_blocking(fs, f.name, mode, f.host)) << "mode " << static_cast<int>(mode);
+    }
+    DosError err = kOk;
+    EXPECT_EQ(fs.open_replacing(f.name, OpenMode::write_binary, &err), nullptr) << f.name;
+    EXPECT_EQ(err, kAccessDenied) << f.name;
+  }
+  ::close(sock);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.path("Pipe.Dir")));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST(WritePermission, BitsAsTheUserMeetsThem) {
+  constexpr uid_t kOwner = 1000, kOther = 1001;
+  constexpr gid_t kGroup = 100, kOtherGroup = 200;
+  const struct {
+    const char* what;
+    mode_t mode;
+    Credential who;
+    bool may;
+  } cases[] = {
+      {"owner, owner may write", 0644, {kOwner, kOtherGroup, {}}, true},
+      {"owner, only others may write", 0446, {kOwner, kGroup, {}}, false},
+      {"group member, group may write", 0464, {kOther, kGroup, {}}, true},
+      {"supplementary group, group may write", 0460, {kOther, kOtherGroup, {kGroup}}, true},
+      {"group member, only others may write", 0646, {kOther, kGroup, {}}, false},
+      {"other, others may write", 0602, {kOther, kOtherGroup, {}}, true},
+      {"other, owner and group may write", 0664, {kOther, kOtherGroup, {}}, false},
+      {"superuser, anyone may write", 0600, {0, 0, {}}, true},
+      {"superuser, nobody may write", 0444, {0, 0, {}}, false},
+  };
+  for (const auto& c : cases) {
+    struct stat st {};
+    st.st_mode = S_IFREG | c.mode;
+    st.st_uid = kOwner;
+    st.st_gid = kGroup;
+    EXPECT_EQ(may_write(st, c.who), c.may) << c.what;
+  }
+}
+
+TEST_F(DosFsTest, AFileNobodyMayWriteIsNotOpenedForWriting) {
+  // Read-only for everyone: refused as the effective user, root included.
+  dir.write("Locked.Cnf", "kept");
+  ::chmod(dir.path("Locked.Cnf").c_str(), 0444);
+  for (OpenMode mode : {OpenMode::write_binary, OpenMode::write_text, OpenMode::read_write_binary,
+                        OpenMode::append_text}) {
+    DosError err = kOk;
+    EXPECT_EQ(fs.open("LOCKED.CNF", mode, &err), nullptr) << static_cast<int>(mode);
+    EXPECT_EQ(err, kAccessDenied);
+  }
+  EXPECT_EQ(get("LOCKED.CNF"), "kept");
+}
+
 class SafeReplaceTest : public DosFsTest {
  protected:
   void SetUp() override {
@@ -372,6 +472,52 @@ TEST_F(SafeReplaceTest, FailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(closed);
   EXPECT_EQ(dir.read("Cat.Dir"), "old contents");
   EXPECT_EQ(dir.listing(), "Cat.Dir");
+}
+
+TEST_F(SafeReplaceTest, ATargetNobodyMayWriteIsRefusedAndLeftAlone) {
+  ::chmod(dir.path("Cat.Dir").c_str(), 0444);
+  DosError err = kOk;
+  EXPECT_EQ(fs.open_replacing("CAT.DIR", OpenMode::write_binary, &err), nullptr);
+  EXPECT_EQ(err, kAccessDenied);
+  EXPECT_EQ(dir.read("Cat.Dir"), "old contents");
+  EXPECT_EQ(dir.listing(), "Cat.Dir");
+}
+
+TEST_F(SafeReplaceTest, ASymbolicLinkIsSavedThroughAndStays) {
+  std::filesystem::create_directory(dir.path("real"));
+  std::filesystem::rename(dir.path("Cat.Dir"), dir.path("real/Cat.Dir"));
+  std::filesystem::create_symlink("real/Cat.Dir", dir.path("Cat.Dir"));
+  std::filesystem::create_symlink("Cat.Dir", dir.path("Second.Dir"));  // a link to the link
+  for (const char* name : {"CAT.DIR", "SECOND.DIR"}) {
+    StreamPtr s = fs.open_replacing(name, OpenMode::write_binary);
+    ASSERT_TRUE(s) << name;
+    s->puts(name);
+    ASSERT_TRUE(s->close()) << name;
+    EXPECT_EQ(dir.read("real/Cat.Dir"), name);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path("Cat.Dir")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path("Second.Dir")));
+    EXPECT_EQ(std::filesystem::status(dir.path("real/Cat.Dir")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+  }
+  EXPECT_EQ(dir.listing("real"), "Cat.Dir");
+  EXPECT_EQ(dir.listing(), "Cat.Dir Second.Dir real");
+}
+
+TEST_F(SafeReplaceTest, ALinkToANewFileCreatesItAndALoopIsRefused) {
+  std::filesystem::create_symlink("Made.Cnf", dir.path("Link.Cnf"));
+  StreamPtr s = fs.open_replacing("LINK.CNF", OpenMode::write_binary);
+  ASSERT_TRUE(s);
+  s->puts("made");
+  ASSERT_TRUE(s->close());
+  EXPECT_EQ(dir.read("Made.Cnf"), "made");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path("Link.Cnf")));
+
+  std::filesystem::create_symlink("Loop.B", dir.path("Loop.A"));
+  std::filesystem::create_symlink("Loop.A", dir.path("Loop.B"));
+  DosError err = kOk;
+  EXPECT_EQ(fs.open_replacing("LOOP.A", OpenMode::write_binary, &err), nullptr);
+  EXPECT_EQ(err, kAccessDenied);
 }
 
 TEST_F(SafeReplaceTest, ErrorsAsForOpen) {

@@ -1,6 +1,6 @@
 // Host key decoding: terminal bytes in, DOS key bytes and mouse counters
 // out, without a terminal.
-#include "platform/keydecode.h"
+#include "platform/internal/keydecode.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hostinput.h"
-#include "platform/hostmouse.h"
+#include "platform/internal/hostinput.h"
+#include "platform/internal/hostmouse.h"
 
 namespace vlr::platform {
 namespace {

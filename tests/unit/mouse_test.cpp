@@ -25,6 +25,7 @@ class ScriptedMouse : public platform::MouseDriver {
     dy = static_cast<std::int16_t>(moves_[next_].second);
     ++next_;
   }
+  bool has_event() const override { return true; }  // a motion or, at the end, a click
 
  private:
   std::vector<std::pair<int, int>> moves_;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/page.h"
-#include "platform/renderer.h"
+#include "platform/internal/renderer.h"
 
 namespace vlr::platform {
 namespace {

@@ -1,17 +1,21 @@
 // The terminal session on a pseudo-terminal: raw mode and screen modes on,
-// and everything undone in reverse order.
+// everything undone in reverse order, and the signal handlers that hand the
+// terminal back and chain to what was there before them.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/internal/terminal.h"
 
 namespace vlr::platform {
 namespace {
@@ -48,7 +52,38 @@ class TerminalTest : public ::testing::Test {
     tcgetattr(slave, &t);
     return t.c_lflag;
   }
+  bool raw() const { return (lflag() & (ICANON | ECHO)) == 0; }
+
+  // Runs `body` in a child process that holds a terminal session with its
+  // signal handlers installed (they are installed once per process).
+  // `before` runs first, to set the dispositions the handlers will find.
+  pid_t start_session_child(const std::function<void()>& before, const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      before();
+      TerminalSession session;
+      session.begin(slave, slave);
+      install_terminal_session(&session);
+      _exit(body());
+    }
+    return pid;
+  }
+  static int wait_status(pid_t pid, int options = 0) {
+    int status = 0;
+    while (waitpid(pid, &status, options) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
 };
+
+constexpr const char* kEnter = "\x1b[?1049h\x1b[?7l";
+constexpr const char* kLeave = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+int test_slave = -1;
+void previous_term_handler(int) {
+  [[maybe_unused]] ssize_t n = ::write(test_slave, "previous", 8);
+  _exit(7);
+}
 
 TEST_F(TerminalTest, BeginTakesTheTerminalAndRestoreUndoesInReverseOrder) {
   const tcflag_t before = lflag();
@@ -119,6 +154,59 @@ TEST_F(TerminalTest, SizeComesFromTheTerminal) {
   EXPECT_EQ(rows, 30);
   EXPECT_EQ(cols, 100);
   session.restore();
+}
+
+TEST_F(TerminalTest, FatalSignalRestoresThenReachesThePreviousHandler) {
+  test_slave = slave;
+  const pid_t child = start_session_child([] { std::signal(SIGTERM, previous_term_handler); },
+                                          [] { return std::raise(SIGTERM) == 0 ? 1 : 2; });
+  const int status = wait_status(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_EQ(drain(), std::string(kEnter) + kLeave + "previous");
+  EXPECT_FALSE(raw());
+}
+
+TEST_F(TerminalTest, FatalSignalRestoresThenTakesItsDefaultAction) {
+  const pid_t child = start_session_child([] { std::signal(SIGTERM, SIG_DFL); }, [] { return std::raise(SIGTERM); });
+  const int status = wait_status(child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(drain(), std::string(kEnter) + kLeave);
+  EXPECT_FALSE(raw());
+}
+
+TEST_F(TerminalTest, SignalIgnoredAtStartStaysIgnored) {
+  const pid_t child = start_session_child([] { std::signal(SIGHUP, SIG_IGN); },
+                                          [this] { return std::raise(SIGHUP) == 0 && raw() ? 0 : 1; });
+  const int status = wait_status(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(drain(), kEnter);
+}
+
+TEST_F(TerminalTest, StopHandsTheTerminalBackAndContinueTakesItAgain) {
+  // A group of its own whose parent is in the session: the stop is not
+  // dropped as it would be for an orphaned group.
+  const pid_t child = start_session_child(
+      [] {
+        setpgid(0, 0);
+        std::signal(SIGTSTP, SIG_DFL);
+      },
+      [this] {
+        std::raise(SIGTSTP);
+        return raw() ? 0 : 1;
+      });
+  const int stopped = wait_status(child, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(stopped));
+  EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
+  EXPECT_EQ(drain(), std::string(kEnter) + kLeave);
+  EXPECT_FALSE(raw());
+  ASSERT_EQ(kill(child, SIGCONT), 0);
+  const int status = wait_status(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(drain(), kEnter);
 }
 
 TEST(TerminalPipes, NothingIsSentWhenTheOutputIsNotATerminal) {

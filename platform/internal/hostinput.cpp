@@ -6,7 +6,7 @@
 // same way. At its end the keyboard hands out Esc a bounded number of
 // times (so that any menu or prompt backs out) and then ends the program
 // with status 1 instead of waiting for keys that will never come.
-#include "platform/hostinput.h"
+#include "platform/internal/hostinput.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -15,10 +15,11 @@
 
 #include <cerrno>
 
-#include "platform/hostmouse.h"
-#include "platform/keydecode.h"
+#include "platform/internal/flush_pace.h"
+#include "platform/internal/hostmouse.h"
+#include "platform/internal/keydecode.h"
 #include "platform/machine.h"
-#include "platform/terminal.h"
+#include "platform/internal/terminal.h"
 
 namespace vlr::platform {
 
@@ -26,12 +27,18 @@ namespace {
 
 constexpr int kInput = STDIN_FILENO;
 constexpr int kEscapesAtEnd = 64;  // Esc keys handed out after the end of a script
-constexpr int kIdleMouseWaitMs = 20;
 
-void (*volatile break_handler)() = nullptr;
+// The Ctrl-Break hook, and the SIGINT disposition found when it was set,
+// which comes back when it is taken away.
+struct BreakState {
+  void (*volatile handler)() = nullptr;
+  bool signal_taken = false;
+  struct sigaction previous {};
+};
+BreakState break_state;
 
 void call_break_handler() {
-  void (*handler)() = break_handler;
+  void (*handler)() = break_state.handler;
   if (handler != nullptr) handler();
 }
 
@@ -57,21 +64,11 @@ class HostKeys : public KeyInput {
   HostKeys() : decoder_(&host_mouse_counters(), call_break_handler), delay_ms_(escape_delay_ms()) {}
 
   std::uint8_t read_wait() override {
-    flush_screen();
-    for (;;) {
-      if (decoder_.has_byte()) return decoder_.take_byte();
-      if (ended_) return escape_at_end();
-      int timeout = decoder_.incomplete() ? remaining_delay() : -1;
-      int r = wait_input(timeout);
-      if (r < 0) {
-        flush_screen();  // a resize or a Ctrl-Break: show the page and keep waiting
-      } else if (r == 0) {
-        decoder_.settle();
-      } else {
-        read_available();
-      }
-    }
+    wait(nullptr);
+    return decoder_.has_byte() ? decoder_.take_byte() : escape_at_end();
   }
+
+  bool wait_key_or_mouse(const MouseDriver& mouse) override { return wait(&mouse); }
 
   int read_nowait() override {
     pump();
@@ -89,6 +86,28 @@ class HostKeys : public KeyInput {
   long incomplete_since_ = 0;
   bool ended_ = false;
   int escapes_given_ = 0;
+
+  // Shows the page, then sleeps until a key byte is decoded, the input has
+  // ended (true) or, with `mouse`, the mouse has news (false). There is no
+  // time limit; only an incomplete escape sequence is settled when the
+  // escape delay has passed.
+  bool wait(const MouseDriver* mouse) {
+    flush_screen();
+    while (!decoder_.has_byte() && !ended_ && !(mouse != nullptr && mouse->has_event())) {
+      int timeout = decoder_.incomplete() ? remaining_delay() : -1;
+      int r = wait_input(timeout);
+      if (r < 0) {
+        flush_screen();  // a resize, a resume or a Ctrl-Break: show the page and keep waiting
+      } else if (r == 0) {
+        decoder_.settle();
+      } else {
+        read_available();
+      }
+    }
+    // What the key causes reaches the terminal whole at the next wait.
+    restart_flush_interval();
+    return decoder_.has_byte() || ended_;
+  }
 
   // Takes what standard input holds now, without waiting.
   void pump() {
@@ -142,16 +161,9 @@ class HostMouse : public MouseDriver {
 
   std::uint16_t presses(int button) override { return host_mouse_counters().take_presses(button); }
 
-  // The key reader polls keyboard and mouse in a loop while the mouse is
-  // in use; when nothing has moved, this is where the loop rests (shortly,
-  // or until input arrives) instead of spinning.
-  void motion(std::int16_t& dx, std::int16_t& dy) override {
-    host_mouse_counters().take_motion(dx, dy);
-    if (dx == 0 && dy == 0) {
-      flush_screen();
-      wait_input(kIdleMouseWaitMs);
-    }
-  }
+  void motion(std::int16_t& dx, std::int16_t& dy) override { host_mouse_counters().take_motion(dx, dy); }
+
+  bool has_event() const override { return host_mouse_counters().has_event(); }
 
   void release() override {
     if (!reporting_) return;
@@ -169,12 +181,18 @@ std::unique_ptr<KeyInput> make_host_keys() { return std::make_unique<HostKeys>()
 std::unique_ptr<MouseDriver> make_host_mouse() { return std::make_unique<HostMouse>(); }
 
 void set_break_handler(void (*handler)()) {
-  break_handler = handler;
+  break_state.handler = handler;
+  if (handler == nullptr) {
+    if (break_state.signal_taken) sigaction(SIGINT, &break_state.previous, nullptr);
+    break_state.signal_taken = false;
+    return;
+  }
+  if (break_state.signal_taken) return;
   struct sigaction sa {};
-  sa.sa_handler = handler != nullptr ? on_sigint : SIG_DFL;
+  sa.sa_handler = on_sigint;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
+  break_state.signal_taken = sigaction(SIGINT, &sa, &break_state.previous) == 0;
 }
 
 }  // namespace vlr::platform

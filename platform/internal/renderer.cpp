@@ -1,14 +1,13 @@
-#include "platform/renderer.h"
+#include "platform/internal/renderer.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "platform/internal/cp437.h"
 
 namespace vlr::platform {
 namespace {
@@ -193,34 +192,6 @@ void Renderer::render(const TextPage& page) {
   if (frame_.empty()) return;
   sink_.write(frame_.data(), frame_.size());
   frame_.clear();
-}
-
-namespace {
-
-struct FlushPace {
-  void (*hook)() = nullptr;
-  unsigned calls = 0;
-  std::chrono::steady_clock::time_point last{};
-};
-FlushPace pace;
-
-constexpr unsigned kCallsPerClockRead = 64;
-constexpr auto kFrameInterval = std::chrono::milliseconds(50);
-
-}  // namespace
-
-void set_flush_hook(void (*flush)()) {
-  pace = FlushPace{};
-  pace.hook = flush;
-  pace.last = std::chrono::steady_clock::now();
-}
-
-void maybe_flush() {
-  if (pace.hook == nullptr || ++pace.calls % kCallsPerClockRead != 0) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - pace.last < kFrameInterval) return;
-  pace.last = now;
-  pace.hook();
 }
 
 }  // namespace vlr::platform

@@ -1,4 +1,4 @@
-#include "platform/console_stream.h"
+#include "platform/internal/console_stream.h"
 
 #include "platform/machine.h"
 

@@ -10,9 +10,12 @@
 // with plain attributes, and puts the saved state back; it happens once,
 // on every way out: exit_program, a plain exit (atexit), and the fatal
 // signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP and
-// SIGQUIT (restore, then the signal's default action). SIGWINCH asks for a
-// full redraw on the next flush; SIGCONT (after the program was stopped
-// from outside) takes the terminal again and redraws.
+// SIGQUIT (restore, then the signal goes on to what it did before).
+// SIGTSTP (a shell's stop, `kill -TSTP`) hands the terminal back and then
+// stops as before; SIGCONT takes the terminal again, which redraws it.
+// SIGWINCH asks for a full redraw on the next flush. Each handler chains
+// to the disposition it found (a previous handler is called, a default
+// action happens), and a signal ignored at start stays ignored.
 //
 // Escape sequences go out only when the output is a terminal; raw mode is
 // applied only when the input is one.
@@ -35,7 +38,12 @@ class TerminalSession {
   // Around a child program: hand back, then take again (with a redraw).
   void suspend() { leave(); }
   void resume();
-  // Re-applies raw mode and the modes after the program was continued.
+  // Before a stop: hands the terminal back, marked to be taken again.
+  void hand_back_for_stop();
+  bool stopped() const { return stopped_ != 0; }
+  // After the program was continued: takes the terminal again (raw mode
+  // and the modes, re-applied in case whoever had it changed them) when it
+  // held it or handed it back for the stop.
   void retake();
 
   bool entered() const { return entered_ != 0; }
@@ -70,6 +78,7 @@ class TerminalSession {
   int nmodes_ = 0;
   volatile std::sig_atomic_t entered_ = 0;
   volatile std::sig_atomic_t redraw_ = 0;
+  volatile std::sig_atomic_t stopped_ = 0;
   termios saved_{};  // the input's state found at begin
 };
 

@@ -92,11 +92,4 @@ class Renderer {
 // screen on the normal terminal screen when a program ends.
 std::string page_as_text(const TextPage& page);
 
-// Paces flushes during long output: output paths call it often and
-// cheaply; every 64th call it reads a monotonic clock and, when the last
-// paced flush is 50 ms old or more, calls the flush hook (at most twenty
-// frames a second). Without a hook (the virtual machine) it does nothing.
-void maybe_flush();
-void set_flush_hook(void (*flush)());
-
 }  // namespace vlr::platform

@@ -1,4 +1,4 @@
-#include "platform/hostmouse.h"
+#include "platform/internal/hostmouse.h"
 
 #include <algorithm>
 #include <limits>

@@ -5,15 +5,15 @@
 // ESC [ [ A..E, Home ESC [ 1 ~, End ESC [ 4 ~). The host terminal's own
 // entry is not used: xterm's names ESC [ < as its mouse key, which would
 // break the SGR mouse reports.
-#include "platform/keydecode.h"
+#include "platform/internal/keydecode.h"
 
 #include <termkey.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/hostmouse.h"
+#include "platform/internal/cp437.h"
+#include "platform/internal/hostmouse.h"
 
 namespace vlr::platform {
 

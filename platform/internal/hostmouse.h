@@ -25,6 +25,8 @@ class MouseCounters {
   std::uint16_t take_presses(int button);
   // Motion since the last call; zeroes the counters.
   void take_motion(std::int16_t& dx, std::int16_t& dy);
+  // Whether a press or motion waits to be taken.
+  bool has_event() const { return presses_[0] != 0 || presses_[1] != 0 || dx_ != 0 || dy_ != 0; }
 
   // Forgets counts and the last position (driver reset).
   void clear();

@@ -1,4 +1,4 @@
-#include "platform/filestream.h"
+#include "platform/internal/filestream.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
-#include "platform/devices.h"
+#include "platform/internal/devices.h"
 
-#include "platform/console_stream.h"
-#include "platform/dosname.h"
-#include "platform/filestream.h"
+#include "platform/internal/console_stream.h"
+#include "platform/internal/dosname.h"
+#include "platform/internal/filestream.h"
 #include "platform/services.h"
 
 namespace vlr::platform {
