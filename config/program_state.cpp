@@ -10,12 +10,12 @@
 #include "console/menu.h"
 #include "console/screen.h"
 #include "console/shell.h"
-#include "platform/services.h"
+#include "platform/machine.h"
 
 namespace vlr {
 
 void reset_program_state() {
-  platform::device_state = platform::DeviceState{};
+  platform::boot_virtual();
   reset_settings_to_load_time();
   screen = ScreenState{};
   keyboard = KeyboardState{};

@@ -2,7 +2,8 @@
 // structs: the machine's (platform), the settings, the screen, keyboard,
 // line editor, dialogue, menus, shell, catalog, sort keys, backup check
 // and today's date. This resets all of them to their values at program
-// start.
+// start, on a fresh virtual machine (the platform's own reset): for tests
+// and tools that run the library without the host terminal.
 #pragma once
 
 namespace vlr {

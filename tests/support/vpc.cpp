@@ -6,7 +6,6 @@
 namespace vlr::testing {
 
 void reset_all() {
-  platform::boot_virtual();
   reset_program_state();
 }
 
