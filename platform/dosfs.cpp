@@ -227,6 +227,28 @@ StreamPtr DosFs::open(std::string_view dos_name, OpenMode mode, DosError* err) {
 StreamPtr DosFs::open_replacing(std::string_view dos_name, OpenMode mode, DosError* err) {
   bool plain_write = mode == OpenMode::write_binary || mode == OpenMode::write_text;
   if (!plain_write || device_named(dos_name) != Device::none) return open(dos_name, mode, err);
+  return replacing_file(dos_name, err);
+}
+
+StreamPtr DosFs::open_replacing_keeping(std::string_view dos_name, std::string_view backup_name,
+                                        ReplaceFailure* failure, DosError* err) {
+  if (failure) *failure = ReplaceFailure::none;
+  if (device_named(dos_name) != Device::none || device_named(backup_name) != Device::none)
+    return set(err, kAccessDenied), nullptr;
+  std::string backup;
+  if (!backup_name.empty()) {
+    std::optional<Resolved> b = resolve(backup_name, err);
+    if (!b) return nullptr;
+    backup = b->path();
+  }
+  std::unique_ptr<ReplacingStream> s = replacing_file(dos_name, err);
+  if (!s) return nullptr;
+  s->keep_backup(std::move(backup));
+  s->report_failure_to(failure);
+  return s;
+}
+
+std::unique_ptr<ReplacingStream> DosFs::replacing_file(std::string_view dos_name, DosError* err) {
   std::optional<Resolved> r = resolve(dos_name, err);
   if (!r) return nullptr;
   if (r->is_dir) return set(err, kAccessDenied), nullptr;

@@ -48,10 +48,12 @@
 // regular file is refused before anything is written. Through a symbolic
 // link the file it names is replaced and the link stays. The new file
 // keeps the old one's permission bits (and its owner and group where the
-// user may give them).
+// user may give them). On request the file replaced is kept as a backup,
+// made only once the new file is complete (open_replacing_keeping).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +73,16 @@ enum DosError : int {
   kNotReady = 21,       // critical error: the drive is mapped but unreadable
   kWriteFault = 29,
 };
+
+// What made the close() of a replacing stream fail.
+enum class ReplaceFailure {
+  none,
+  data,          // a write, the flush or the rename into place
+  erase_backup,  // an older backup could not be removed
+  make_backup,   // the target could not be kept as the backup
+};
+
+class ReplacingStream;
 
 class DosFs {
  public:
@@ -94,6 +106,14 @@ class DosFs {
   StreamPtr open(std::string_view dos_name, OpenMode mode, DosError* err = nullptr);
   // For write_binary or write_text: the safe writing described above.
   StreamPtr open_replacing(std::string_view dos_name, OpenMode mode, DosError* err = nullptr);
+  // The same for a binary disk file (a device name is kAccessDenied) that
+  // close() keeps, once the new contents are complete, as `backup_name`
+  // (an older file of that name removed first; an empty backup name or a
+  // target that does not exist yet keeps nothing) before it renames the new
+  // file into place. When any step fails the target stays as it was, and
+  // close() puts the step into *failure.
+  StreamPtr open_replacing_keeping(std::string_view dos_name, std::string_view backup_name, ReplaceFailure* failure,
+                                   DosError* err = nullptr);
   bool exists(std::string_view dos_name) const;
   DosError remove(std::string_view dos_name);
   // DOS function 56h: moves a file within one drive (directories may
@@ -128,6 +148,7 @@ class DosFs {
     std::string path() const;
   };
   std::optional<Resolved> resolve(std::string_view dos_name, DosError* err) const;
+  std::unique_ptr<ReplacingStream> replacing_file(std::string_view dos_name, DosError* err);
   bool drive_ready(int drive) const;  // raises the critical error when not
 
   std::string drives_[26];

@@ -1,6 +1,9 @@
 #include "platform/internal/filestream.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <utility>
 
@@ -126,8 +129,31 @@ ReplacingStream::~ReplacingStream() {
   }
 }
 
+bool ReplacingStream::fail(ReplaceFailure failure) {
+  if (report_) *report_ = failure;
+  return false;
+}
+
+// A hard link keeps the old contents while the target name still holds
+// them, so that the target is never missing; where the file system has no
+// links the target is renamed instead.
+bool ReplacingStream::make_backup() {
+  struct stat st;
+  if (::lstat(target_path_.c_str(), &st) != 0) return true;
+  if (::unlink(backup_path_.c_str()) != 0 && errno != ENOENT) return fail(ReplaceFailure::erase_backup);
+  if (::link(target_path_.c_str(), backup_path_.c_str()) == 0 ||
+      std::rename(target_path_.c_str(), backup_path_.c_str()) == 0)
+    return true;
+  return fail(ReplaceFailure::make_backup);
+}
+
 bool ReplacingStream::finish(bool ok) {
-  if (ok && std::rename(temp_path_.c_str(), target_path_.c_str()) == 0) return true;
+  if (!ok) {
+    fail(ReplaceFailure::data);
+  } else if (backup_path_.empty() || make_backup()) {
+    if (std::rename(temp_path_.c_str(), target_path_.c_str()) == 0) return true;
+    fail(ReplaceFailure::data);
+  }
   std::remove(temp_path_.c_str());
   error_ = true;
   return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dosfs.h"
 #include "platform/stream.h"
 
 namespace vlr::platform {
@@ -63,12 +64,25 @@ class ReplacingStream : public FileStream {
   ReplacingStream(std::FILE* file, std::string temp_path, std::string target_path);
   ~ReplacingStream() override;
 
+  // Once the new contents are complete, close() keeps the target's old
+  // contents under backup_path (removing an older file of that name) before
+  // it renames the new file into place; without an old target there is
+  // nothing to keep. When that fails, the target stays as it was.
+  void keep_backup(std::string backup_path) { backup_path_ = std::move(backup_path); }
+  // Where close() puts what made it fail.
+  void report_failure_to(ReplaceFailure* failure) { report_ = failure; }
+
  protected:
   bool finish(bool ok) override;
 
  private:
+  bool make_backup();
+
   std::string temp_path_;
   std::string target_path_;
+  std::string backup_path_;
+  ReplaceFailure* report_ = nullptr;
+  bool fail(ReplaceFailure failure);
 };
 
 }  // namespace vlr::platform

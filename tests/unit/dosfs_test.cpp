@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,12 +17,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/dosfs.h"
 #include "platform/internal/devices.h"
 #include "platform/internal/filestream.h"
 #include "platform/internal/hostfile.h"
-#include "platform/dosfs.h"
 #include "platform/stream.h"
 #include "support/env_var.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 #include "support/vpc.h"
 
@@ -409,8 +408,8 @@ TEST_F(DosFsTest, AFileNobodyMayWriteIsNotOpenedForWriting) {
   // Read-only for everyone: refused as the effective user, root included.
   dir.write("Locked.Cnf", "kept");
   ::chmod(dir.path("Locked.Cnf").c_str(), 0444);
-  for (OpenMode mode : {OpenMode::write_binary, OpenMode::write_text, OpenMode::read_write_binary,
-                        OpenMode::append_text}) {
+  for (OpenMode mode :
+       {OpenMode::write_binary, OpenMode::write_text, OpenMode::read_write_binary, OpenMode::append_text}) {
     DosError err = kOk;
     EXPECT_EQ(fs.open("LOCKED.CNF", mode, &err), nullptr) << static_cast<int>(mode);
     EXPECT_EQ(err, kAccessDenied);
@@ -455,20 +454,16 @@ TEST_F(SafeReplaceTest, AbandonedStreamLeavesTheOldFile) {
 }
 
 TEST_F(SafeReplaceTest, FailedWriteLeavesTheOldFile) {
-  // A file size limit makes the writes fail as a full disk would.
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  StreamPtr s = fs.open_replacing("CAT.DIR", OpenMode::write_binary);
-  ASSERT_TRUE(s);
-  std::string big(100000, 'x');
-  s->write(big.data(), big.size());
-  bool closed = s->close();
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, old_handler);
+  bool closed = true;
+  {
+    // A file size limit makes the writes fail as a full disk would.
+    testing::FileSizeLimit full_disk(4096);
+    StreamPtr s = fs.open_replacing("CAT.DIR", OpenMode::write_binary);
+    ASSERT_TRUE(s);
+    std::string big(100000, 'x');
+    s->write(big.data(), big.size());
+    closed = s->close();
+  }
   EXPECT_FALSE(closed);
   EXPECT_EQ(dir.read("Cat.Dir"), "old contents");
   EXPECT_EQ(dir.listing(), "Cat.Dir");
@@ -496,9 +491,9 @@ TEST_F(SafeReplaceTest, ASymbolicLinkIsSavedThroughAndStays) {
     EXPECT_EQ(dir.read("real/Cat.Dir"), name);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path("Cat.Dir")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path("Second.Dir")));
-    EXPECT_EQ(std::filesystem::status(dir.path("real/Cat.Dir")).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read);
+    EXPECT_EQ(
+        std::filesystem::status(dir.path("real/Cat.Dir")).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   }
   EXPECT_EQ(dir.listing("real"), "Cat.Dir");
   EXPECT_EQ(dir.listing(), "Cat.Dir Second.Dir real");
@@ -517,6 +512,66 @@ TEST_F(SafeReplaceTest, ALinkToANewFileCreatesItAndALoopIsRefused) {
   std::filesystem::create_symlink("Loop.A", dir.path("Loop.B"));
   DosError err = kOk;
   EXPECT_EQ(fs.open_replacing("LOOP.A", OpenMode::write_binary, &err), nullptr);
+  EXPECT_EQ(err, kAccessDenied);
+}
+
+TEST_F(SafeReplaceTest, BackupIsMadeOnlyWhenTheNewFileIsComplete) {
+  dir.write("cat.bak", "older backup");
+  {
+    StreamPtr abandoned = fs.open_replacing_keeping("CAT.DIR", "CAT.BAK", nullptr);
+    ASSERT_TRUE(abandoned);
+    abandoned->puts("half");
+  }
+  EXPECT_EQ(dir.listing(), "Cat.Dir cat.bak");
+  EXPECT_EQ(dir.read("cat.bak"), "older backup");
+
+  ReplaceFailure failure = ReplaceFailure::data;
+  StreamPtr s = fs.open_replacing_keeping("CAT.DIR", "CAT.BAK", &failure);
+  ASSERT_TRUE(s);
+  s->puts("new");
+  EXPECT_EQ(dir.read("Cat.Dir"), "old contents");
+  EXPECT_TRUE(s->close());
+  EXPECT_EQ(failure, ReplaceFailure::none);
+  EXPECT_EQ(dir.listing(), "Cat.Dir cat.bak");
+  EXPECT_EQ(dir.read("Cat.Dir"), "new");
+  EXPECT_EQ(dir.read("cat.bak"), "old contents");
+
+  // A new target has nothing to keep: the backup stays as it is.
+  StreamPtr fresh = fs.open_replacing_keeping("NEW.DIR", "CAT.BAK", nullptr);
+  ASSERT_TRUE(fresh);
+  fresh->puts("fresh");
+  EXPECT_TRUE(fresh->close());
+  EXPECT_EQ(dir.read("cat.bak"), "old contents");
+  EXPECT_EQ(dir.read("NEW.DIR"), "fresh");
+}
+
+TEST_F(SafeReplaceTest, BackupFailuresLeaveTheTargetAsItWas) {
+  std::filesystem::create_directories(dir.path("CAT.BAK/inside"));
+  ReplaceFailure failure = ReplaceFailure::none;
+  StreamPtr s = fs.open_replacing_keeping("CAT.DIR", "CAT.BAK", &failure);
+  ASSERT_TRUE(s);
+  s->puts("new");
+  EXPECT_FALSE(s->close());
+  EXPECT_EQ(failure, ReplaceFailure::erase_backup);
+  EXPECT_EQ(dir.read("Cat.Dir"), "old contents");
+  EXPECT_EQ(dir.listing(), "CAT.BAK Cat.Dir");
+
+  bool closed = true;
+  {
+    testing::FileSizeLimit full_disk(4096);
+    StreamPtr big = fs.open_replacing_keeping("CAT.DIR", "OTHER.BAK", &failure);
+    ASSERT_TRUE(big);
+    std::string bytes(100000, 'x');
+    big->write(bytes.data(), bytes.size());
+    closed = big->close();
+  }
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(failure, ReplaceFailure::data);
+  EXPECT_EQ(dir.read("Cat.Dir"), "old contents");
+  EXPECT_EQ(dir.listing(), "CAT.BAK Cat.Dir");
+
+  DosError err = kOk;
+  EXPECT_EQ(fs.open_replacing_keeping("PRN", "CAT.BAK", nullptr, &err), nullptr);
   EXPECT_EQ(err, kAccessDenied);
 }
 
