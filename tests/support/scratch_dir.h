@@ -44,14 +44,18 @@ class ScratchDir {
   std::filesystem::path root_;
 };
 
-inline std::string ScratchDir::listing(const std::string& relative) const {
+// Names of the entries of a host directory, sorted, separated by blanks.
+inline std::string directory_listing(const std::filesystem::path& dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(root_ / relative))
-    names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
   return out;
+}
+
+inline std::string ScratchDir::listing(const std::string& relative) const {
+  return directory_listing(root_ / relative);
 }
 
 }  // namespace vlr::testing
