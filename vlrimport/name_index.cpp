@@ -1,0 +1,69 @@
+#include "vlrimport/name_index.h"
+
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "catalog/sort.h"
+
+namespace vlr {
+namespace {
+
+constexpr std::uint16_t kKeyName = 1;
+constexpr std::uint16_t kKeyExt = 2;
+
+std::uint8_t first_byte(std::uint16_t file) { return static_cast<std::uint8_t>(catalog.files[file].name[0]); }
+
+}  // namespace
+
+void NameIndex::build() {
+  for (std::uint16_t i = 0; i < catalog.nf; ++i) catalog.selection[i] = i;
+  catalog.selected = catalog.nf;
+  sort_keys = SortKeyList{};
+  sort_keys.keys[0] = kKeyName;
+  sort_keys.keys[1] = kKeyExt;
+  sort_keys.directions[0] = sort_keys.directions[1] = 1;
+  sort_keys.count = 2;
+  qsort(catalog.selection.get(), catalog.nf, compare_files);
+  build_first_character_table();
+}
+
+void NameIndex::build_first_character_table() {
+  for (int c = 0; c < 256; ++c) {
+    start_[c] = 1;
+    end_[c] = 0;
+  }
+  std::uint8_t previous = ' ';
+  for (std::uint16_t p = 0; p < catalog.nf; ++p) {
+    const std::uint8_t c = first_byte(catalog.selection[p]);
+    if (c == previous) continue;
+    end_[previous] = p;
+    start_[c] = p;
+    previous = c;
+  }
+  end_[previous] = catalog.nf;
+}
+
+ApplyResult apply_comment(const NameIndex& index, const CommentLine& line, bool replace, const char* category) {
+  ApplyResult result;
+  const char* comment = nullptr;  // one stored copy for every record it goes to
+  const auto c = static_cast<std::uint8_t>(line.name[0]);
+  for (std::uint16_t p = index.start(c); p < index.end(c); ++p) {
+    FileRecord& file = catalog.files[catalog.selection[p]];
+    int order = std::strcmp(line.name, file.name);
+    if (order == 0) order = std::strcmp(line.ext, file.ext);
+    if (order < 0) break;
+    if (order > 0) continue;
+    if (!replace && file.comment) continue;
+    if (!comment && !(comment = catalog.strings.copy(line.comment))) {
+      result.out_of_memory = true;
+      break;
+    }
+    file.comment = comment;
+    ++result.changed;
+    if (category && (replace || !file.category)) file.category = category;
+  }
+  if (result.changed > 0) catalog.modified = true;
+  return result;
+}
+
+}  // namespace vlr
