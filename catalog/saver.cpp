@@ -15,11 +15,9 @@
 #include "platform/machine.h"
 
 namespace vlr {
-namespace {
 
 using platform::ReplacingStream;
 
-// Every record in array order, in the layout of the file.
 bool write_catalog(platform::Stream& out) {
   if (!write_header(out, catalog.nv, catalog.ns, catalog.nf)) return false;
   for (std::uint16_t i = 0; i < catalog.nv; ++i)
@@ -30,6 +28,8 @@ bool write_catalog(platform::Stream& out) {
     if (!write_file_record(out, catalog.files[i])) return false;
   return true;
 }
+
+namespace {
 
 void show_close_failure(ReplacingStream::Failure failure, const char* backup) {
   switch (failure) {

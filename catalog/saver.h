@@ -2,7 +2,13 @@
 // the user's choosing, in the current layout (version "5.03").
 #pragma once
 
+#include "platform/stream.h"
+
 namespace vlr {
+
+// Every record of the in-memory catalog in array order, in the layout of
+// the file, after the header with the counts; false on any short write.
+bool write_catalog(platform::Stream& out);
 
 // Asks for the output name (the catalog name, which keeps the edited
 // text), refuses blanks inside it and, with "Create .BAK files" on, a name

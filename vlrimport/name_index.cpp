@@ -1,5 +1,6 @@
 #include "vlrimport/name_index.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "catalog/catalog.h"
@@ -47,8 +48,16 @@ ApplyResult apply_comment(const NameIndex& index, const CommentLine& line, bool 
   ApplyResult result;
   const char* comment = nullptr;  // one stored copy for every record it goes to
   const auto c = static_cast<std::uint8_t>(line.name[0]);
-  for (std::uint16_t p = index.start(c); p < index.end(c); ++p) {
-    FileRecord& file = catalog.files[catalog.selection[p]];
+  if (index.start(c) >= index.end(c)) return result;
+  // The names of the range are in order, so the walk starts at the first
+  // name that is not smaller than the line's: the records before it would
+  // only be passed over.
+  const std::uint16_t* const sorted = catalog.selection.get();
+  const std::uint16_t* from = std::lower_bound(
+      sorted + index.start(c), sorted + index.end(c), line.name,
+      [](std::uint16_t file, const char* name) { return std::strcmp(catalog.files[file].name, name) < 0; });
+  for (const std::uint16_t* p = from; p < sorted + index.end(c); ++p) {
+    FileRecord& file = catalog.files[*p];
     int order = std::strcmp(line.name, file.name);
     if (order == 0) order = std::strcmp(line.ext, file.ext);
     if (order < 0) break;

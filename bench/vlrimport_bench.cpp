@@ -1,0 +1,146 @@
+// A pass of VLRIMPORT over a 10000-line comment file against a catalog of
+// 32767 files (the largest the file limit allows): the name order built
+// with the suite's qsort, then every line read, taken apart and looked up.
+// The reference is reading both files once, each with one read call; the
+// counters give both times, their ratio, and the part of the pass that the
+// name order takes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/saver.h"
+#include "platform/machine.h"
+#include "vlrimport/import.h"
+#include "vlrimport/name_index.h"
+
+namespace {
+
+constexpr std::uint16_t kFiles = 32767;
+constexpr int kLines = 10000;
+constexpr const char* kCatalogName = "C:\\BIG.DIR";
+constexpr const char* kCommentName = "C:\\NOTES.TXT";
+const char* const kExtensions[] = {"TXT", "DOC", "EXE", "ZIP", "C"};
+
+// A name for file number i: two letters and digits, so that the first
+// characters spread as in a real catalog.
+std::string name_of(int i) {
+  char name[9];
+  std::snprintf(name, sizeof name, "%c%c%05d", 'A' + i % 26, 'A' + i / 26 % 26, i % 100000);
+  return name;
+}
+
+struct Directory {
+  std::filesystem::path path;
+  Directory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vlr-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    path = pattern;
+  }
+  ~Directory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+// The catalog in memory, its file, and the comment file: a line for every
+// third file (in another order than the catalog's) and one line in ten for
+// a name the catalog does not have.
+void make_data(const Directory& dir) {
+  vlr::platform::boot_virtual();
+  vlr::platform::machine().dos.map_drive(2, dir.path.string());
+  vlr::catalog = vlr::CatalogState{};
+  vlr::catalog.files = std::make_unique<vlr::FileRecord[]>(kFiles);
+  vlr::catalog.selection = std::make_unique<std::uint16_t[]>(kFiles);
+  vlr::catalog.subdir_names = std::make_unique<const char*[]>(1);
+  vlr::catalog.subdir_owner = std::make_unique<std::uint16_t[]>(1);
+  vlr::catalog.volumes = std::make_unique<vlr::VolumeRecord[]>(1);
+  vlr::make_root_entry();
+  std::strcpy(vlr::catalog.volumes[0].name, "DISK1      ");
+  vlr::catalog.nv = 1;
+  for (int f = 0; f < kFiles; ++f) {
+    vlr::FileRecord& rec = vlr::catalog.files[f];
+    const int n = static_cast<int>(static_cast<long>(f) * 7919 % kFiles);  // a permutation of 0..kFiles-1
+    std::strcpy(rec.name, name_of(n).c_str());
+    std::strcpy(rec.ext, kExtensions[n % 5]);
+  }
+  vlr::catalog.nf = kFiles;
+  auto out = vlr::platform::machine().dos.open(kCatalogName, vlr::platform::OpenMode::write_binary);
+  vlr::write_catalog(*out);
+  out->close();
+
+  std::string text;
+  for (int line = 0; line < kLines; ++line) {
+    const int n = line % 10 == 9 ? kFiles + line : (line * 3 * 101) % kFiles;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%s.%s\tcomment number %d from the comment file\n", name_of(n).c_str(),
+                  kExtensions[n % 5], line);
+    text += buf;
+  }
+  auto notes = vlr::platform::machine().dos.open(kCommentName, vlr::platform::OpenMode::write_binary);
+  notes->write(text.data(), text.size());
+  notes->close();
+}
+
+double seconds_of(auto&& fn) {
+  const auto t0 = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double read_whole(const char* name, std::vector<char>& buffer) {
+  return seconds_of([&] {
+    auto in = vlr::platform::machine().dos.open(name, vlr::platform::OpenMode::read_binary);
+    benchmark::DoNotOptimize(in->read(buffer.data(), buffer.size()));
+    benchmark::ClobberMemory();
+  });
+}
+
+void BM_ImportPass(benchmark::State& state) {
+  const Directory dir;
+  make_data(dir);
+  std::vector<char> buffer(std::filesystem::file_size(dir.path / "BIG.DIR") +
+                           std::filesystem::file_size(dir.path / "NOTES.TXT"));
+  vlr::PassSettings pass;
+  pass.format = vlr::LineFormat{true, 0, 9, 13};
+  pass.replace = true;
+  double pass_seconds = 0;
+  double sort_seconds = 0;
+  double read_seconds = 0;
+  vlr::PassCounts counts;
+  for (auto _ : state) {
+    for (int f = 0; f < kFiles; ++f) vlr::catalog.files[f].comment = nullptr;
+    vlr::catalog.strings.clear();
+    vlr::make_root_entry();
+    counts = vlr::PassCounts{};
+    vlr::NameIndex index;
+    const double sort = seconds_of([&] { index.build(); });
+    const double t = sort + seconds_of([&] {
+                       auto in = vlr::platform::machine().dos.open(kCommentName, vlr::platform::OpenMode::read_text);
+                       vlr::import_lines(*in, pass, index, counts);
+                     });
+    sort_seconds += sort;
+    state.SetIterationTime(t);
+    pass_seconds += t;
+    read_seconds += read_whole(kCatalogName, buffer) + read_whole(kCommentName, buffer);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["pass_ms"] = pass_seconds / n * 1e3;
+  state.counters["sort_ms"] = sort_seconds / n * 1e3;
+  state.counters["read_ms"] = read_seconds / n * 1e3;
+  state.counters["pass_to_read_ratio"] = read_seconds > 0 ? pass_seconds / read_seconds : 0;
+  state.counters["records_changed"] = counts.changed;
+  state.counters["lines_matched"] = counts.matched;
+  vlr::catalog = vlr::CatalogState{};
+}
+BENCHMARK(BM_ImportPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
