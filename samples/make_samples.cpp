@@ -314,6 +314,24 @@ const char* const kPrinterDefinition =
 
 bool write_printer_definition(vlr::platform::Stream& out) { return out.puts(kPrinterDefinition); }
 
+// A comment file for VLRIMPORT: file name and extension in column 1, the
+// comment from column 14 (some lines reach it with a tab).
+constexpr const char* kComments =
+    "pkzip.exe    The archiver, version 1.10\n"
+    "pkunzip.exe  Unpacks what PKZIP packs\n"
+    "whereis.com\tFinds a file on any drive\n"
+    "zork1.dat    The Great Underground Empire, part I\n"
+    "rogue.exe    Dungeon crawl in text mode\n"
+    "tetris.exe   Falling blocks\n"
+    "ledger.wk1\tGeneral ledger spreadsheet\n"
+    "payroll.dbf  Payroll records\n"
+    "budget.wk1   Budget for the coming year\n"
+    "resume.doc   Curriculum vitae\n"
+    "minutes.txt  Minutes of the club meetings\n"
+    "proposal.wp  Project proposal, final draft\n";
+
+bool write_comments(vlr::platform::Stream& out) { return out.puts(kComments); }
+
 bool write_file(vlr::platform::DosFs& dos, const char* name, bool (*writer)(vlr::platform::Stream&)) {
   vlr::platform::StreamPtr out = dos.open_replacing(name, vlr::platform::OpenMode::write_binary);
   if (!out || !writer(*out) || !out->close()) {
@@ -340,7 +358,8 @@ int main(int argc, char** argv) {
   for (int v = 0; v < kVolumes; ++v) add_volume(collection, v);
   const bool ok = write_file(dos, "C:\\VOLARIUM.DIR", write_collection) &&
                   write_file(dos, "C:\\VOLARIUM.CNF", write_configuration) &&
-                  write_file(dos, "C:\\VLRPRINT.DEF", write_printer_definition);
+                  write_file(dos, "C:\\VLRPRINT.DEF", write_printer_definition) &&
+                  write_file(dos, "C:\\COMMENTS.TXT", write_comments);
   if (!ok) return 1;
   std::printf("%zu disks, %zu subdirectories, %zu files written to %s\n", collection.volumes.size(),
               collection.subdir_names.size(), collection.files.size(), argv[1]);
