@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/catalog_writer.h"
@@ -30,7 +31,7 @@ CatalogBuilder small_catalog() {
   commented.category = "UTIL";
   TestFile disk_entry = test_file("", "ID", 1, 0);
   disk_entry.comment = "Games, mostly text adventures";
-  b.files = {commented,           test_file("PKZIP", "ZIP", 0, 0), archive_member("README", "TXT", 0, 1),
+  b.files = {commented, test_file("PKZIP", "ZIP", 0, 0), archive_member("README", "TXT", 0, 1),
              test_file("ZORK1", "DAT", 1, 2), disk_entry};
   return b;
 }
@@ -49,6 +50,8 @@ ConfigFile full_config() {
   c.sort_keys = "VSN";
   return c;
 }
+
+void write_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // One seed: the target it feeds, its file name and its writer.
 struct Seed {
@@ -71,6 +74,21 @@ const Seed kSeeds[] = {
        b.files[0].comment = std::string(254, 'c');
        b.files[0].comment_flag = 'X';
        b.write(p);
+     }},
+    {"vlrimport", "fn_ext.txt",
+     [](const std::string& p) {
+       write_file(p, std::string("\x03\x00\x09\x0D", 4) +
+                         "readme.doc   Installation notes\n"
+                         "main.c\ttab, then the comment\r\n"
+                         "LONGFILENAME.TXT  cut\n"
+                         "no comment\n"
+                         "pkg.zip      last line without LF");
+     }},
+    {"vlrimport", "columns.txt",
+     [](const std::string& p) {
+       write_file(p, std::string("\x04\x00\x09\x0D", 4) +
+                         "README   DOC \xC9high bits\x01cut\n"
+                         "         ID  the disk\n");
      }},
     {"config", "default.cnf", [](const std::string& p) { ConfigFile{}.write(p); }},
     {"config", "full.cnf", [](const std::string& p) { full_config().write(p); }},
