@@ -10,13 +10,12 @@
 #include "console/filenames.h"
 #include "console/name_prompt.h"
 #include "console/screen.h"
-#include "platform/dosname.h"
-#include "platform/filestream.h"
+#include "platform/ascii.h"
 #include "platform/machine.h"
 
 namespace vlr {
 
-using platform::ReplacingStream;
+using platform::ReplaceFailure;
 
 bool write_catalog(platform::Stream& out) {
   if (!write_header(out, catalog.nv, catalog.ns, catalog.nf)) return false;
@@ -31,10 +30,16 @@ bool write_catalog(platform::Stream& out) {
 
 namespace {
 
-void show_close_failure(ReplacingStream::Failure failure, const char* backup) {
+// DOS names are equal without regard to the case of their letters.
+bool same_name(const char* a, const char* b) {
+  for (; *a && platform::upper_ascii(*a) == platform::upper_ascii(*b); ++a, ++b) {}
+  return platform::upper_ascii(*a) == platform::upper_ascii(*b);
+}
+
+void show_close_failure(ReplaceFailure failure, const char* backup) {
   switch (failure) {
-    case ReplacingStream::Failure::erase_backup: message("Unable to erase old .BAK file, new file not saved", 0); break;
-    case ReplacingStream::Failure::make_backup:
+    case ReplaceFailure::erase_backup: message("Unable to erase old .BAK file, new file not saved", 0); break;
+    case ReplaceFailure::make_backup:
       message(format_message("Unable to rename %s as %s, new file not saved", catalog.name, backup), 0);
       break;
     default: message("Error closing file", 0); break;
@@ -55,7 +60,7 @@ bool save_catalog() {
   char backup[kNameSize];
   merge_name(".BAK", catalog.name, backup);
   const bool keep_backup = settings.flag(kFlagCreateBak) != 0;
-  if (keep_backup && platform::same_dos_name(catalog.name, backup)) {
+  if (keep_backup && same_name(catalog.name, backup)) {
     message("You don't really want to use .BAK as the file extension do you?", 0);
     return false;
   }
@@ -72,7 +77,8 @@ bool save_catalog() {
     }
   }
 
-  std::unique_ptr<ReplacingStream> out = dos.open_replacing_keeping(catalog.name, keep_backup ? backup : "");
+  ReplaceFailure failure = ReplaceFailure::none;
+  platform::StreamPtr out = dos.open_replacing_keeping(catalog.name, keep_backup ? backup : "", &failure);
   if (!out) {
     message(format_message("Unable to open file %s for output", catalog.name), 0);
     return false;
@@ -84,7 +90,7 @@ bool save_catalog() {
     return false;  // the partly written file goes with the stream
   }
   if (!out->close()) {
-    show_close_failure(out->failure(), backup);
+    show_close_failure(failure, backup);
     return false;
   }
   if (replaces_backup) put_str("\nErasing old .BAK file", kToScreen);
