@@ -35,6 +35,7 @@
 #include "catalog/records.h"
 #include "config/config_step.h"
 #include "config/configfile.h"
+#include "own_directory.h"
 #include "platform/machine.h"
 
 namespace {
@@ -86,21 +87,6 @@ void write_configuration() {
   vlr::write_config(*out);
   out->close();
 }
-
-// A directory of the benchmark's own, removed when the benchmark ends
-// (forked children leave with _exit and do not remove it).
-struct OwnDirectory {
-  std::filesystem::path path;
-  OwnDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vlr-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    path = pattern;
-  }
-  ~OwnDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
 
 // The directory holding BIG.DIR and BIG.CNF, written once.
 const std::string& data_dir() {

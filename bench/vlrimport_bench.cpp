@@ -5,7 +5,6 @@
 // counters give both times, their ratio, and the part of the pass that the
 // name order takes.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/saver.h"
+#include "own_directory.h"
 #include "platform/machine.h"
 #include "vlrimport/import.h"
 #include "vlrimport/name_index.h"
@@ -38,23 +38,10 @@ std::string name_of(int i) {
   return name;
 }
 
-struct Directory {
-  std::filesystem::path path;
-  Directory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vlr-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    path = pattern;
-  }
-  ~Directory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
 // The catalog in memory, its file, and the comment file: a line for every
 // third file (in another order than the catalog's) and one line in ten for
 // a name the catalog does not have.
-void make_data(const Directory& dir) {
+void make_data(const OwnDirectory& dir) {
   vlr::platform::boot_virtual();
   vlr::platform::machine().dos.map_drive(2, dir.path.string());
   vlr::catalog = vlr::CatalogState{};
@@ -105,7 +92,7 @@ double read_whole(const char* name, std::vector<char>& buffer) {
 }
 
 void BM_ImportPass(benchmark::State& state) {
-  const Directory dir;
+  const OwnDirectory dir;
   make_data(dir);
   std::vector<char> buffer(std::filesystem::file_size(dir.path / "BIG.DIR") +
                            std::filesystem::file_size(dir.path / "NOTES.TXT"));
