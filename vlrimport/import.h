@@ -19,7 +19,7 @@ struct PassCounts {
   std::uint32_t changed = 0;       // records that got a comment
 };
 
-// What a pass asks, and the index built on the first one.
+// The answers of a pass.
 struct PassSettings {
   bool strip = true;
   LineFormat format;
