@@ -24,6 +24,13 @@ constexpr int time_hour(std::uint16_t t) { return t >> 11; }
 constexpr int time_minute(std::uint16_t t) { return (t >> 5) & 0x3F; }
 constexpr int time_second(std::uint16_t t) { return (t & 0x1F) * 2; }
 
+// The month names of the reports, entry 0 for a month out of range; the
+// reports show the first three letters.
+inline constexpr const char* month_names[13] = {"illegal month", "January",  "February", "March",  "April",
+                                                "May",           "June",     "July",     "August", "September",
+                                                "October",       "November", "December"};
+constexpr const char* month_name(int month) { return month >= 1 && month <= 12 ? month_names[month] : month_names[0]; }
+
 // Date first, then time: the order in which two files compare.
 constexpr std::uint32_t date_time_key(std::uint16_t date, std::uint16_t time) {
   return (static_cast<std::uint32_t>(date) << 16) | time;

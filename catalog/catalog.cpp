@@ -43,4 +43,18 @@ const char* volume_name_of(const FileRecord& file) {
   return v < catalog.nv ? catalog.volumes[v].name : "";
 }
 
+const FileRecord& place_of(const FileRecord& file) {
+  return file.is_member() && file.subdir < catalog.nf ? catalog.files[file.subdir] : file;
+}
+
+const char* subdir_name(std::uint16_t number) {
+  const char* name = number < catalog.ns ? catalog.subdir_names[number] : nullptr;
+  return name != nullptr ? name : "";
+}
+
+const char* subdir_name_of(const FileRecord& file) {
+  if (file.is_member() && file.subdir >= catalog.nf) return "";
+  return subdir_name(place_of(file).subdir);
+}
+
 }  // namespace vlr

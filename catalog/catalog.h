@@ -102,5 +102,13 @@ bool make_root_entry();
 // The volume name of a file record's volume, or "" when its number is not
 // below nv.
 const char* volume_name_of(const FileRecord& file);
+// The record that stands for a file's place on its disk: the archive file's
+// record for an archive member (when its number is below nf), else the file.
+const FileRecord& place_of(const FileRecord& file);
+// The name of subdirectory entry `number`, or "" when it is not below ns.
+const char* subdir_name(std::uint16_t number);
+// The name of the subdirectory that holds a file (for an archive member,
+// its archive file's), or "" when that number is out of range.
+const char* subdir_name_of(const FileRecord& file);
 
 }  // namespace vlr

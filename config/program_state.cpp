@@ -13,6 +13,13 @@
 #include "platform/machine.h"
 
 namespace vlr {
+namespace {
+
+ProgramStateReset program_reset = nullptr;
+
+}  // namespace
+
+void register_program_state_reset(ProgramStateReset reset) { program_reset = reset; }
 
 void reset_program_state() {
   platform::boot_virtual();
@@ -27,6 +34,7 @@ void reset_program_state() {
   sort_keys = SortKeyList{};
   backup_check = BackupCheck{};
   today = TodayDate{};
+  if (program_reset != nullptr) program_reset();
 }
 
 }  // namespace vlr

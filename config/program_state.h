@@ -10,4 +10,9 @@ namespace vlr {
 
 void reset_program_state();
 
+// A program's own state (its reports, for LISTMAKR) is reset by the routine
+// it registers here, as part of reset_program_state().
+using ProgramStateReset = void (*)();
+void register_program_state_reset(ProgramStateReset reset);
+
 }  // namespace vlr

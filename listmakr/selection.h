@@ -1,0 +1,71 @@
+// File selection: the option line, the questions of the chosen criteria,
+// the file test and the selection index it fills; the pattern match and
+// the date questions that disk selection uses as well.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/filespecs.h"
+#include "console/dialog.h"
+
+namespace vlr {
+
+constexpr int kMaxSelectionOptions = 19;
+constexpr int kLowestOption = -5;
+constexpr int kHighestOption = 12;
+constexpr int kOptionRange = kHighestOption - kLowestOption + 1;
+
+constexpr std::uint16_t kNoEarliestDate = 0;
+constexpr std::uint16_t kNoLatestDate = 0xFFFF;
+constexpr std::uint32_t kDefaultMinSize = 0;
+constexpr std::uint32_t kDefaultMaxSize = 10000000;
+
+// One universal search string ("*" and the typed text) of a list.
+struct SearchString {
+  OwnedText text;
+  std::unique_ptr<SearchString> next;
+  ~SearchString();  // frees the rest of the list iteratively
+};
+
+struct SelectionState {
+  std::int16_t options[kMaxSelectionOptions] = {};
+  std::uint16_t option_count = 0;
+  bool chosen[kOptionRange] = {};  // option n at n - kLowestOption
+  // Options 1 and -1; kept from one selection to the next.
+  SpecList select_specs;
+  SpecList reject_specs;
+  // Options 2, 3, 4, 5 and their rejection forms; released at the end of
+  // every selection (absent counts as empty).
+  OwnedText subdir, subdir_reject, disk, disk_reject, comment, comment_reject, category, category_reject;
+  std::uint16_t earliest = kNoEarliestDate;
+  std::uint16_t latest = kNoLatestDate;
+  std::uint32_t min_size = kDefaultMinSize;
+  std::uint32_t max_size = kDefaultMaxSize;
+  std::unique_ptr<SearchString> search_strings;  // option 11
+};
+
+extern SelectionState selection;
+
+void reset_selection();
+
+// Asks for the options and their parameters and fills the selection index
+// (catalog.selection, its count catalog.selected); 0 when at least one file
+// was selected, 1 when abandoned with Esc or when no file matched (the
+// previous selection is then kept as it was).
+int file_selection();
+
+// A pattern of the selection questions against a text (either may be
+// absent): "*X" finds X anywhere, otherwise "?" takes one character and
+// "*" ends the walk with a match; the text is compared in upper case.
+bool pattern_match(const char* pattern, const char* text);
+
+// The earliest and latest date questions in the date style in force; the
+// limits become 0 and 65535 when answered empty. False when abandoned.
+bool ask_date_range(std::uint16_t& earliest, std::uint16_t& latest);
+
+// The date word of a typed date, in the order of the date style; false for
+// a text that is not a valid date.
+bool parse_date(const char* text, std::uint16_t& date);
+
+}  // namespace vlr
