@@ -1,0 +1,211 @@
+// Entry building and the layout of the trailing comment and category
+// fields.
+#include "listmakr/entry.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/settings.h"
+#include "catalog/catalog.h"
+#include "listmakr/output.h"
+
+namespace vlr {
+namespace {
+
+constexpr int kNameWidth = 12;
+constexpr int kLabelWidth = 12;  // "Volume label", "Subdirectory"
+constexpr int kContinuationIndent = 4;
+// "Volume label" and the disk name need more than this width.
+constexpr int kVolumeLabelMinWidth = 23;
+constexpr const char* kOpening[] = {"", "(", "<", "["};
+constexpr const char* kClosing[] = {"", ")", ">", "]"};
+constexpr int kDelimiterCount = 4;
+
+bool flag(FlagSetting f) { return settings.flag(f) != 0; }
+bool date_style_named() { return settings.word(kWordDateStyle) == 3; }
+
+// The fixed fields of a named entry: name, duplicate flag, size, date, time.
+void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
+  const FileRecord& f = catalog.files[file];
+  char name[16];
+  if (settings.word(kWordFileNameStyle) == 1) {
+    std::snprintf(name, sizeof name, "%s.%s", f.name, f.ext);
+  } else {
+    std::snprintf(name, sizeof name, "%-9s%-3s", f.name, f.ext);
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%-12s", name);
+  e.append(text);
+  if (flag(kFlagDuplicate)) {
+    const bool same = previous >= 0 && std::strcmp(catalog.files[previous].name, f.name) == 0 &&
+                      std::strcmp(catalog.files[previous].ext, f.ext) == 0;
+    e.append(same ? "*" : " ");
+  }
+  if (flag(kFlagSize)) {
+    std::snprintf(text, sizeof text, "%8lu", static_cast<unsigned long>(f.size));
+    e.append(text);
+  }
+  if (!flag(kFlagDate)) return;
+  const FileDate d = unpack_file_date(file);
+  render_date(text, sizeof text, d.day, d.month, d.year, "  %2u/%2u/%2u", "  %2u-%.3s-%2u");
+  e.append(text);
+  if (!flag(kFlagTime)) return;
+  std::snprintf(text, sizeof text, "  %2u:%02u", d.hours, d.minutes);
+  e.append(text);
+  if (flag(kFlagSeconds)) {
+    std::snprintf(text, sizeof text, ":%02u", d.seconds);
+    e.append(text);
+  }
+}
+
+// A nameless entry fills the base width with its label and the disk's or
+// subdirectory's name (unless a column of its own shows that name).
+void nameless_fields(EntryBuilder& e, const FileRecord& f, int width, bool volume_column) {
+  const bool disk = f.subdir == 0;
+  const char* name = disk ? volume_name_of(f) : subdir_name(f.subdir);
+  const bool own_column = disk ? volume_column : flag(kFlagSubdirectory);
+  const bool labelled = disk ? width > kVolumeLabelMinWidth || volume_column
+                             : static_cast<int>(std::strlen(name)) + kLabelWidth < width || own_column;
+  if (labelled) {
+    e.append(disk ? "Volume label" : "Subdirectory");
+    width -= kLabelWidth;
+  }
+  if (!own_column) {
+    if (labelled) {
+      e.append(" ");
+      --width;
+    }
+    char text[160];
+    if (width < 0) width = 0;
+    std::snprintf(text, sizeof text, "%-*.*s", width, width, name);
+    e.append(text);
+    width = 0;
+  }
+  for (; width > 0; --width) e.append(" ");
+}
+
+}  // namespace
+
+int entry_base_width() {
+  int width = kNameWidth;
+  if (flag(kFlagDuplicate)) width += 1;
+  if (flag(kFlagSize)) width += 8;
+  if (flag(kFlagDate)) {
+    width += date_style_named() ? 11 : 10;
+    if (flag(kFlagTime)) width += flag(kFlagSeconds) ? 10 : 7;
+  }
+  return width;
+}
+
+EntryBuilder::EntryBuilder(char* out, std::size_t capacity, int line_width, int indent)
+    : out_(out), capacity_(capacity), line_width_(line_width), indent_(indent) {}
+
+void EntryBuilder::put(char ch) {
+  // The last byte of the block is kept for the zero byte.
+  if (used_ + 1 < capacity_) out_[used_++] = ch;
+}
+
+void EntryBuilder::append(const char* text, std::size_t length) {
+  for (std::size_t k = 0; k < length && line_length_ < line_width_; ++k) {
+    put(text[k]);
+    ++line_length_;
+  }
+}
+
+void EntryBuilder::append(const char* text) { append(text, std::strlen(text)); }
+
+void EntryBuilder::start_line() {
+  truncating_ = true;
+  while (used_ > line_start_ && out_[used_ - 1] == ' ') --used_;
+  put('\n');
+  line_start_ = used_;
+  line_length_ = 0;
+  for (int k = 0; k < indent_; ++k) put(' ');
+  append("    ", kContinuationIndent);
+  ++lines_;
+}
+
+int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, bool same_line, int width) {
+  if (!enabled) return 0;
+  truncating_ = flag(kFlagTruncate);
+  if (text == nullptr || text[0] == '\0') {
+    if (!same_line) return 0;
+    text = "";
+    delimiter = 0;
+  }
+  if (delimiter < 0 || delimiter >= kDelimiterCount) delimiter = 0;
+  int length = static_cast<int>(std::strlen(text));
+  int room = width > 0 ? width + 2 : length + 2 + (delimiter != 0 ? 2 : 0);
+  const int lines_before = lines_;
+  if (!same_line) start_line();
+  for (;;) {
+    const int excess = line_length_ + room - line_width_;
+    if (excess <= 0) break;
+    if (truncating_) {
+      room -= excess;
+      length = length > excess ? length - excess : 0;
+      break;
+    }
+    start_line();
+  }
+  if (room > 0) {
+    char field[300];
+    int n = std::snprintf(field, sizeof field, "  ");
+    if (length > 0)
+      n += std::snprintf(field + n, sizeof field - static_cast<std::size_t>(n), "%s%.*s%s", kOpening[delimiter], length,
+                         text, kClosing[delimiter]);
+    if (n > static_cast<int>(sizeof field) - 1) n = static_cast<int>(sizeof field) - 1;
+    const int shown = n < room ? n : room;
+    append(field, static_cast<std::size_t>(shown));
+    for (int k = shown; k < room; ++k) append(" ");
+  }
+  return lines_ - lines_before;
+}
+
+std::size_t EntryBuilder::finish() {
+  if (capacity_ == 0) return 0;
+  if (used_ >= capacity_) used_ = capacity_ - 1;
+  out_[used_++] = '\0';
+  return used_;
+}
+
+int build_entry(std::uint16_t file, long previous, int base_width, bool volume_column, int line_width, char* out,
+                std::size_t capacity, std::size_t* bytes) {
+  const FileRecord& f = catalog.files[file];
+  const FileRecord& place = place_of(f);
+  EntryBuilder e(out, capacity, line_width);
+  if (f.name[0] != '\0' || f.is_member()) {
+    named_fields(e, file, previous);
+  } else {
+    nameless_fields(e, f, base_width, volume_column);
+  }
+  if (volume_column) {
+    char text[32];
+    std::snprintf(text, sizeof text, "  %-11s", volume_name_of(f));
+    e.append(text);
+  }
+  if (flag(kFlagSubdirectory)) {
+    e.append(" ");
+    e.append(subdir_name_of(f));
+  }
+  if (flag(kFlagArchiveName) && f.is_member()) {
+    if (!flag(kFlagSubdirectory)) e.append("  ");
+    char text[32];
+    std::snprintf(text, sizeof text, "[%s.%s]", place.name, place.ext);
+    e.append(text);
+  }
+  const bool same_line = settings.flag(kFlagNewLineStored) != 0;
+  const int delimiter = settings.word(kWordCategoryDelimiter);
+  const int width = settings.word(kWordCommentWidth);
+  if (flag(kFlagCommentsBefore)) {
+    e.trailing_field(f.comment, delimiter, flag(kFlagComment), same_line, width);
+    e.trailing_field(f.category, 0, flag(kFlagCategory), same_line, 0);
+  } else {
+    e.trailing_field(f.category, delimiter, flag(kFlagCategory), same_line, width);
+    e.trailing_field(f.comment, 0, flag(kFlagComment), same_line, 0);
+  }
+  *bytes = e.finish();
+  return e.lines();
+}
+
+}  // namespace vlr

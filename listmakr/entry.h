@@ -1,0 +1,58 @@
+// The entry of one file in a file listing: the fixed part (the name and the
+// output fields switched on, or a "Volume label" / "Subdirectory" label for
+// a nameless ".ID" entry) and the trailing comment and category fields,
+// which stay on the entry's line when they fit or move to a line of their
+// own. Entries are built as text: lines separated by a line feed, ended by
+// a zero byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vlr {
+
+// Width of the fixed part of a named entry under the output fields in force.
+int entry_base_width();
+
+// Builds one entry's text into a block of bytes, never past its end, and
+// never a line longer than the line width.
+class EntryBuilder {
+ public:
+  // `indent` blanks start a continuation line before its 4 blanks (the
+  // left margin where the caller prints it itself; 0 in the file reports).
+  EntryBuilder(char* out, std::size_t capacity, int line_width, int indent = 0);
+
+  // Appends text to the line being built, cut to the line width.
+  void append(const char* text, std::size_t length);
+  void append(const char* text);
+  // A field placed after the fixed part; the number of extra lines it
+  // started (0 or 1).
+  int trailing_field(const char* text, int delimiter, bool enabled, bool same_line, int width);
+  // Ends the entry with its zero byte; the bytes it takes, that byte included.
+  std::size_t finish();
+
+  int line_length() const { return line_length_; }
+  int lines() const { return lines_; }
+
+ private:
+  void put(char ch);
+  void start_line();
+
+  char* out_;
+  std::size_t capacity_;
+  std::size_t used_ = 0;
+  std::size_t line_start_ = 0;
+  int line_width_;
+  int indent_;
+  int line_length_ = 0;
+  int lines_ = 1;
+  bool truncating_ = false;
+};
+
+// The entry of file `file` in the column text at `out` (capacity bytes):
+// `previous` is the entry before it (-1 for none), for the duplicate flag.
+// Returns the lines it takes (1 to 3); *bytes gets the bytes written.
+int build_entry(std::uint16_t file, long previous, int base_width, bool volume_column, int line_width, char* out,
+                std::size_t capacity, std::size_t* bytes);
+
+}  // namespace vlr

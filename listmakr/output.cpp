@@ -1,0 +1,271 @@
+// The destination question, the page layout helpers and the report end.
+#include "listmakr/output.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/dosdate.h"
+#include "base/settings.h"
+#include "catalog/catalog.h"
+#include "config/startup.h"
+#include "console/dialog.h"
+#include "console/filenames.h"
+#include "console/keyboard.h"
+#include "console/lineedit.h"
+#include "platform/ascii.h"
+#include "platform/machine.h"
+
+namespace vlr {
+
+OutputState output;
+
+void reset_output() { output = OutputState{}; }
+
+namespace {
+
+constexpr std::uint16_t kExportLinesPerPage = 63000;
+constexpr int kFileNameLength = 60;
+constexpr std::uint8_t kFormFeed = 12;
+
+int word(WordSetting w) { return settings.word(w); }
+
+// The destination key: P, S, D, E (when allowed) or Esc.
+char ask_destination(int export_allowed) {
+  for (;;) {
+    put_str(export_allowed ? "Output to Printer, Screen, Disk or Export (P/S/D/E)? "
+                           : "Output to Printer, Screen or Disk (P/S/D)? ",
+            kToScreen);
+    const std::uint8_t key = get_answer(0xFF);
+    if (key == kEsc || key == kDestPrinter || key == kDestScreen || key == kDestDisk) return static_cast<char>(key);
+    if (key == kDestExport && export_allowed) return kDestExport;
+  }
+}
+
+// The disk file name, asked until one is given and may be written; none
+// when abandoned.
+OwnedText ask_file_name() {
+  for (;;) {
+    put_str("\nEnter disk file name: ", kToScreen);
+    edit.escape = false;
+    OwnedText name = getname(kFileNameLength, 1, nullptr);
+    new_line(kToScreen);
+    if (edit.escape) return nullptr;
+    if (name && may_overwrite(name.get()) == 0) return name;
+  }
+}
+
+// The export questions; false when abandoned.
+bool ask_export() {
+  put_str("Enter character to use as field separator (comma, space, tab, etc): ", kToScreen);
+  const std::uint16_t key = get_key();
+  if (key == kEsc) return false;
+  output.separator = static_cast<char>(key & 0xFF);
+  new_line(kToScreen);
+  put_str("Put quotes around all strings? ", kToScreen);
+  output.quote_all = yes_no(0) == 1;
+  return true;
+}
+
+// Room for at least one line on a page, and one column on a line.
+bool geometry_fits() {
+  const char* refusal = nullptr;
+  if (output.lines_per_page < 1 || output.lines_per_page > word(kWordPaperLength))
+    refusal = "Paper Length leaves no lines between Top margin and Bottom margin";
+  else if (output.line_width < 1)
+    refusal = "Paper Width to right margin leaves no room after the Left Margin";
+  if (refusal == nullptr) return true;
+  message(refusal, 0);
+  return false;
+}
+
+void set_paper_geometry() {
+  const int lines = word(kWordPaperLength) - word(kWordTopMargin) - word(kWordBottomMargin);
+  output.lines_per_page = static_cast<std::uint16_t>(lines < 0 ? 0 : lines);
+  output.left_margin = settings.word(kWordLeftMargin);
+  output.line_width = static_cast<std::int16_t>(word(kWordPaperWidth));
+}
+
+}  // namespace
+
+int open_output(int quick, int screen_geometry, int export_allowed) {
+  set_paper_geometry();
+  const char answer = quick ? static_cast<char>(kDestScreen) : ask_destination(export_allowed);
+  output.export_mode = false;
+  output.headers = true;
+  if (answer == kEsc) return 1;
+  output.destination = answer;
+  OwnedText name;
+  if (answer == kDestScreen) {
+    output.left_margin = 0;
+    if (screen_geometry) {
+      output.lines_per_page = static_cast<std::uint16_t>(screen_rows() - 1);
+      output.line_width = static_cast<std::int16_t>(screen_cols() - 1);
+    }
+  } else if (answer == kDestExport || answer == kDestDisk) {
+    if (answer == kDestExport) {
+      output.export_mode = true;
+      output.headers = false;
+      output.left_margin = 0;
+      output.lines_per_page = kExportLinesPerPage;
+      if (!ask_export()) return 1;
+    }
+    name = ask_file_name();
+    if (!name) return 1;
+    if (answer == kDestDisk) {
+      put_str("Do you want headers in disk file? (Y/N) ", kToScreen);
+      output.headers = yes_no(1) == 1;
+      if (output.left_margin != 0) {
+        put_str("Do you want left margin allowance in disk file? (Y/N) ", kToScreen);
+        if (yes_no(output.headers ? 1 : 0) == 0) output.left_margin = 0;
+      }
+    }
+  }
+  if (answer != kDestScreen)
+    output.line_width = static_cast<std::int16_t>(output.line_width - static_cast<int>(output.left_margin));
+  if (!geometry_fits()) return 1;
+  if (answer != kDestScreen) {
+    const char* target = answer == kDestPrinter ? "PRN" : name.get();
+    if (answer != kDestPrinter && check_drive(target)) return 1;
+    platform::DosFs& dos = platform::machine().dos;
+    output.stream = answer == kDestPrinter ? dos.open(target, platform::OpenMode::write_text)
+                                           : dos.open_replacing(target, platform::OpenMode::write_text);
+    if (!output.stream) {
+      message(format_message("Unable to open %s for output", target), 0);
+      return 1;
+    }
+    screen.output = output.stream.get();
+  }
+  keyboard.interrupt_request = 0;
+  return 0;
+}
+
+Dest output_dest() { return output.destination == kDestScreen ? kToScreen : kToOutput; }
+
+bool on_paper() { return output.destination != kDestScreen; }
+
+void page_start_on_paper(bool first_page, int fill_lines) {
+  if (output.destination == kDestPrinter && settings.flag(kFlagPauseAtBreaks) != 0) {
+    ready_printer();
+  } else if (!first_page) {
+    if (settings.flag(kFlagFormFeeds) != 0) {
+      put_char(kFormFeed, kToOutput);
+    } else {
+      for (int k = 0; k < fill_lines; ++k) new_line(kToOutput);
+    }
+  }
+  for (int k = 0; k < word(kWordTopMargin); ++k) new_line(kToOutput);
+}
+
+void render_date(char* out, std::size_t size, unsigned day, unsigned month, unsigned year, const char* numeric,
+                 const char* named) {
+  if (settings.word(kWordDateStyle) == 3) {
+    std::snprintf(out, size, named, day, month_name(static_cast<int>(month)), year);
+    return;
+  }
+  unsigned part[3] = {};
+  part[kDateMonth] = month;
+  part[kDateDay] = day;
+  part[kDateYear] = year;
+  const DatePart* order = date_order.order;
+  std::snprintf(out, size, numeric, part[order[0]], part[order[1]], part[order[2]]);
+}
+
+void header_line(const char* title, int width, unsigned page, Dest to) {
+  // The catalog's base name and extension, in upper case.
+  const char* base = catalog.name;
+  for (const char* p = catalog.name; *p != '\0'; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+  char text[160];
+  int n = 0;
+  for (const char* p = base; *p != '\0' && n < 12; ++p) text[n++] = platform::upper_ascii(*p);
+  text[n] = '\0';
+  std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%s", title);
+  const std::size_t used = std::strlen(text);
+  render_date(text + used, sizeof text - used, today.day, today.month, today.year, "%3u/%2u/%2u", "%3u-%.3s-%2u");
+  put_spaces(output.left_margin, to);
+  put_str(text, to);
+  put_spaces(width - static_cast<int>(std::strlen(text)) - 8, to);
+  char number[16];
+  std::snprintf(number, sizeof number, "page%4u", page);
+  put_str(number, to);
+  new_line(to);
+}
+
+void page_header(std::uint16_t& lines, std::uint16_t& page, const char* title, Dest to) {
+  if (to == kToScreen) clear_screen(kToScreen);
+  if (!output.headers) {
+    lines = 0;
+    ++page;
+    return;
+  }
+  if (on_paper())
+    page_start_on_paper(page <= 1, word(kWordPaperLength) - word(kWordTopMargin) - static_cast<int>(lines));
+  header_line(title, output.line_width, page, to);
+  lines = 0;
+  heading_lines(lines, to, false);
+  ++page;
+}
+
+void heading_lines(std::uint16_t& lines, Dest to, bool after_column_heading) {
+  ++lines;
+  if (!on_paper()) return;
+  const int blanks = word(after_column_heading ? kWordBlankAfterHeaders : kWordBlankBetweenHeaders);
+  for (int k = 0; k < blanks; ++k) new_line(to);
+  lines = static_cast<std::uint16_t>(lines + blanks);
+  if (!after_column_heading) put_spaces(output.left_margin, to);
+}
+
+void export_field(const char* text, Dest to) {
+  put_char(static_cast<std::uint8_t>(output.separator), to);
+  const char quote = '"';
+  if (text == nullptr || text[0] == '\0') {
+    if (output.quote_all) put_strs(to, {"\"", "\""});
+    return;
+  }
+  const bool quoted =
+      output.quote_all || std::strchr(text, output.separator) != nullptr || std::strchr(text, quote) != nullptr;
+  if (!quoted) {
+    put_str(text, to);
+    return;
+  }
+  put_char(quote, to);
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == quote) put_char(quote, to);
+    put_char(static_cast<std::uint8_t>(*p), to);
+  }
+  put_char(quote, to);
+}
+
+FileDate unpack_file_date(std::uint16_t file) {
+  const FileRecord& f = catalog.files[file];
+  return FileDate{static_cast<unsigned>(date_day(f.date)),
+                  static_cast<unsigned>(date_month(f.date)),
+                  static_cast<unsigned>(date_two_digit_year(f.date)),
+                  static_cast<unsigned>(time_hour(f.time)),
+                  static_cast<unsigned>(time_minute(f.time)),
+                  static_cast<unsigned>(time_second(f.time))};
+}
+
+bool abort_printing() {
+  message("Abort printing (Y/N)? ", kMsgBottomRow | kMsgNoAlarm | kMsgNoWait);
+  keyboard.interrupt_request = 0;
+  return yes_no(-1) == 1;
+}
+
+void report_end(const PrinterString* end_string) {
+  bool failed = output.stream && output.stream->error();
+  if (!failed) {
+    if (output.destination == kDestScreen) {
+      wait_for_menu();
+    } else if (output.stream) {
+      if (output.headers && end_string != nullptr) put_printer_string(*end_string);
+      failed = !output.stream->close();
+    }
+  }
+  screen.output = nullptr;
+  output.stream.reset();
+  if (failed) message("Output error (full disk?)", kMsgBottomRow);
+  platform::machine().standard_output->flush();
+}
+
+}  // namespace vlr
