@@ -2,6 +2,7 @@
 #include "config/startup.h"
 #include "config/usage.h"
 #include "listmakr/main_menu.h"
+#include "listmakr/report_state.h"
 #include "listmakr/startup.h"
 #include "platform/machine.h"
 
@@ -19,6 +20,7 @@ const vlr::ProgramUsage kUsage{"listmakr", vlr::kVersionListmakr, "[CONFIG [CATA
 int main(int argc, char** argv) {
   if (vlr::show_usage_or_version(argc, argv, kUsage)) return 0;
   vlr::platform::boot_host();
+  vlr::register_report_state();
   vlr::listmakr_startup(argc, argv);
   vlr::main_loop();
 }

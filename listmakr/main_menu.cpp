@@ -11,6 +11,8 @@
 #include "console/menu_records.h"
 #include "console/screen.h"
 #include "console/shell.h"
+#include "listmakr/file_report.h"
+#include "listmakr/printer_def.h"
 #include "platform/machine.h"
 
 namespace vlr {
@@ -21,6 +23,7 @@ constexpr int kFirstItem = 2;  // "Multi-column printing"
 
 constexpr std::uint16_t kArg0 = 0;
 constexpr std::uint16_t kArg1 = 1;
+constexpr std::uint16_t kArg2 = 2;
 
 std::uint16_t word_arg(const void* arg) { return arg != nullptr ? *static_cast<const std::uint16_t*>(arg) : 0; }
 
@@ -35,9 +38,11 @@ void run_config_change(const void*) {
   config_step(mode);
 }
 void run_macro_editor(const void* arg) { macros(word_arg(arg)); }
+void run_file_report(const void* arg) { file_report(word_arg(arg)); }
+void run_printer_config(const void* arg) { read_printer_config(word_arg(arg)); }
 
 // An action at text column `col`; `lit` letters lit after `skip` letters.
-// The report items are bound to no routine yet (`run` nullptr).
+// The disk reports are bound to no routine yet (`run` nullptr).
 MenuItem action(int row, int col, const char* text, int key, int skip, int lit, MenuLinks l, MenuAction run,
                 const void* arg) {
   return menu_action(row, col, text, key, l, {skip, lit}, run, arg);
@@ -52,9 +57,9 @@ constexpr int kLeftCol = 8, kRightCol = 44, kLeftLabel = 6, kRightLabel = 42;
 MenuItem main_menu[kMainMenuRecords] = {
     menu_header("Listmakr Main Menu", 31, 1, kFirstItem, {4, 0, 76, 16}),
     label(3, kLeftLabel, "Output options"),
-    action(5, kLeftCol, "Multi-column printing", 'M', 0, 1, {2, 3, 2, 12}, nullptr, &kArg0),
-    action(6, kLeftCol, "List files not Backed up", 'B', 15, 1, {2, 4, 3, 13}, nullptr, &kArg1),
-    action(7, kLeftCol, "Disk Covers", 'C', 5, 1, {3, 5, 4, 14}, nullptr, nullptr),
+    action(5, kLeftCol, "Multi-column printing", 'M', 0, 1, {2, 3, 2, 12}, run_file_report, &kArg0),
+    action(6, kLeftCol, "List files not Backed up", 'B', 15, 1, {2, 4, 3, 13}, run_file_report, &kArg1),
+    action(7, kLeftCol, "Disk Covers", 'C', 5, 1, {3, 5, 4, 14}, nullptr, &kArg2),
     action(8, kLeftCol, "Disk Labels", 'L', 5, 1, {4, 6, 5, 15}, nullptr, nullptr),
     action(9, kLeftCol, "List Volumes", 'V', 5, 1, {5, 7, 6, 16}, nullptr, nullptr),
     action(10, kLeftCol, "^V quick volume list", kCtrlV, 0, 2, {6, 9, 7, 7}, nullptr, nullptr),
@@ -66,7 +71,7 @@ MenuItem main_menu[kMainMenuRecords] = {
     action(6, kRightCol, "^G get database and CNF file", kCtrlG, 0, 2, {12, 14, 3, 13}, run_load, &kArg1),
     action(7, kRightCol, "Change cOnfiguration info", 'O', 8, 1, {13, 15, 4, 14}, run_config_change, &kArg1),
     action(8, kRightCol, "Change Keyboard macros", 'K', 7, 1, {14, 16, 5, 15}, run_macro_editor, &kArg1),
-    action(9, kRightCol, "Read printer configuration file", 'R', 0, 1, {15, 18, 6, 16}, nullptr, &kArg1),
+    action(9, kRightCol, "Read printer configuration file", 'R', 0, 1, {15, 18, 6, 16}, run_printer_config, &kArg1),
     label(12, kRightLabel, "Program exit options"),
     action(14, kRightCol, "Quit", 'Q', 0, 1, {16, 19, 9, 18}, quit, &kArg0),
     last_item(action(15, kRightCol, "^Q quick quit", kCtrlQ, 0, 2, {18, 19, 10, 19}, quit, &kArg1)),

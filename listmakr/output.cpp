@@ -252,6 +252,12 @@ bool abort_printing() {
   return yes_no(-1) == 1;
 }
 
+void close_output() {
+  if (output.stream) output.stream->close();
+  screen.output = nullptr;
+  output.stream.reset();
+}
+
 void report_end(const PrinterString* end_string) {
   bool failed = output.stream && output.stream->error();
   if (!failed) {

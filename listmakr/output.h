@@ -80,6 +80,10 @@ void render_date(char* out, std::size_t size, unsigned day, unsigned month, unsi
 // request and answers whether to stop.
 bool abort_printing();
 
+// Closes an output that a report opened but abandoned before its first
+// line; standard output is current again.
+void close_output();
+
 // The end of a report: the write-error message, the screen's wait or (with
 // headers) the end string and the close; standard output is current again.
 void report_end(const PrinterString* end_string);

@@ -1,0 +1,92 @@
+// The file report procedure: multi-column listings (kind 0), files not
+// backed up (kind 1) and, through the same procedure, disk covers (kind 2).
+// It asks the column count, the destination, the files and their order,
+// lays the entries out column after column in a page buffer and prints
+// each page line by line across its columns.
+//
+// Page buffer: each entry is text ended by a zero byte, its lines separated
+// by line feeds; an empty line is a single zero byte. A column that is full
+// is closed by two zero bytes, after which the next column's text begins.
+// Printing takes exactly the page's body lines from every column.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "console/screen.h"
+#include "listmakr/printer_def.h"
+
+namespace vlr {
+
+enum ReportKind : std::uint16_t { kReportListing = 0, kReportNotBackedUp = 1, kReportCovers = 2 };
+
+constexpr int kMaxColumns = 99;  // two digits
+
+// Kept from one report to the next.
+struct ReportSettings {
+  std::uint16_t columns = 2;
+};
+extern ReportSettings report_settings;
+
+void reset_report_settings();
+
+// One report while it runs.
+struct ReportRun {
+  std::uint16_t kind = kReportListing;
+  Dest to = kToScreen;
+  int columns = 1;
+  int column_width = 0;
+  int total_width = 0;
+  bool volume_column = false;
+  int group_blank_lines = 0;
+  int base_width = 0;
+  const PrinterString* start_string = nullptr;
+  std::uint16_t disk_under_test = 0;  // kind 1
+  std::uint32_t next_other_disk = 0;  // kind 1: a position at or after which to look for other disks
+
+  std::unique_ptr<char[]> buffer;
+  std::size_t buffer_size = 0;
+  std::unique_ptr<std::size_t[]> column_start;  // where each column's text begins
+  std::size_t write_pos = 0;
+  int lines_used = 0;  // in the current column
+  int column = 0;
+  std::uint16_t heading_lines = 0;
+  std::uint16_t page = 1;
+  long previous = -1;  // the previous entry's file number
+  bool stop = false;
+};
+
+// What differs between the kinds of report.
+struct ReportKindSpec {
+  const char* name;  // shown in the column question
+  // Page geometry of the kind after the destination is open (none: paper).
+  void (*geometry)(ReportRun& run);
+  // The files and their order; false when abandoned.
+  bool (*choose_files)(ReportRun& run);
+  // Whether the entry at selection position k is left out.
+  bool (*skip)(ReportRun& run, std::uint32_t k);
+  // Page start and headings; prints the body lines of a page.
+  void (*start_page)(ReportRun& run);
+  void (*print_page)(ReportRun& run);
+  // A new group starts at `file`: true when the kind handled it (covers
+  // finish a cover at a new disk), false to add the group's blank lines.
+  bool (*new_group)(ReportRun& run, std::uint16_t file);
+};
+
+// The report procedure (the main menu passes the kind).
+void file_report(std::uint16_t kind);
+
+// The units of the procedure, for the kinds' own parts.
+void start_listing_page(ReportRun& run);
+void print_listing_page(ReportRun& run);
+// The column heading of the output fields in force, for one column.
+void column_heading(char* out, std::size_t size, bool volume_column);
+// Kind 1: whether the file at selection position k (of the selection
+// sorted by name, extension, disk under test first and newest first) has a
+// current copy on another disk. `next_other` is a position from which the
+// next entry on another disk is looked for; it only moves forward, so the
+// walk over a selection is linear.
+bool has_current_backup(std::uint16_t disk_under_test, std::uint32_t k, std::uint32_t& next_other);
+
+}  // namespace vlr

@@ -1,0 +1,14 @@
+// LISTMAKR's own program-wide state: file selection, the printer
+// definition, the output state and the report settings.
+#pragma once
+
+namespace vlr {
+
+// Puts all of it back as at program start.
+void reset_report_state();
+
+// Makes reset_program_state() reset it too (called once at start-up, and
+// by the tests).
+void register_report_state();
+
+}  // namespace vlr
