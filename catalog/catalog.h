@@ -4,8 +4,10 @@
 // References between records are plain 0-based indexes: a file's volume
 // number indexes `volumes`, its subdirectory word `subdir_names` and
 // `subdir_owner` (or, for an archive member, `files`). The loader refuses
-// a catalog whose indexes do not fit, so every index in a loaded catalog
-// is below the matching count.
+// a catalog whose volume or archive numbers do not fit; a file's
+// subdirectory word is loaded as stored even when it is not below ns (the
+// load reports the inconsistency), so it is looked up only through
+// subdir_name_of and subdir_name, which give "" for it.
 //
 // The texts of the records (subdirectory names, comments, categories) live
 // in the catalog's string store; a null text means "none". They stay valid

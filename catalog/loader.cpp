@@ -49,15 +49,19 @@ bool too_large(const CatalogHeader& h) {
 bool subdir_entry_usable(std::uint16_t index, std::uint16_t owner, std::uint16_t nv) {
   return index == 0 || owner < nv;
 }
+// A file's subdirectory word is not refused: one that is not below ns is
+// an inconsistency (check_owner), and every lookup of it is bounds-safe.
 bool file_record_usable(const FileRecord& f, const CatalogHeader& h) {
   if (f.volume_number() >= h.nv) return false;
-  return f.subdir < (f.is_member() ? h.nf : h.ns);
+  return !f.is_member() || f.subdir < h.nf;
 }
 
-// Owner check of one file record, while no mismatch has been found.
+// Owner check of one file record, while no mismatch has been found. The
+// subdirectory word is taken as a signed number; a word not below ns counts
+// as a mismatch.
 void check_owner(Load& load, const FileRecord& f) {
-  if (!load.consistent || f.is_member() || f.subdir == 0) return;
-  if (catalog.subdir_owner[f.subdir] != f.volume) {
+  if (!load.consistent || f.is_member() || static_cast<std::int16_t>(f.subdir) <= 0) return;
+  if (f.subdir >= catalog.ns || catalog.subdir_owner[f.subdir] != f.volume) {
     load.consistent = false;
     load.first_bad_volume = f.volume;
   }

@@ -172,6 +172,25 @@ TEST_F(LoadTest, OwnerMismatchLoadsAndNamesTheDisk) {
   EXPECT_GE(find_row("Hit any key to return to menu..."), 0);
 }
 
+// A subdirectory word past ns is loaded as stored and reported as an
+// inconsistency; its name is looked up as empty. A word that is negative
+// as a signed number is not checked at all.
+TEST_F(LoadTest, SubdirectoryWordsPastNsLoadWithTheInconsistencyMessage) {
+  CatalogBuilder b = sample();
+  b.files[2].subdir = 3;       // MAIN.C on DISK2
+  b.files[0].subdir = 0x8001;  // README.TXT on DISK1
+  b.write(host("PAST.DIR"));
+  keys().push_text(" ");
+  EXPECT_EQ(load("PAST.DIR"), 0);
+  EXPECT_EQ(catalog.nf, 6);
+  EXPECT_GE(find_row("Inconsistent subdirectory info found starting at disk DISK2"), 0);
+  EXPECT_EQ(catalog.files[2].subdir, 3);
+  EXPECT_EQ(catalog.files[0].subdir, 0x8001);
+  EXPECT_STREQ(subdir_name_of(catalog.files[2]), "");
+  EXPECT_STREQ(subdir_name_of(catalog.files[0]), "");
+  EXPECT_STREQ(subdir_name_of(catalog.files[5]), "\\SRC");  // the member's archive's
+}
+
 TEST_F(LoadTest, RootFilesAndArchiveMembersAreNotChecked) {
   CatalogBuilder b = sample();
   b.files.push_back(archive_member("X", "C", 0, 4));  // member on another disk than its archive
@@ -191,8 +210,6 @@ struct Damage {
 
 const Damage kDamages[] = {
     {"volume number past nv", [](CatalogBuilder& b) { b.files[2].volume = 2; }, "nv, ns, nf = 1, 2, 2."},
-    {"subdirectory past ns", [](CatalogBuilder& b) { b.files[2].subdir = 3; }, "nv, ns, nf = 1, 2, 2."},
-    {"negative subdirectory", [](CatalogBuilder& b) { b.files[2].subdir = 0x8001; }, "nv, ns, nf = 1, 2, 2."},
     {"archive past nf", [](CatalogBuilder& b) { b.files[5].subdir = 6; }, "nv, ns, nf = 1, 2, 5."},
     {"archive is a member", [](CatalogBuilder& b) { b.files[5].subdir = 5; }, "nv, ns, nf = 1, 2, 5."},
     {"owner past nv", [](CatalogBuilder& b) { b.subdirs[2].owner = 7; }, "nv, ns, nf = 1, 1, -1."},
