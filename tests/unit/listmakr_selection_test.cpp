@@ -161,7 +161,9 @@ TEST_F(SelectionTest, DateWords) {
   for (const Case& c : cases) {
     std::uint16_t date = 0;
     EXPECT_EQ(parse_date(c.text, date), c.valid) << c.text;
-    if (c.valid) EXPECT_EQ(date, c.date) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(date, c.date) << c.text;
+    }
   }
 }
 
@@ -194,7 +196,7 @@ TEST_F(SelectionTest, PreviousSubsetAndAFailedSelectionKeepsIt) {
   EXPECT_GE(find_row("No files match selection criteria"), 0);
   EXPECT_TRUE(catalog.previous_subset);
   EXPECT_EQ(selected(), (std::vector<int>{7, 8, 9, 10}));
-  ASSERT_EQ(select("12,-4\r\r"), 0);
+  ASSERT_EQ(select("12,4\r\r"), 0);
   EXPECT_GE(find_row("Selection starting from previous subset"), 0);
   EXPECT_EQ(selected(), (std::vector<int>{8, 9}));
   // A catalog load makes 12 illegal again.
