@@ -259,11 +259,9 @@ void start_listing_page(ReportRun& run) {
     }
     char heading[128];
     column_heading(heading, sizeof heading, run.volume_column);
-    const int width = static_cast<int>(std::strlen(heading)) < run.column_width ? static_cast<int>(std::strlen(heading))
-                                                                                : run.column_width;
     for (int c = 0; c < run.columns; ++c) {
       if (c > 0) put_spaces(2, run.to);
-      put_field(width, heading, run.to);
+      put_field(run.column_width, heading, run.to);
     }
     new_line(run.to);
     heading_lines(run.heading_lines, run.to, true);

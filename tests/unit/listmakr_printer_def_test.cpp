@@ -44,10 +44,25 @@ TEST_F(PrinterDefTest, ValueNotation) {
     const char* bytes;
     std::size_t length;
   } cases[] = {
-      {"27 69", "\x1b" "E", 2},  {"\\E E", "\x1b" "E", 2}, {"0x1B,69", "\x1b" "E", 2},
-      {"033", "\x1b", 1},        {"0", "\0", 1},           {"abc", "abc", 3},
-      {"\\e\\n\\r\\s\\t\\b\\c\\f", "\x1b\n\r \t\b,\f", 8}, {"\\\\ \\7", "\\7", 2},
-      {"0XfF 255 1", "\xff\xff\x01", 3},                   {"", "", 0},
+      {"27 69",
+       "\x1b"
+       "E",
+       2},
+      {"\\E E",
+       "\x1b"
+       "E",
+       2},
+      {"0x1B,69",
+       "\x1b"
+       "E",
+       2},
+      {"033", "\x1b", 1},
+      {"0", "\0", 1},
+      {"abc", "abc", 3},
+      {"\\e\\n\\r\\s\\t\\b\\c\\f", "\x1b\n\r \t\b,\f", 8},
+      {"\\\\ \\7", "\\7", 2},
+      {"0XfF 255 1", "\xff\xff\x01", 3},
+      {"", "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -61,7 +76,9 @@ TEST_F(PrinterDefTest, ValueNotation) {
 TEST_F(PrinterDefTest, ContinuedLinesAndSingleByteFields) {
   std::string text = definition({"27,\\\n69", "0", "0", "0", "3", "5 10"});
   ASSERT_EQ(read(text), 0);
-  EXPECT_EQ(bytes_of(def().listing_init), "\x1b" "E");
+  EXPECT_EQ(bytes_of(def().listing_init),
+            "\x1b"
+            "E");
   EXPECT_EQ(def().label_margin, 3);
   EXPECT_EQ(def().label_columns, 5);  // the rest of the line is ignored
   EXPECT_EQ(def().label_width, 0);
@@ -81,7 +98,8 @@ TEST_F(PrinterDefTest, ErrorsNameTheFieldAndShowTheScannedCharacters) {
       {definition({}, "no dashes here\n"), "Unable to find string ---- marking end of comments"},
       {"----\nprinter name\n", "Error reading printer name field"},
       {"----\nprinter name\nP\nlabel id\n", "Error reading label id field"},
-      {definition({}).substr(0, definition({}).size() - 2), "Error reading box lower right field from printer config file"},
+      {definition({}).substr(0, definition({}).size() - 2),
+       "Error reading box lower right field from printer config file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -21,11 +21,23 @@ TEST(PatternMatch, WalksWildcardsAndSearchesSubstrings) {
     const char* text;
     bool match;
   } cases[] = {
-      {"A?C", "abc", true},      {"A?C", "abd", false},    {"A?C", "ab", false},  {"A?", "a", true},
-      {"AB*", "abxyz", true},    {"AB*", "ab", true},      {"AB*", "a", false},   {"*", "anything", true},
-      {"*", "", true},           {"*SK1", "DISK10", true}, {"*SK1", "", false},   {"*K?", "DISK", false},
-      {"*K?", "DISK?X", true},   {"ROOT", "Root", true},   {"ROOT", "Roots", false},
-      {"DISK1      ", "DISK10     ", false},               {"DISK1      ", "DISK1      ", true},
+      {"A?C", "abc", true},
+      {"A?C", "abd", false},
+      {"A?C", "ab", false},
+      {"A?", "a", true},
+      {"AB*", "abxyz", true},
+      {"AB*", "ab", true},
+      {"AB*", "a", false},
+      {"*", "anything", true},
+      {"*", "", true},
+      {"*SK1", "DISK10", true},
+      {"*SK1", "", false},
+      {"*K?", "DISK", false},
+      {"*K?", "DISK?X", true},
+      {"ROOT", "Root", true},
+      {"ROOT", "Roots", false},
+      {"DISK1      ", "DISK10     ", false},
+      {"DISK1      ", "DISK1      ", true},
   };
   for (const Case& c : cases) EXPECT_EQ(pattern_match(c.pattern, c.text), c.match) << c.pattern << " / " << c.text;
   EXPECT_FALSE(pattern_match(nullptr, "x"));
@@ -44,8 +56,8 @@ class SelectionTest : public testing::ReportTest {
     return file_selection();
   }
   Names all_names() const {
-    return {"README.TXT", "OLD.BAK", "LETTER.DOC", "PKG.ZIP", "B.C", "A.H",
-            "COMMAND.COM", ".ID", "README.TXT", "MAIN.C", ".ID"};
+    return {"README.TXT",  "OLD.BAK", "LETTER.DOC", "PKG.ZIP", "B.C", "A.H",
+            "COMMAND.COM", ".ID",     "README.TXT", "MAIN.C",  ".ID"};
   }
 };
 
@@ -151,11 +163,16 @@ TEST_F(SelectionTest, DateWords) {
     bool valid;
     std::uint16_t date;
   } cases[] = {
-      {"1/1/90", true, dos_date(10, 1, 1)},   {"12/31/1990", true, dos_date(10, 12, 31)},
-      {"1/1/5", true, dos_date(25, 1, 1)},    {"2/29/2107", true, dos_date(127, 2, 29)},
-      {"1/1/2108", false, 0},                 {"16/1/90", false, 0},
-      {"0/1/90", false, 0},                   {"1/32/90", false, 0},
-      {"-1/1/90", false, 0},                  {"1/1", false, 0},
+      {"1/1/90", true, dos_date(10, 1, 1)},
+      {"12/31/1990", true, dos_date(10, 12, 31)},
+      {"1/1/5", true, dos_date(25, 1, 1)},
+      {"2/29/2107", true, dos_date(127, 2, 29)},
+      {"1/1/2108", false, 0},
+      {"16/1/90", false, 0},
+      {"0/1/90", false, 0},
+      {"1/32/90", false, 0},
+      {"-1/1/90", false, 0},
+      {"1/1", false, 0},
       {"1/1/-5", false, 0},
   };
   for (const Case& c : cases) {

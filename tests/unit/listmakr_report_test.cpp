@@ -1,0 +1,222 @@
+// The file report procedure: column widths, headings, the page buffer's
+// columns and pages, group blank lines, the backup rule, the refusals and
+// abandoning a report while it prints.
+#include "listmakr/file_report.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "base/settings.h"
+#include "catalog/sort.h"
+#include "config/startup.h"
+#include "console/keyboard.h"
+#include "listmakr/printer_def.h"
+#include "listmakr_fixture.h"
+#include "support/env_var.h"
+
+namespace vlr {
+namespace {
+
+using testing::CatalogBuilder;
+using testing::report_fixture;
+
+// The header line of page n for the fixture catalog on 4 July 1990.
+std::string header(int width, int page) {
+  const std::string title = "FIX.DIR File Listing  7/ 4/90";
+  return title + std::string(static_cast<std::size_t>(width) - title.size() - 8, ' ') + "page   " +
+         std::to_string(page) + "\n";
+}
+// The column heading of the fields Size and Date, for `columns` columns.
+std::string heading(int columns, int width) {
+  std::string one = "  File name     Size   Updated";
+  one += std::string(static_cast<std::size_t>(width) - one.size(), ' ');
+  std::string line;
+  for (int c = 0; c < columns; ++c) line += (c ? "  " : "") + one;
+  return line + "\n";
+}
+std::string pad(const std::string& text, std::size_t width = 41) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+class FileReportTest : public testing::ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    // The start and end strings "IN" and "DE"; every other value 0.
+    std::string def = "Test definition\n----\nprinter name\nTest printer\nlabel id\nID\n";
+    for (int k = 0; k < 20; ++k) def += "label\n" + std::string(k == 0 ? "I N" : k == 3 ? "D,E" : "0") + "\n";
+    std::ofstream(host("VLRPRINT.DEF"), std::ios::binary) << def;
+    // Name, size and date only.
+    for (FlagSetting f : {kFlagTime, kFlagSubdirectory, kFlagVolume, kFlagComment, kFlagCategory, kFlagArchiveName})
+      settings.flag(f) = 0;
+    settings.word(kWordTopMargin) = 0;
+    settings.word(kWordBottomMargin) = 0;
+    today = TodayDate{90, 7, 4};
+    load_catalog_of(report_fixture());
+  }
+  // Runs a report of `kind` to the disk file OUT.TXT with `columns`
+  // columns; `rest` answers the questions after the headers question.
+  std::string report_to_file(std::uint16_t kind, const std::string& columns, const std::string& rest) {
+    std::remove(host("OUT.TXT").c_str());
+    keys().push_text((printer_def.loaded ? "" : "\r") + columns + "\rDOUT.TXT\r\r" + rest);
+    file_report(kind);
+    return testing::read_host_file(host("OUT.TXT"));
+  }
+  testing::EnvVar no_variable_{"VLRPRINT", nullptr};
+};
+
+TEST_F(FileReportTest, ColumnsShareTheLineWidth) {
+  settings.word(kWordPaperLength) = 5;
+  const std::string two = report_to_file(kReportListing, "2", "\r\r");
+  EXPECT_EQ(two.substr(0, 2 + header(80, 1).size() + heading(2, 39).size()), "IN" + header(80, 1) + heading(2, 39));
+  settings.flag(kFlagSize) = 0;  // W 22 fits a column of 25
+  const std::string three = report_to_file(kReportListing, "3", "\r\r");
+  std::string one = "  File name    Updated";
+  EXPECT_EQ(three.substr(0, 2 + header(79, 1).size()), "IN" + header(79, 1));
+  EXPECT_NE(three.find(pad(one, 25) + "  " + pad(one, 25) + "  " + pad(one, 25) + "\n"), std::string::npos);
+  EXPECT_EQ(report_settings.columns, 3);  // kept for the next report
+}
+
+TEST_F(FileReportTest, EntriesMoveWholeToTheNextColumnWithTheirGroupsBlankLines) {
+  settings.word(kWordPaperLength) = 6;  // 4 body lines under the two heading lines
+  const std::string out = report_to_file(kReportListing, "2", "\r3,1,5\r\r");
+  const std::string expected = "IN" + header(80, 1) + heading(2, 39) + "LETTER   DOC   30000  12/31/90\n" +
+                               pad("OLD      BAK    2000   3/ 1/89") + "A        H        40   6/ 1/90\n" +
+                               pad("README   TXT     100   1/ 5/90") + "B        C       500   6/ 1/90\n" + pad("") +
+                               "COMMAND  COM   25000   1/ 1/91\n" + "\f" + header(80, 2) + heading(2, 39) +
+                               pad("PKG      ZIP12000000   6/ 1/90") + "MAIN     C      4000   2/ 2/90\n" + pad("") +
+                               "README   TXT     100   1/ 5/90\n" + "Volume label DISK2\n" + "Subdirectory \\SRC\n" +
+                               "DE";
+  EXPECT_EQ(out, expected);
+  EXPECT_GE(find_row("How many blank lines do you want when first sort key changes? 1"), 0);
+  EXPECT_EQ(sort_keys.count, 1);
+}
+
+TEST_F(FileReportTest, PagesWithoutFormFeedsAreFilledWithTheBottomMargin) {
+  settings.flag(kFlagFormFeeds) = 0;
+  settings.word(kWordPaperLength) = 9;
+  settings.word(kWordTopMargin) = 1;
+  settings.word(kWordBottomMargin) = 2;  // 6 lines a page, 4 of them body lines
+  const std::string out = report_to_file(kReportListing, "1", "\r1\r\r");
+  const std::string page1 = "IN\n" + header(80, 1) + heading(1, 80);
+  ASSERT_EQ(out.substr(0, page1.size()), page1);
+  // Page 2 starts after the bottom margin (2) and the top margin (1).
+  const std::string break1 = "B        C       500   6/ 1/90\n\n\n\n" + header(80, 2);
+  EXPECT_NE(out.find(break1), std::string::npos);
+  EXPECT_NE(out.find("OLD      BAK    2000   3/ 1/89\n\n\n\n" + header(80, 3)), std::string::npos);
+}
+
+TEST_F(FileReportTest, DiskFileWithoutHeadersHoldsOnlyTheLines) {
+  keys().push_text("\r1\rDOUT.TXT\rN\r0\r");
+  file_report(kReportListing);
+  const std::string out = testing::read_host_file(host("OUT.TXT"));
+  EXPECT_EQ(out.substr(0, 31), "README   TXT     100   1/ 5/90\n");
+  EXPECT_EQ(out.find("page"), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 2), "\n\n");  // no end string
+}
+
+TEST_F(FileReportTest, FilesNotBackedUp) {
+  CatalogBuilder b = report_fixture();
+  // On DISK2: README.TXT (copy on DISK1 of the same date and time),
+  // MAIN.C (only there), OLD.BAK (its copy on DISK1 is one day older).
+  testing::TestFile bak = b.files[1];
+  bak.volume = 2;
+  bak.subdir = 2;
+  bak.date = static_cast<std::uint16_t>(bak.date + 1);
+  b.files.push_back(bak);
+  load_catalog_of(b);
+  settings.word(kWordPaperLength) = 20;
+  const std::string out = report_to_file(kReportNotBackedUp, "1", "DISK2\r\r");
+  EXPECT_EQ(out, "IN" + header(80, 1) + "Files on DISK2       without current backups\n" + heading(1, 80) +
+                     "MAIN     C      4000   2/ 2/90\n" + "OLD      BAK    2000   3/ 2/89\n" + std::string(15, '\n') +
+                     "DE");
+  EXPECT_FALSE(backup_check.on);
+  EXPECT_EQ(sort_keys.keys[0], 0);
+}
+
+TEST_F(FileReportTest, BackupRuleLooksAtTheFirstCopyOnAnotherDisk) {
+  CatalogBuilder b = report_fixture();
+  testing::TestFile newer = b.files[8];  // README.TXT of DISK2, a newer copy on DISK10
+  newer.volume = 1;
+  newer.subdir = 0;
+  newer.time = static_cast<std::uint16_t>(newer.time + 1);
+  b.files.push_back(newer);
+  load_catalog_of(b);
+  settings.word(kWordPaperLength) = 20;
+  const std::string out = report_to_file(kReportNotBackedUp, "1", "DISK2\r\r");
+  EXPECT_EQ(out.find("README"), std::string::npos);
+  EXPECT_NE(out.find("MAIN"), std::string::npos);
+}
+
+TEST_F(FileReportTest, RefusalsEndTheReportBeforeItsOutput) {
+  struct Case {
+    const char* what;
+    void (*setup)();
+    const char* typed;
+    const char* shown;
+    bool before_output = true;
+  } cases[] = {
+      {"no columns", [] {}, "0\r\x1b", "The number of columns must be at least 1"},
+      {"narrow columns",
+       [] {
+         settings.flag(kFlagTime) = 1;
+         settings.flag(kFlagSeconds) = 1;  // W 40 does not fit a column of 39
+       },
+       "2\rDOUT.TXT\r\r ", "2 columns of 39 characters are too narrow for entries of 40"},
+      {"no body lines", [] { settings.word(kWordPaperLength) = 2; }, "1\rDOUT.TXT\r\r\r\r ",
+       "The page has no room for entries below its headings", false},
+      {"margins above the paper length", [] { settings.word(kWordTopMargin) = 70; }, "1\rDOUT.TXT\r\r ",
+       "Paper Length leaves no lines between Top margin and Bottom margin"},
+      {"margin at the paper width", [] { settings.word(kWordLeftMargin) = 80; }, "1\rDOUT.TXT\r\rY ",
+       "Paper Width to right margin leaves no room after the Left Margin"},
+  };
+  keys().push_text("\r");
+  ASSERT_EQ(read_printer_config(0), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(host("OUT.TXT").c_str());
+    clear_screen(kToScreen);
+    settings.word(kWordPaperLength) = 66;
+    settings.word(kWordTopMargin) = settings.word(kWordLeftMargin) = 0;
+    settings.flag(kFlagTime) = settings.flag(kFlagSeconds) = 0;
+    c.setup();
+    keys().clear();
+    keys().push_text(c.typed);
+    file_report(kReportListing);
+    EXPECT_GE(find_row(c.shown), 0);
+    if (c.before_output) EXPECT_EQ(testing::read_host_file(host("OUT.TXT")), "");
+  }
+}
+
+TEST_F(FileReportTest, DiskNotFoundAndEmptyCatalog) {
+  keys().push_text("\r1\rDOUT.TXT\r\rDISK9\r ");
+  file_report(kReportNotBackedUp);
+  EXPECT_GE(find_row("Disk not found in database"), 0);
+  EXPECT_EQ(testing::read_host_file(host("OUT.TXT")), "");  // opened, then closed empty
+  catalog.nf = 0;
+  file_report(kReportListing);
+  EXPECT_GE(find_row("No files in database"), 0);
+}
+
+TEST_F(FileReportTest, CtrlCWhilePrintingAsksWhetherToAbort) {
+  settings.word(kWordPaperLength) = 6;
+  // To the screen: Ctrl-C after the first line, then Y.
+  keys().push_text("\r1\rS\r1\r");
+  keys().push(kCtrlC);
+  keys().push_text("Y ");
+  file_report(kReportListing);
+  EXPECT_GE(find_row("Abort printing (Y/N)? Y"), 0);
+  EXPECT_LT(find_row("PKG      ZIP"), 0);  // the listing stopped on its first page
+  EXPECT_EQ(keyboard.interrupt_request, 0);
+}
+
+TEST_F(FileReportTest, PrinterWriteErrorsAreReportedAtTheEnd) {
+  testing::EnvVar printer("VLRPRINTER", "/dev/full");
+  keys().push_text("\r1\rP \r1\r");
+  file_report(kReportListing);
+  EXPECT_GE(find_row("Output error (full disk?)"), 0);
+}
+
+}  // namespace
+}  // namespace vlr
