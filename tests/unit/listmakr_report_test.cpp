@@ -185,7 +185,9 @@ TEST_F(FileReportTest, RefusalsEndTheReportBeforeItsOutput) {
     keys().push_text(c.typed);
     file_report(kReportListing);
     EXPECT_GE(find_row(c.shown), 0);
-    if (c.before_output) EXPECT_EQ(testing::read_host_file(host("OUT.TXT")), "");
+    if (c.before_output) {
+      EXPECT_EQ(testing::read_host_file(host("OUT.TXT")), "");
+    }
   }
 }
 
