@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/dosdate.h"
 #include "base/settings.h"
 #include "catalog/catalog.h"
 #include "listmakr/output.h"
@@ -24,37 +25,72 @@ constexpr int kDelimiterCount = 4;
 bool flag(FlagSetting f) { return settings.flag(f) != 0; }
 bool date_style_named() { return settings.word(kWordDateStyle) == 3; }
 
+// Text left-aligned in `width` columns (never cut).
+void append_left(EntryBuilder& e, const char* text, int width) {
+  const std::size_t n = std::strlen(text);
+  e.append(text, n);
+  for (int k = static_cast<int>(n); k < width; ++k) e.append(" ", 1);
+}
+
+// A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
+void append_number(EntryBuilder& e, unsigned long value, int width, char fill = ' ') {
+  char text[32];
+  char* end = text + sizeof text;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (end - p < width && p > text) *--p = fill;
+  e.append(p, static_cast<std::size_t>(end - p));
+}
+
 // The fixed fields of a named entry: name, duplicate flag, size, date, time.
 void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
   const FileRecord& f = catalog.files[file];
-  char name[16];
+  const int before = e.line_length();
   if (settings.word(kWordFileNameStyle) == 1) {
-    std::snprintf(name, sizeof name, "%s.%s", f.name, f.ext);
+    e.append(f.name);
+    e.append(".", 1);
+    e.append(f.ext);
   } else {
-    std::snprintf(name, sizeof name, "%-9s%-3s", f.name, f.ext);
+    append_left(e, f.name, 9);
+    append_left(e, f.ext, 3);
   }
-  char text[64];
-  std::snprintf(text, sizeof text, "%-12s", name);
-  e.append(text);
+  for (int k = e.line_length() - before; k < kNameWidth; ++k) e.append(" ", 1);
   if (flag(kFlagDuplicate)) {
     const bool same = previous >= 0 && std::strcmp(catalog.files[previous].name, f.name) == 0 &&
                       std::strcmp(catalog.files[previous].ext, f.ext) == 0;
-    e.append(same ? "*" : " ");
+    e.append(same ? "*" : " ", 1);
   }
-  if (flag(kFlagSize)) {
-    std::snprintf(text, sizeof text, "%8lu", static_cast<unsigned long>(f.size));
-    e.append(text);
-  }
+  if (flag(kFlagSize)) append_number(e, f.size, 8);
   if (!flag(kFlagDate)) return;
   const FileDate d = unpack_file_date(file);
-  render_date(text, sizeof text, d.day, d.month, d.year, "  %2u/%2u/%2u", "  %2u-%.3s-%2u");
-  e.append(text);
+  e.append("  ", 2);
+  if (date_style_named()) {
+    append_number(e, d.day, 2);
+    e.append("-", 1);
+    e.append(month_name(static_cast<int>(d.month)), 3);
+    e.append("-", 1);
+    append_number(e, d.year, 2);
+  } else {
+    unsigned part[3] = {};
+    part[kDateMonth] = d.month;
+    part[kDateDay] = d.day;
+    part[kDateYear] = d.year;
+    for (int k = 0; k < 3; ++k) {
+      if (k > 0) e.append("/", 1);
+      append_number(e, part[date_order.order[k]], 2);
+    }
+  }
   if (!flag(kFlagTime)) return;
-  std::snprintf(text, sizeof text, "  %2u:%02u", d.hours, d.minutes);
-  e.append(text);
+  e.append("  ", 2);
+  append_number(e, d.hours, 2);
+  e.append(":", 1);
+  append_number(e, d.minutes, 2, '0');
   if (flag(kFlagSeconds)) {
-    std::snprintf(text, sizeof text, ":%02u", d.seconds);
-    e.append(text);
+    e.append(":", 1);
+    append_number(e, d.seconds, 2, '0');
   }
 }
 
@@ -106,10 +142,13 @@ void EntryBuilder::put(char ch) {
 }
 
 void EntryBuilder::append(const char* text, std::size_t length) {
-  for (std::size_t k = 0; k < length && line_length_ < line_width_; ++k) {
-    put(text[k]);
-    ++line_length_;
-  }
+  const std::size_t line_room = line_length_ < line_width_ ? static_cast<std::size_t>(line_width_ - line_length_) : 0;
+  const std::size_t block_room = used_ + 1 < capacity_ ? capacity_ - 1 - used_ : 0;
+  std::size_t n = length < line_room ? length : line_room;
+  line_length_ += static_cast<int>(n);
+  if (n > block_room) n = block_room;
+  std::memcpy(out_ + used_, text, n);
+  used_ += n;
 }
 
 void EntryBuilder::append(const char* text) { append(text, std::strlen(text)); }
@@ -149,15 +188,20 @@ int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, 
     start_line();
   }
   if (room > 0) {
-    char field[300];
-    int n = std::snprintf(field, sizeof field, "  ");
-    if (length > 0)
-      n += std::snprintf(field + n, sizeof field - static_cast<std::size_t>(n), "%s%.*s%s", kOpening[delimiter], length,
-                         text, kClosing[delimiter]);
-    if (n > static_cast<int>(sizeof field) - 1) n = static_cast<int>(sizeof field) - 1;
-    const int shown = n < room ? n : room;
-    append(field, static_cast<std::size_t>(shown));
-    for (int k = shown; k < room; ++k) append(" ");
+    // Two blanks, the delimited text, then blanks: `room` columns in all.
+    int left = room;
+    auto piece = [&](const char* p, int n) {
+      if (n > left) n = left;
+      append(p, static_cast<std::size_t>(n));
+      left -= n;
+    };
+    piece("  ", 2);
+    if (length > 0) {
+      piece(kOpening[delimiter], static_cast<int>(std::strlen(kOpening[delimiter])));
+      piece(text, length);
+      piece(kClosing[delimiter], static_cast<int>(std::strlen(kClosing[delimiter])));
+    }
+    while (left > 0) piece(" ", 1);
   }
   return lines_ - lines_before;
 }
@@ -180,9 +224,8 @@ int build_entry(std::uint16_t file, long previous, int base_width, bool volume_c
     nameless_fields(e, f, base_width, volume_column);
   }
   if (volume_column) {
-    char text[32];
-    std::snprintf(text, sizeof text, "  %-11s", volume_name_of(f));
-    e.append(text);
+    e.append("  ", 2);
+    append_left(e, volume_name_of(f), 11);
   }
   if (flag(kFlagSubdirectory)) {
     e.append(" ");
@@ -190,9 +233,11 @@ int build_entry(std::uint16_t file, long previous, int base_width, bool volume_c
   }
   if (flag(kFlagArchiveName) && f.is_member()) {
     if (!flag(kFlagSubdirectory)) e.append("  ");
-    char text[32];
-    std::snprintf(text, sizeof text, "[%s.%s]", place.name, place.ext);
-    e.append(text);
+    e.append("[", 1);
+    e.append(place.name);
+    e.append(".", 1);
+    e.append(place.ext);
+    e.append("]", 1);
   }
   const bool same_line = settings.flag(kFlagNewLineStored) != 0;
   const int delimiter = settings.word(kWordCategoryDelimiter);

@@ -281,7 +281,11 @@ void print_listing_page(ReportRun& run) {
       std::size_t length = 0;
       const char* text = next_line(run, pos[c], length);
       std::size_t width = static_cast<std::size_t>(run.column_width) + 2;
-      for (std::size_t i = 0; i < width && n < sizeof line; ++i) line[n++] = i < length ? text[i] : ' ';
+      if (width > sizeof line - n) width = sizeof line - n;
+      const std::size_t shown = length < width ? length : width;
+      std::memcpy(line + n, text, shown);
+      std::memset(line + n + shown, ' ', width - shown);
+      n += width;
     }
     while (n > 0 && line[n - 1] == ' ') --n;
     put_spaces(output.left_margin, run.to);
