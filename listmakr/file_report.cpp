@@ -275,8 +275,11 @@ void print_listing_page(ReportRun& run) {
   for (int c = 0; c < columns; ++c) pos[c] = run.column_start[c];
   char line[kMaxColumns * 82];
   platform::Stream& stream = output_stream();
+  // Each line: the left margin and the columns, without trailing blanks.
+  const std::size_t margin = output.left_margin < sizeof line / 2 ? output.left_margin : sizeof line / 2;
   for (int row = 0; row < body_lines(run); ++row) {
-    std::size_t n = 0;
+    std::memset(line, ' ', margin);
+    std::size_t n = margin;
     for (int c = 0; c < columns; ++c) {
       std::size_t length = 0;
       const char* text = next_line(run, pos[c], length);
@@ -288,7 +291,6 @@ void print_listing_page(ReportRun& run) {
       n += width;
     }
     while (n > 0 && line[n - 1] == ' ') --n;
-    put_spaces(output.left_margin, run.to);
     put_field(static_cast<int>(n), line, run.to);
     new_line(run.to);
     if (run.to == kToOutput && stream.error()) break;

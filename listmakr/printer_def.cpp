@@ -79,7 +79,7 @@ bool read_item(platform::Stream& in, char* value, bool strip) {
 // The scanner of one value.
 class ValueScanner {
  public:
-  ValueScanner(const ValueField& field, platform::Stream& in) : field_(field), in_(in) {
+  explicit ValueScanner(const ValueField& field) : field_(field) {
     if (field_.string) field_.string->length = 0;
     if (field_.byte) *field_.byte = 0;
   }
@@ -105,7 +105,6 @@ class ValueScanner {
   enum class Step { kGoOn, kStored, kTooLong, kBad };
 
   const ValueField& field_;
-  platform::Stream& in_;
   State state_ = State::kBetween;
   unsigned number_ = 0;
 
@@ -232,7 +231,7 @@ bool read_value(platform::Stream& in, const ValueField& field) {
     return false;
   }
   const bool strip = settings.flag(kFlagStripHighBit) != 0;
-  ValueScanner scanner(field, in);
+  ValueScanner scanner(field);
   for (;;) {
     if (!read_ok(read_line(line, kLineSize, in, strip))) {
       complain(format_message("Error reading %s field from printer config file", field.label));

@@ -92,6 +92,13 @@ const Seed kSeeds[] = {
      }},
     {"config", "default.cnf", [](const std::string& p) { ConfigFile{}.write(p); }},
     {"config", "full.cnf", [](const std::string& p) { full_config().write(p); }},
+    {"listmakr_printer_def", "notation.def",
+     [](const std::string& p) {
+       std::string text = "comment\n----\nprinter name\nP\nlabel id\nID\n";
+       const char* values[] = {"27 69", "\\E E,0x1B", "033 \\\\ \\7", "abc\\", "1", "5 10"};
+       for (int k = 0; k < 20; ++k) text += std::string("item\n") + (k < 6 ? values[k] : "0") + "\n";
+       std::ofstream(p, std::ios::binary) << text;
+     }},
 };
 
 // Files of the sample generator and the target that reads each.
@@ -102,6 +109,7 @@ struct SampleSeed {
 const SampleSeed kSampleSeeds[] = {
     {"catalog", "VOLARIUM.DIR"},
     {"config", "VOLARIUM.CNF"},
+    {"listmakr_printer_def", "VLRPRINT.DEF"},
 };
 
 }  // namespace
