@@ -246,8 +246,7 @@ void column_heading(char* out, std::size_t size, bool volume_column) {
 }
 
 void start_listing_page(ReportRun& run) {
-  const bool paper = on_paper();
-  if (paper) page_start_on_paper(run.page <= 1, settings.word(kWordBottomMargin));
+  if (on_paper() && output.headers) page_start_on_paper(run.page <= 1, settings.word(kWordBottomMargin));
   std::memset(run.buffer.get(), 0, run.buffer_size);
   run.heading_lines = 0;
   if (output.headers) {
