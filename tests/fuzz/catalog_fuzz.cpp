@@ -1,7 +1,9 @@
 // The catalog loader on any bytes: a program whose arrays are sized to its
 // limits loads the input as its catalog file. Whatever the bytes, the load
 // must end with a catalog the rest of the program can walk: every count
-// within its array, every index below its count, every text terminated;
+// within its array, every volume and archive number below its count (a
+// subdirectory word may not be: its lookup is bounds-safe), every text
+// terminated;
 // and a load that fails leaves the empty catalog.
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,9 @@ void check_files() {
     const FileRecord& f = catalog.files[i];
     if (!std::memchr(f.name, 0, sizeof f.name) || !std::memchr(f.ext, 0, sizeof f.ext)) broken("name unterminated");
     if (f.volume_number() >= catalog.nv) broken("volume number not below nv");
-    if (f.subdir >= (f.is_member() ? catalog.nf : catalog.ns)) broken("subdirectory word out of range");
+    // A subdirectory word past ns is loaded as stored; its lookup gives "".
+    if (f.is_member() && f.subdir >= catalog.nf) broken("archive number not below nf");
+    check_text(subdir_name_of(f));
     if (f.is_member() && catalog.files[f.subdir].is_member()) broken("archive member inside a member");
     check_text(f.comment);
     check_text(f.category);
@@ -48,8 +52,7 @@ void check_files() {
 }
 
 void check_catalog(std::uint16_t result) {
-  if (catalog.nv > catalog.disk_capacity || catalog.ns > catalog.subdir_capacity ||
-      catalog.nf > catalog.file_capacity)
+  if (catalog.nv > catalog.disk_capacity || catalog.ns > catalog.subdir_capacity || catalog.nf > catalog.file_capacity)
     broken("count above its array's capacity");
   for (std::uint16_t i = 0; i < catalog.nv; ++i)
     if (catalog.volumes[i].name[kVolumeNameLength] != '\0') broken("volume name unterminated");
