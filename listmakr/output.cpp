@@ -69,7 +69,7 @@ bool ask_export() {
 // Room for at least one line on a page, and one column on a line.
 bool geometry_fits() {
   const char* refusal = nullptr;
-  if (output.lines_per_page < 1 || output.lines_per_page > word(kWordPaperLength))
+  if (output.lines_per_page < 1)
     refusal = "Paper Length leaves no lines between Top margin and Bottom margin";
   else if (output.line_width < 1)
     refusal = "Paper Width to right margin leaves no room after the Left Margin";

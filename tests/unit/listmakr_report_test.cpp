@@ -63,6 +63,7 @@ class FileReportTest : public testing::ReportTest {
     file_report(kind);
     return testing::read_host_file(host("OUT.TXT"));
   }
+  std::string backup_listing(int of, std::uint16_t volume, std::uint16_t subdir, int days, int ticks);
   testing::EnvVar no_variable_{"VLRPRINT", nullptr};
 };
 
@@ -116,18 +117,25 @@ TEST_F(FileReportTest, DiskFileWithoutHeadersHoldsOnlyTheLines) {
   EXPECT_EQ(out.substr(out.size() - 2), "\n\n");  // no end string
 }
 
-TEST_F(FileReportTest, FilesNotBackedUp) {
+// "Files not backed up" for DISK2 after adding a copy of fixture file `of`
+// on `volume` in `subdir`, its date and time moved on by the steps given.
+std::string FileReportTest::backup_listing(int of, std::uint16_t volume, std::uint16_t subdir, int days, int ticks) {
   CatalogBuilder b = report_fixture();
-  // On DISK2: README.TXT (copy on DISK1 of the same date and time),
-  // MAIN.C (only there), OLD.BAK (its copy on DISK1 is one day older).
-  testing::TestFile bak = b.files[1];
-  bak.volume = 2;
-  bak.subdir = 2;
-  bak.date = static_cast<std::uint16_t>(bak.date + 1);
-  b.files.push_back(bak);
+  testing::TestFile copy = b.files[static_cast<std::size_t>(of)];
+  copy.volume = volume;
+  copy.subdir = subdir;
+  copy.date = static_cast<std::uint16_t>(copy.date + days);
+  copy.time = static_cast<std::uint16_t>(copy.time + ticks);
+  b.files.push_back(copy);
   load_catalog_of(b);
   settings.word(kWordPaperLength) = 20;
-  const std::string out = report_to_file(kReportNotBackedUp, "1", "DISK2\r\r");
+  return report_to_file(kReportNotBackedUp, "1", "DISK2\r\r");
+}
+
+TEST_F(FileReportTest, FilesNotBackedUp) {
+  // On DISK2: README.TXT (copy on DISK1 of the same date and time),
+  // MAIN.C (only there), OLD.BAK (its copy on DISK1 is one day older).
+  const std::string out = backup_listing(1, 2, 2, 1, 0);
   EXPECT_EQ(out, "IN" + header(80, 1) + "Files on DISK2       without current backups\n" + heading(1, 80) +
                      "MAIN     C      4000   2/ 2/90\n" + "OLD      BAK    2000   3/ 2/89\n" + std::string(15, '\n') +
                      "DE");
@@ -136,15 +144,9 @@ TEST_F(FileReportTest, FilesNotBackedUp) {
 }
 
 TEST_F(FileReportTest, BackupRuleLooksAtTheFirstCopyOnAnotherDisk) {
-  CatalogBuilder b = report_fixture();
-  testing::TestFile newer = b.files[8];  // README.TXT of DISK2, a newer copy on DISK10
-  newer.volume = 1;
-  newer.subdir = 0;
-  newer.time = static_cast<std::uint16_t>(newer.time + 1);
-  b.files.push_back(newer);
-  load_catalog_of(b);
-  settings.word(kWordPaperLength) = 20;
-  const std::string out = report_to_file(kReportNotBackedUp, "1", "DISK2\r\r");
+  // README.TXT of DISK2 gets a newer copy on DISK10 besides the one of the
+  // same time on DISK1: the newer one decides.
+  const std::string out = backup_listing(8, 1, 0, 0, 1);
   EXPECT_EQ(out.find("README"), std::string::npos);
   EXPECT_NE(out.find("MAIN"), std::string::npos);
 }

@@ -1,0 +1,131 @@
+// Output destinations and page layout: the destination question and the
+// geometry it leaves, export fields, dates in report form, the volume
+// listing's page header and the printer pause.
+#include "listmakr/output.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "base/settings.h"
+#include "config/startup.h"
+#include "listmakr/file_report.h"
+#include "listmakr_fixture.h"
+#include "support/env_var.h"
+#include "support/snooping_keys.h"
+
+namespace vlr {
+namespace {
+
+class OutputTest : public testing::ReportTest {
+ protected:
+  // Opens OUT.TXT as an export file and runs `write` into it; its bytes.
+  template <class F>
+  std::string exported(char separator, bool quote_all, F&& write) {
+    std::remove(host("OUT.TXT").c_str());
+    keys().push_text(std::string("E") + separator + (quote_all ? "Y" : "N") + "OUT.TXT\r");
+    EXPECT_EQ(open_output(0, 1, 1), 0);
+    EXPECT_EQ(output.separator, separator);
+    write();
+    report_end(nullptr);
+    return testing::read_host_file(host("OUT.TXT"));
+  }
+};
+
+TEST_F(OutputTest, GeometryFromThePaperAndTheScreen) {
+  keys().push_text("S");
+  ASSERT_EQ(open_output(0, 0, 0), 0);
+  EXPECT_EQ(output.lines_per_page, 55);  // 66 - 3 - 8
+  EXPECT_EQ(output.line_width, 80);
+  EXPECT_EQ(output_dest(), kToScreen);
+  ASSERT_EQ(open_output(1, 1, 0), 0);  // quick: the screen without a question
+  EXPECT_EQ(output.lines_per_page, 24);
+  EXPECT_EQ(output.line_width, 79);
+  // The file listings never offer E: the key asks again.
+  settings.word(kWordLeftMargin) = 5;
+  keys().push_text("EXDOUT.TXT\rN\r");
+  ASSERT_EQ(open_output(0, 0, 0), 0);
+  EXPECT_GE(find_row("Output to Printer, Screen or Disk (P/S/D)? E"), 0);
+  EXPECT_GE(find_row("Do you want left margin allowance in disk file? (Y/N) N"), 0);  // default No
+  EXPECT_FALSE(output.headers);
+  EXPECT_EQ(output.left_margin, 0);
+  EXPECT_EQ(output.line_width, 80);
+  report_end(nullptr);
+  keys().push_text("\x1b");
+  EXPECT_EQ(open_output(0, 0, 1), 1);
+}
+
+TEST_F(OutputTest, ExportFieldsQuoteWhatNeedsIt) {
+  EXPECT_EQ(exported(',', false,
+                     [] {
+                       export_field("A,B", kToOutput);
+                       export_field("say \"hi\"", kToOutput);
+                       export_field("plain", kToOutput);
+                       export_field(nullptr, kToOutput);
+                     }),
+            ",\"A,B\",\"say \"\"hi\"\"\",plain,");
+  EXPECT_EQ(exported('\t', true,
+                     [] {
+                       export_field("A,B", kToOutput);
+                       export_field(nullptr, kToOutput);
+                     }),
+            "\t\"A,B\"\t\"\"");
+  EXPECT_EQ(output.lines_per_page, 63000);
+  EXPECT_FALSE(output.headers);
+}
+
+TEST_F(OutputTest, DatesInReportForm) {
+  char text[32];
+  render_date(text, sizeof text, 31, 12, 89, "%3u/%2u/%2u", "%3u-%.3s-%2u");
+  EXPECT_STREQ(text, " 12/31/89");
+  settings.word(kWordDateStyle) = 3;
+  update_date_order();
+  render_date(text, sizeof text, 1, 0, 90, "%3u/%2u/%2u", "%3u-%.3s-%2u");
+  EXPECT_STREQ(text, "  1-ill-90");
+  render_date(text, sizeof text, 1, 13, 90, "%3u/%2u/%2u", "%3u-%.3s-%2u");
+  EXPECT_STREQ(text, "  1-ill-90");
+  render_date(text, sizeof text, 7, 3, 90, "%3u/%2u/%2u", "%3u-%.3s-%2u");
+  EXPECT_STREQ(text, "  7-Mar-90");
+  settings.word(kWordDateStyle) = 2;
+  update_date_order();
+  render_date(text, sizeof text, 7, 3, 105, "%3u/%2u/%2u", "%3u-%.3s-%2u");
+  EXPECT_STREQ(text, "105/ 3/ 7");
+}
+
+TEST_F(OutputTest, VolumeListingHeaderOnPaper) {
+  std::snprintf(catalog.name, sizeof catalog.name, "C:\\CATS\\mine.dir");
+  today = TodayDate{105, 2, 9};
+  settings.word(kWordTopMargin) = 1;
+  settings.word(kWordBlankBetweenHeaders) = 2;
+  settings.word(kWordLeftMargin) = 3;
+  keys().push_text("DOUT.TXT\r\r\r");
+  ASSERT_EQ(open_output(0, 0, 0), 0);
+  std::uint16_t lines = 7, page = 1;
+  page_header(lines, page, " Volume Listing", kToOutput);
+  EXPECT_EQ(lines, 3);  // the header line and its two blank lines
+  EXPECT_EQ(page, 2);
+  report_end(nullptr);
+  const std::string title = "MINE.DIR Volume Listing  2/ 9/105";
+  EXPECT_EQ(testing::read_host_file(host("OUT.TXT")),
+            "\n   " + title + std::string(77 - title.size() - 8, ' ') + "page   1\n\n\n   ");
+}
+
+TEST_F(OutputTest, PausingPrinterWaitsBeforeTheFirstPageToo) {
+  testing::EnvVar printer("VLRPRINTER", host("PRN.OUT").c_str());
+  settings.flag(kFlagPauseAtBreaks) = 1;
+  load_catalog_of(testing::report_fixture());
+  std::string def = "----\nname\nP\nid\nI\n";
+  for (int k = 0; k < 20; ++k) def += "item\n0\n";
+  std::ofstream(host("VLRPRINT.DEF"), std::ios::binary) << def;
+  int waits = 0;
+  testing::SnoopingKeys& snoop = testing::SnoopingKeys::install();
+  snoop.push_text("\r1\rP\r\r");
+  snoop.on_wait = [&] { waits += find_row("Ready printer") >= 0 ? 1 : 0; };
+  snoop.push_text("  ");
+  file_report(kReportListing);
+  EXPECT_EQ(waits, 2);
+  EXPECT_NE(testing::read_host_file(host("PRN.OUT")).find("README   TXT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vlr
