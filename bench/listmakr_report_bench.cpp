@@ -83,7 +83,6 @@ void fill_catalog() {
 }
 
 void set_up() {
-  vlr::platform::boot_virtual();
   vlr::register_report_state();
   vlr::reset_program_state();
   std::filesystem::create_directories(work_dir());
