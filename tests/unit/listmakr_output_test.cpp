@@ -75,21 +75,21 @@ TEST_F(OutputTest, ExportFieldsQuoteWhatNeedsIt) {
 }
 
 TEST_F(OutputTest, DatesInReportForm) {
-  char text[32];
-  render_date(text, sizeof text, 31, 12, 89, "%3u/%2u/%2u", "%3u-%.3s-%2u");
-  EXPECT_STREQ(text, " 12/31/89");
-  settings.word(kWordDateStyle) = 3;
-  update_date_order();
-  render_date(text, sizeof text, 1, 0, 90, "%3u/%2u/%2u", "%3u-%.3s-%2u");
-  EXPECT_STREQ(text, "  1-ill-90");
-  render_date(text, sizeof text, 1, 13, 90, "%3u/%2u/%2u", "%3u-%.3s-%2u");
-  EXPECT_STREQ(text, "  1-ill-90");
-  render_date(text, sizeof text, 7, 3, 90, "%3u/%2u/%2u", "%3u-%.3s-%2u");
-  EXPECT_STREQ(text, "  7-Mar-90");
-  settings.word(kWordDateStyle) = 2;
-  update_date_order();
-  render_date(text, sizeof text, 7, 3, 105, "%3u/%2u/%2u", "%3u-%.3s-%2u");
-  EXPECT_STREQ(text, "105/ 3/ 7");
+  struct Case {
+    std::uint16_t style;
+    unsigned day, month, year;
+    const char* text;
+  } cases[] = {
+      {0, 31, 12, 89, " 12/31/89"}, {3, 1, 0, 90, "  1-ill-90"}, {3, 1, 13, 90, "  1-ill-90"},
+      {3, 7, 3, 90, "  7-Mar-90"},  {2, 7, 3, 105, "105/ 3/ 7"}, {1, 7, 3, 90, "  7/ 3/90"},
+  };
+  for (const Case& c : cases) {
+    settings.word(kWordDateStyle) = c.style;
+    update_date_order();
+    char text[32];
+    render_date(text, sizeof text, c.day, c.month, c.year, "%3u/%2u/%2u", "%3u-%.3s-%2u");
+    EXPECT_STREQ(text, c.text);
+  }
 }
 
 TEST_F(OutputTest, VolumeListingHeaderOnPaper) {
