@@ -13,7 +13,7 @@
 namespace vlr {
 namespace {
 
-constexpr int kNameWidth = 12;
+constexpr int kNameWidth = kEntryNameWidth;
 constexpr int kLabelWidth = 12;  // "Volume label", "Subdirectory"
 constexpr int kContinuationIndent = 4;
 // "Volume label" and the disk name need more than this width.

@@ -13,6 +13,9 @@ namespace vlr {
 
 // Width of the fixed part of a named entry under the output fields in force.
 int entry_base_width();
+// The width of the name field, the narrowest column an entry can use: a
+// wider fixed part is cut at the column's end.
+constexpr int kEntryNameWidth = 12;
 
 // Builds one entry's text into a block of bytes, never past its end, and
 // never a line longer than the line width.

@@ -331,9 +331,11 @@ void file_report(std::uint16_t kind) {
   run.column_width = (output.line_width + 2) / run.columns - 2;
   run.total_width = (run.column_width + 2) * run.columns - 2;
   run.base_width = entry_base_width();
-  if (run.column_width < run.base_width) {
-    message(format_message("%d columns of %d characters are too narrow for entries of %d", run.columns,
-                           run.column_width, run.base_width),
+  // An entry wider than its column is cut at the column's end; a column
+  // that cannot hold a file name is refused.
+  if (run.column_width < kEntryNameWidth) {
+    message(format_message("%d columns of %d characters are too narrow for file names", run.columns,
+                           run.column_width),
             0);
     close_output();
     return;

@@ -151,6 +151,13 @@ TEST_F(FileReportTest, BackupRuleLooksAtTheFirstCopyOnAnotherDisk) {
   EXPECT_NE(out.find("MAIN"), std::string::npos);
 }
 
+TEST_F(FileReportTest, AnEntryWiderThanItsColumnIsCutAtTheColumnsEnd) {
+  settings.flag(kFlagTime) = 1;
+  settings.flag(kFlagSeconds) = 1;  // W 40 in columns of 39: the seconds lose their last digit
+  const std::string out = report_to_file(kReportListing, "2", "\r\r");
+  EXPECT_NE(out.find("\nREADME   TXT     100   1/ 5/90  10:30:0\n"), std::string::npos) << out;
+}
+
 TEST_F(FileReportTest, RefusalsEndTheReportBeforeItsOutput) {
   struct Case {
     const char* what;
@@ -160,12 +167,7 @@ TEST_F(FileReportTest, RefusalsEndTheReportBeforeItsOutput) {
     bool before_output = true;
   } cases[] = {
       {"no columns", [] {}, "0\r\x1b", "The number of columns must be at least 1"},
-      {"narrow columns",
-       [] {
-         settings.flag(kFlagTime) = 1;
-         settings.flag(kFlagSeconds) = 1;  // W 40 does not fit a column of 39
-       },
-       "2\rDOUT.TXT\r\r ", "2 columns of 39 characters are too narrow for entries of 40"},
+      {"narrow columns", [] {}, "6\rDOUT.TXT\r\r ", "6 columns of 11 characters are too narrow for file names"},
       {"no body lines", [] { settings.word(kWordPaperLength) = 2; }, "1\rDOUT.TXT\r\r\r\r ",
        "The page has no room for entries below its headings", false},
       {"margins above the paper length", [] { settings.word(kWordTopMargin) = 70; }, "1\rDOUT.TXT\r\r ",
