@@ -9,10 +9,12 @@
 #include "base/settings.h"
 #include "catalog/catalog.h"
 #include "config/configfile.h"
+#include "config/macros.h"
 #include "config/menus.h"
 #include "console/dialog.h"
 #include "console/filenames.h"
 #include "console/keyboard.h"
+#include "console/lineedit.h"
 #include "console/menu.h"
 #include "console/name_prompt.h"
 #include "console/screen.h"
@@ -78,6 +80,7 @@ bool allocate_arrays(const Limits& l) {
 }
 
 void run_primary_menu() {
+  config_step_state.menu_shown = true;
   menu_do(primary_config_menu, 0);
   screen.menu_drawn = false;
   update_date_order();
@@ -136,7 +139,10 @@ void apply_limits(std::uint16_t& mode) {
 
 }  // namespace
 
+ConfigStepState config_step_state;
+
 std::uint16_t config_step(std::uint16_t& mode) {
+  config_step_state.menu_shown = false;
   remember_limits(current_limits());
   switch (mode) {
     case kConfigStartup:
@@ -171,6 +177,14 @@ std::uint16_t getvlr(std::uint16_t& how) {
   if (!edit_file_name("input", "configuration", config_file.name)) return 1;
   std::uint16_t mode = kConfigReload;
   return config_step(mode);
+}
+
+bool utility_config_step() {
+  macros(0);
+  std::uint16_t mode = kConfigNoLoad;
+  config_step(mode);
+  if (config_step_state.menu_shown) clear_screen(kToScreen);
+  return !edit.escape;
 }
 
 }  // namespace vlr

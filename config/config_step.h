@@ -24,4 +24,16 @@ enum ConfigMode : std::uint16_t {
 // modes that load, otherwise the mode as it ended.
 std::uint16_t config_step(std::uint16_t& mode);
 
+struct ConfigStepState {
+  // The last configuration step ran the primary configuration menu.
+  bool menu_shown = false;
+};
+extern ConfigStepState config_step_state;
+
+// The start-up of the streaming utilities after their command line: the
+// keyboard macros are created and the configuration step runs without a
+// catalog load; a configuration menu it showed is cleared from the screen.
+// False when the user gave up an input with Esc on the way.
+bool utility_config_step();
+
 }  // namespace vlr

@@ -3,6 +3,7 @@
 #include "base/settings.h"
 #include "catalog/catalog.h"
 #include "catalog/sort.h"
+#include "config/config_step.h"
 #include "config/startup.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
@@ -34,6 +35,7 @@ void reset_program_state() {
   sort_keys = SortKeyList{};
   backup_check = BackupCheck{};
   today = TodayDate{};
+  config_step_state = ConfigStepState{};
   if (program_reset != nullptr) program_reset();
 }
 

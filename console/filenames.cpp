@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/dialog.h"
 #include "console/screen.h"
 #include "platform/machine.h"
+#include "platform/samefile.h"
 
 namespace vlr {
 
@@ -168,6 +170,12 @@ int may_overwrite(char* name) {
   file->close();
   put_strs(kToScreen, {"File ", name, " already exists, OK to overwrite it (Y/N)? "});
   return yes_no(-1) ? 0 : 1;
+}
+
+bool same_file(const char* a, const char* b) {
+  const platform::DosFs& dos = platform::machine().dos;
+  const std::optional<std::string> x = dos.host_path(a), y = dos.host_path(b);
+  return x && y && platform::same_host_file(*x, *y);
 }
 
 }  // namespace vlr

@@ -17,5 +17,9 @@ int trim_blanks(char* text);
 int blank_in_name(char* name);
 int check_drive(const char* name);
 int may_overwrite(char* name);
+// Whether two names lead to the same file on the host, after the drive
+// mapping and ignoring the case of letters; false when either names no
+// place (an unmapped drive, a missing directory).
+bool same_file(const char* a, const char* b);
 
 }  // namespace vlr

@@ -22,11 +22,13 @@ struct TestVolume {
   std::uint16_t subdirs = 0;
   std::uint16_t date = 0;
   char bootable = 'N';
+  bool operator==(const TestVolume&) const = default;
 };
 
 struct TestSubdir {
   std::uint16_t owner = 0;
   std::string name;
+  bool operator==(const TestSubdir&) const = default;
 };
 
 struct TestFile {
@@ -41,6 +43,12 @@ struct TestFile {
   std::optional<std::string> category;
   char comment_flag = 'C';  // written when a comment is present
   char category_flag = 'C';
+  // The same stored fields; the flag bytes are not compared.
+  bool same_record(const TestFile& other) const {
+    return name == other.name && ext == other.ext && volume == other.volume && subdir == other.subdir &&
+           date == other.date && time == other.time && size == other.size && comment == other.comment &&
+           category == other.category;
+  }
 };
 
 // An ordinary record in subdirectory `subdir` of disk `volume`.

@@ -1,0 +1,149 @@
+#include "catalog/copy.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "platform/machine.h"
+
+namespace vlr {
+namespace {
+
+// The largest record takes 2 + 2 * 255 bytes of texts: this many reads fit
+// one block of the text store between two clearings.
+constexpr int kReadsPerClear = 64;
+static_assert(kReadsPerClear * 2 * kTextLineSize < TextStore::kBlockBytes);
+
+}  // namespace
+
+const char* const release1_explanation =
+    " is a release 1 database.  It must be loaded and resaved by\n"
+    "any VOLARIUM 2.xx or 3.xx version to convert it to a form which this\n"
+    "routine can handle.";
+
+InputStatus CatalogInput::open(const char* name) {
+  file_ = platform::machine().dos.open(name, platform::OpenMode::read_binary);
+  if (!file_) return InputStatus::not_found;
+  in_ = std::make_unique<InputBuffer>(*file_);
+  if (!in_->ok()) return InputStatus::no_memory;
+  switch (read_header(*in_, header_)) {
+    case ReadResult::ok: break;
+    case ReadResult::foreign: return InputStatus::foreign;
+    default: return InputStatus::failed;
+  }
+  if (header_.release1) return InputStatus::release1;
+  return header_.ns == 0 ? InputStatus::failed : InputStatus::ok;
+}
+
+TextStore& CatalogInput::texts() {
+  if (++reads_since_clear_ >= kReadsPerClear) {
+    texts_.clear();
+    reads_since_clear_ = 0;
+  }
+  return texts_;
+}
+
+bool CatalogInput::next_volume(VolumeRecord& volume) { return read_volume(*in_, volume) == ReadResult::ok; }
+
+bool CatalogInput::next_subdir(std::uint16_t& owner, const char*& name) {
+  if (read_subdir(*in_, owner, name, texts()) != ReadResult::ok) return false;
+  const bool root = subdirs_read_++ == 0;
+  return root || owner < header_.nv;
+}
+
+bool CatalogInput::next_file(FileRecord& file) {
+  if (read_file_record(*in_, file, false, texts()) != ReadResult::ok) return false;
+  ++files_read_;
+  if (file.volume_number() >= header_.nv) return false;
+  return file.subdir < (file.is_member() ? header_.nf : header_.ns);
+}
+
+bool CatalogInput::close() { return !file_ || file_->close(); }
+
+// Collects the many small writes of the record writers and passes them on
+// to the file in large blocks.
+class CatalogOutput::Buffer : public platform::Stream {
+ public:
+  static constexpr std::size_t kSize = 64 * 1024;
+
+  explicit Buffer(platform::StreamPtr file) : file_(std::move(file)), data_(new (std::nothrow) std::uint8_t[kSize]) {}
+  bool ok() const { return data_ != nullptr; }
+
+  std::size_t read(void*, std::size_t) override {
+    eof_ = true;
+    return 0;
+  }
+  std::size_t write(const void* buf, std::size_t count) override {
+    if (error_) return 0;
+    if (count > kSize - used_ && !drain()) return 0;
+    if (count > kSize) {
+      if (file_->write(buf, count) == count) return count;
+      error_ = true;
+      return 0;
+    }
+    std::memcpy(data_.get() + used_, buf, count);
+    used_ += count;
+    return count;
+  }
+  bool seek(long offset, int whence) override { return drain() && file_->seek(offset, whence); }
+  bool flush() override {
+    if (drain() && !file_->flush()) error_ = true;
+    return !error_;
+  }
+  bool close() override { return flush() && file_->close(); }
+
+ private:
+  bool drain() {
+    if (error_) return false;
+    if (used_ > 0 && file_->write(data_.get(), used_) != used_) error_ = true;
+    used_ = 0;
+    return !error_;
+  }
+
+  platform::StreamPtr file_;
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t used_ = 0;
+};
+
+CatalogOutput::CatalogOutput() = default;
+CatalogOutput::~CatalogOutput() = default;
+
+bool CatalogOutput::create(const char* name) {
+  platform::StreamPtr file = platform::machine().dos.open_replacing(name, platform::OpenMode::write_binary);
+  if (!file) return false;
+  buffer_ = std::make_unique<Buffer>(std::move(file));
+  if (buffer_->ok()) return true;
+  buffer_.reset();
+  return false;
+}
+
+platform::Stream& CatalogOutput::stream() { return *buffer_; }
+
+PatchResult CatalogOutput::patch(long offset, std::initializer_list<std::uint16_t> words) {
+  if (!buffer_->seek(offset, SEEK_SET)) return PatchResult::seek_failed;
+  for (std::uint16_t w : words)
+    if (!write_word(*buffer_, w)) return PatchResult::write_failed;
+  return PatchResult::ok;
+}
+
+PatchResult CatalogOutput::patch_counts(std::uint16_t nv, std::uint16_t ns, std::uint16_t nf) {
+  return patch(kCountsOffset, {nv, ns, nf});
+}
+
+PatchResult CatalogOutput::patch_file_count(std::uint16_t nf) { return patch(kFileCountOffset, {nf}); }
+
+CopyResult copy_result_of(PatchResult patch) {
+  switch (patch) {
+    case PatchResult::ok: return CopyResult::ok;
+    case PatchResult::seek_failed: return CopyResult::seek_failed;
+    case PatchResult::write_failed: break;
+  }
+  return CopyResult::write_failed;
+}
+
+bool CatalogOutput::complete() { return buffer_->flush(); }
+
+bool CatalogOutput::commit() { return buffer_->close(); }
+
+}  // namespace vlr
