@@ -11,16 +11,15 @@
 
 #include "base/lineio.h"
 #include "catalog/catalog.h"
+#include "catalog/catalog_file.h"
 #include "catalog/records.h"
 #include "catalog/textstore.h"
 #include "platform/stream.h"
 
 namespace vlr {
 
-// The most a count can be: 0xFFFF is the end of the file.
-constexpr std::uint32_t kMaxCount = 0xFFFE;
 // Volume numbers stay below the archive-member bit.
-constexpr std::uint32_t kMaxVolumes = kArchiveMemberBit;
+constexpr std::size_t kMaxVolumes = kArchiveMemberBit;
 
 // What the utilities show for a release-1 catalog, after "This" or its name.
 extern const char* const release1_explanation;

@@ -80,7 +80,9 @@ void report_failure(CopyResult r) {
       [[fallthrough]];
     case CopyResult::write_failed: message("Error writing output file", 0); break;
     case CopyResult::too_large:
-      message(format_message("Too many file records with the .ID entries (at most %u), nothing written", kMaxCount), 0);
+      message(
+          format_message("Too many file records with the .ID entries (at most %zu), nothing written", kMaxCatalogCount),
+          0);
       break;
     case CopyResult::no_memory: message("Out of memory!", 0); break;
   }

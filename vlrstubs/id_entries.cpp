@@ -79,7 +79,7 @@ class Copy {
   // A record with an empty name already is the entry of its disk or run.
   CopyResult insert_unless_entry(const FileRecord& f, std::uint16_t volume, std::uint16_t subdir) {
     if (f.name[0] == '\0') return CopyResult::ok;
-    if (h_.nf + entries_ + 1u > kMaxCount) return CopyResult::too_large;
+    if (h_.nf + entries_ + 1u > kMaxCatalogCount) return CopyResult::too_large;
     ++entries_;
     FileRecord entry;
     make_entry(entry);
