@@ -44,19 +44,19 @@ TextStore& CatalogInput::texts() {
   return texts_;
 }
 
-bool CatalogInput::next_volume(VolumeRecord& volume) { return read_volume(*in_, volume) == ReadResult::ok; }
+bool CatalogInput::next_volume(VolumeRecord& volume) { return good(read_volume(*in_, volume) == ReadResult::ok); }
 
 bool CatalogInput::next_subdir(std::uint16_t& owner, const char*& name) {
-  if (read_subdir(*in_, owner, name, texts()) != ReadResult::ok) return false;
+  if (read_subdir(*in_, owner, name, texts()) != ReadResult::ok) return good(false);
   const bool root = subdirs_read_++ == 0;
-  return root || owner < header_.nv;
+  return good(root || owner < header_.nv);
 }
 
 bool CatalogInput::next_file(FileRecord& file) {
-  if (read_file_record(*in_, file, false, texts()) != ReadResult::ok) return false;
+  if (read_file_record(*in_, file, false, texts()) != ReadResult::ok) return good(false);
   ++files_read_;
-  if (file.volume_number() >= header_.nv) return false;
-  return file.subdir < (file.is_member() ? header_.nf : header_.ns);
+  if (file.volume_number() >= header_.nv) return good(false);
+  return good(file.subdir < (file.is_member() ? header_.nf : header_.ns));
 }
 
 bool CatalogInput::close() { return !file_ || file_->close(); }

@@ -52,6 +52,8 @@ class CatalogInput {
   bool next_file(FileRecord& file);
   // The number of file records read so far.
   std::uint16_t files_read() const { return files_read_; }
+  // Whether a read has failed.
+  bool failed() const { return failed_; }
 
   // False when the file could not be closed cleanly.
   bool close();
@@ -59,6 +61,11 @@ class CatalogInput {
  private:
   // The texts of the last reads; emptied every so many records.
   TextStore& texts();
+  // Notes a failed read.
+  bool good(bool ok) {
+    if (!ok) failed_ = true;
+    return ok;
+  }
 
   platform::StreamPtr file_;
   std::unique_ptr<InputBuffer> in_;
@@ -67,6 +74,7 @@ class CatalogInput {
   CatalogHeader header_;
   std::uint16_t subdirs_read_ = 0;
   std::uint16_t files_read_ = 0;
+  bool failed_ = false;
 };
 
 enum class PatchResult { ok, seek_failed, write_failed };

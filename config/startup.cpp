@@ -34,14 +34,6 @@ void take_name(const OwnedText& composed, char* name) {
   name[kNameSize - 1] = '\0';
 }
 
-// The DOS current directory with its drive, ending with a backslash.
-std::string current_directory() {
-  const platform::DosFs& dos = platform::machine().dos;
-  std::string dir = std::string(1, static_cast<char>('A' + dos.current_drive())) + ":" + dos.current_directory();
-  if (dir.back() != '\\') dir += '\\';
-  return dir;
-}
-
 // `parameter` merged over `name` in place.
 void merge_over(const char* parameter, char* name) {
   char merged[kNameSize];
@@ -50,6 +42,13 @@ void merge_over(const char* parameter, char* name) {
 }
 
 }  // namespace
+
+std::string current_dos_directory() {
+  const platform::DosFs& dos = platform::machine().dos;
+  std::string dir = std::string(1, static_cast<char>('A' + dos.current_drive())) + ":" + dos.current_directory();
+  if (dir.back() != '\\') dir += '\\';
+  return dir;
+}
 
 void begin_startup() {
   catalog.nf = catalog.nv = 0;
@@ -91,7 +90,7 @@ void read_today() {
 }
 
 void compose_default_names() {
-  std::string dir = current_directory();
+  std::string dir = current_dos_directory();
   take_name(compose_name(platform::get_environment("VLRICNF"), dir.data(), "VOLARIUM.CNF"), config_file.name);
   take_name(compose_name(platform::get_environment("VLRIDIR"), dir.data(), "VOLARIUM.DIR"), catalog.name);
 }
@@ -127,6 +126,13 @@ int scan_command_line(int argc, const char* const* argv, int accepted) {
     if (i == 2) apply_catalog_parameter(argv[i]);
   }
   return given;
+}
+
+int end_utility(int status, const char* done) {
+  clear_screen(kToScreen);
+  raw_mode(2);
+  if (status == 0) put_str(done, kToScreen);
+  return status;
 }
 
 }  // namespace vlr

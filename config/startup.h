@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vlr {
 
@@ -49,6 +50,10 @@ void banner_pause();
 // Reads today's date from DOS.
 void read_today();
 
+// The DOS current directory with its drive, ending with a backslash
+// ("C:\\WORK\\").
+std::string current_dos_directory();
+
 // Composes config_file.name from VLRICNF, the current directory and
 // "VOLARIUM.CNF", and the catalog name from VLRIDIR, the current directory
 // and "VOLARIUM.DIR" (earlier sources win, part by part).
@@ -68,5 +73,10 @@ void report_extra_parameter(const char* parameter);
 // third up to `accepted` are the caller's own. Returns how many parameters
 // are to be used (at most `accepted`).
 int scan_command_line(int argc, const char* const* argv, int accepted);
+
+// The last step of the streaming utilities: the screen cleared, the
+// console device in its saved state again and, after success (status 0),
+// `done` ("** Done **\n"). Returns the status.
+int end_utility(int status, const char* done);
 
 }  // namespace vlr

@@ -19,14 +19,7 @@ namespace {
 constexpr int kParameters = 2;  // configuration file, catalog file
 constexpr const char* kOutputBase = "ID-ADDED";
 
-// The last screen: cleared, the console as it was, "** Done **" only after
-// success.
-int finish(int status) {
-  clear_screen(kToScreen);
-  raw_mode(2);
-  if (status == 0) put_str("** Done **\n", kToScreen);
-  return status;
-}
+int finish(int status) { return end_utility(status, "** Done **\n"); }
 
 // Asks for the input (unless the command line named it) until it opens.
 // False when the user gave up or the file is no catalog this program can

@@ -27,21 +27,24 @@ std::string zip_archive(const std::vector<FixtureMember>& members, const std::st
     // Local header: stored, CRC left 0 (listing does not check it).
     u32(out, 0x04034b50);
     u16(out, 10), u16(out, 0), u16(out, 0), u16(out, m.time), u16(out, m.date);
-    u32(out, 0), u32(out, static_cast<std::uint32_t>(m.data.size())), u32(out, static_cast<std::uint32_t>(m.data.size()));
+    u32(out, 0), u32(out, static_cast<std::uint32_t>(m.data.size())),
+        u32(out, static_cast<std::uint32_t>(m.data.size()));
     u16(out, static_cast<unsigned>(m.name.size())), u16(out, 0);
     out += m.name + m.data;
     u32(central, 0x02014b50);
     u16(central, 20), u16(central, 10), u16(central, 0), u16(central, 0), u16(central, m.time), u16(central, m.date);
     u32(central, 0), u32(central, static_cast<std::uint32_t>(m.data.size())),
         u32(central, static_cast<std::uint32_t>(m.data.size()));
-    u16(central, static_cast<unsigned>(m.name.size())), u16(central, 0), u16(central, static_cast<unsigned>(m.comment.size()));
+    u16(central, static_cast<unsigned>(m.name.size())), u16(central, 0),
+        u16(central, static_cast<unsigned>(m.comment.size()));
     u16(central, 0), u16(central, 0), u32(central, 0), u32(central, offset);
     central += m.name + m.comment;
   }
   const auto dir_offset = static_cast<std::uint32_t>(out.size());
   out += central;
   u32(out, 0x06054b50);
-  u16(out, 0), u16(out, 0), u16(out, static_cast<unsigned>(members.size())), u16(out, static_cast<unsigned>(members.size()));
+  u16(out, 0), u16(out, 0), u16(out, static_cast<unsigned>(members.size())),
+      u16(out, static_cast<unsigned>(members.size()));
   u32(out, static_cast<std::uint32_t>(central.size())), u32(out, dir_offset);
   u16(out, static_cast<unsigned>(comment.size()));
   return out + comment;

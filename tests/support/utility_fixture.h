@@ -19,6 +19,9 @@ namespace vlr::testing {
 
 using Program = int (*)(int argc, const char* const* argv);
 
+// Extended keys as typed: 0, then the scan code.
+inline const std::string kCtrlEndKey("\x00\x75", 2);  // cuts the text at the cursor
+
 class UtilityTest : public VirtualPcTest {
  protected:
   ScratchDir dir;

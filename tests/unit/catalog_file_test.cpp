@@ -91,13 +91,16 @@ TEST_F(CatalogFileTest, EmptyCatalogHasTheRootEntry) {
 TEST_F(CatalogFileTest, DamagedFilesLeaveTheEmptyCatalog) {
   const std::function<void(CatalogBuilder&)> damages[] = {
       [](CatalogBuilder& b) { b.nf = 0xFFFF; },
-      [](CatalogBuilder& b) { b.nf = 7; },                    // one record short
-      [](CatalogBuilder& b) { b.subdirs[2].owner = 2; },      // no third volume
-      [](CatalogBuilder& b) { b.files[1].volume = 2; },       // no third volume
-      [](CatalogBuilder& b) { b.files[1].subdir = 3; },       // no fourth entry
-      [](CatalogBuilder& b) { b.files[4].subdir = 3; },       // member of a member
-      [](CatalogBuilder& b) { b.files[4].subdir = 9; },       // no tenth record
-      [](CatalogBuilder& b) { b.ns = 0; b.subdirs.clear(); },  // no root entry
+      [](CatalogBuilder& b) { b.nf = 7; },                // one record short
+      [](CatalogBuilder& b) { b.subdirs[2].owner = 2; },  // no third volume
+      [](CatalogBuilder& b) { b.files[1].volume = 2; },   // no third volume
+      [](CatalogBuilder& b) { b.files[1].subdir = 3; },   // no fourth entry
+      [](CatalogBuilder& b) { b.files[4].subdir = 3; },   // member of a member
+      [](CatalogBuilder& b) { b.files[4].subdir = 9; },   // no tenth record
+      [](CatalogBuilder& b) {
+        b.ns = 0;
+        b.subdirs.clear();
+      },  // no root entry
   };
   for (std::size_t i = 0; i < std::size(damages); ++i) {
     CatalogBuilder b = two_disks();

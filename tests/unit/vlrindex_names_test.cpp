@@ -31,7 +31,8 @@ TEST(ShortNames, OneDirectory) {
       // Spaces and extra dots are dropped, the last extension is kept.
       {{"my file.txt", "archive.tar.gz", "x.y.z.abcdef"}, {"MYFILE~1.TXT *", "ARCHIV~1.GZ *", "XYZ~1.ABC *"}},
       // Collisions are numbered in byte order of the host names.
-      {{"Long name two.doc", "Long name one.doc", "LONGNA~1.DOC"}, {"LONGNA~3.DOC *", "LONGNA~2.DOC *", "LONGNA~1.DOC"}},
+      {{"Long name two.doc", "Long name one.doc", "LONGNA~1.DOC"},
+       {"LONGNA~3.DOC *", "LONGNA~2.DOC *", "LONGNA~1.DOC"}},
       // Two names that differ only in case: the first in byte order keeps the short form.
       {{"readme.txt", "README.TXT"}, {"README~1.TXT *", "README.TXT"}},
       // Leading dots, non-ASCII (one "_" per character), characters DOS refuses.

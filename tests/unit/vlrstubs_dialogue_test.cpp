@@ -53,8 +53,8 @@ TEST_F(StubsRun, NamesFromTheCommandLineAndTheProposedOutput) {
 TEST_F(StubsRun, AMissingInputIsAskedForAgain) {
   // The editor starts on the name's first character: a typed name
   // overwrites it, Ctrl-End cuts the rest.
-  EXPECT_EQ(stubs({"*", "NONE"}, std::string("C:\\VOLARIUM.DIR") + "\x00\x75" + "\r\r"), 0);
-  EXPECT_TRUE(saw("Can't open file C:\\NONE.DIR"));
+  EXPECT_EQ(stubs({"*", "NONEXISTENT"}, "C:\\VOLARIUM.DIR" + testing::kCtrlEndKey + "\r\r"), 0);
+  EXPECT_TRUE(saw("Can't open file C:\\NONEXIST.DIR"));
   EXPECT_TRUE(saw("Enter/edit input database file name or ESC to abort:"));
   EXPECT_TRUE(get(kOutput));
 }
