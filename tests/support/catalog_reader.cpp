@@ -1,6 +1,7 @@
 #include "catalog_reader.h"
 
 #include <cstdint>
+#include <tuple>
 
 namespace vlr::testing {
 namespace {
@@ -109,6 +110,45 @@ std::optional<CatalogBuilder> parse_catalog(const std::string& bytes, std::strin
 
 std::optional<CatalogBuilder> read_catalog(const std::string& host_path, std::string* error) {
   return parse_catalog(read_host_file(host_path), error);
+}
+
+bool ResolvedFile::operator<(const ResolvedFile& o) const {
+  auto key = [](const ResolvedFile& f) {
+    return std::tie(f.volume, f.subdir, f.archive, f.name, f.ext, f.comment, f.category);
+  };
+  return key(*this) < key(o);
+}
+
+std::ostream& operator<<(std::ostream& out, const ResolvedFile& f) {
+  return out << f.volume << ":" << f.subdir << (f.archive.empty() ? "" : "[" + f.archive + "]") << "\\" << f.name << "."
+             << f.ext << " {" << f.comment.value_or("-") << "|" << f.category.value_or("-") << "}";
+}
+
+std::optional<std::vector<ResolvedFile>> resolve_files(const CatalogBuilder& c, std::string* error) {
+  std::vector<ResolvedFile> out;
+  auto fail = [&](std::size_t i, const char* what) -> std::optional<std::vector<ResolvedFile>> {
+    if (error) *error = "file " + std::to_string(i) + ": " + what;
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < c.files.size(); ++i) {
+    const TestFile& f = c.files[i];
+    ResolvedFile r{f.name, f.ext, "", "", "", f.comment, f.category};
+    const std::size_t volume = f.volume & 0x7FFF;
+    if (volume >= c.volumes.size()) return fail(i, "volume");
+    r.volume = c.volumes[volume].name;
+    std::size_t subdir = f.subdir;
+    if (f.volume & 0x8000) {
+      if (f.subdir >= c.files.size()) return fail(i, "archive");
+      const TestFile& a = c.files[f.subdir];
+      if (a.volume & 0x8000) return fail(i, "archive is a member");
+      r.archive = a.name + "." + a.ext;
+      subdir = a.subdir;
+    }
+    if (subdir >= c.subdirs.size()) return fail(i, "subdirectory");
+    r.subdir = c.subdirs[subdir].name;
+    out.push_back(r);
+  }
+  return out;
 }
 
 }  // namespace vlr::testing

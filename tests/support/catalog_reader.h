@@ -4,7 +4,9 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "catalog_writer.h"
 
@@ -17,5 +19,21 @@ namespace vlr::testing {
 std::optional<CatalogBuilder> parse_catalog(const std::string& bytes, std::string* error = nullptr);
 // parse_catalog of a host file.
 std::optional<CatalogBuilder> read_catalog(const std::string& host_path, std::string* error = nullptr);
+
+// A file record with its references looked up: what a report shows of it.
+struct ResolvedFile {
+  std::string name, ext;
+  std::string volume;   // the volume's name
+  std::string subdir;   // the subdirectory entry's name (a member: its archive's)
+  std::string archive;  // for an archive member: NAME.EXT of its archive, else ""
+  std::optional<std::string> comment, category;
+  bool operator==(const ResolvedFile&) const = default;
+  bool operator<(const ResolvedFile& o) const;
+};
+std::ostream& operator<<(std::ostream& out, const ResolvedFile& f);
+
+// Every file record resolved; nullopt (with `error`) when a reference
+// points outside the catalog or a member's archive is itself a member.
+std::optional<std::vector<ResolvedFile>> resolve_files(const CatalogBuilder& catalog, std::string* error = nullptr);
 
 }  // namespace vlr::testing
