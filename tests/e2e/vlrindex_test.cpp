@@ -46,11 +46,13 @@ class Indexer : public ::testing::Test {
   void make_tree() {
     dir.write("tree/Read me first.txt", "hello\n");
     dir.write("tree/notes.txt", "notes\n");
-    dir.write("tree/Old Tools/tools.lzh", lharc_archive({{"TOOL.EXE", "MZ...", 0x1A21, 0, ""}, {"TOOL.DOC", "how to", 0x1A21, 0, ""}}));
+    dir.write("tree/Old Tools/tools.lzh",
+              lharc_archive({{"TOOL.EXE", "MZ...", 0x1A21, 0, ""}, {"TOOL.DOC", "how to", 0x1A21, 0, ""}}));
     dir.write("tree/Old Tools/gone.txt", "soon gone\n");
   }
   void make_floppy() {
-    dir.write("fat/Project Sources.zip", zip_archive({{"MAIN.C", "int main;", 0x1A21, 0, ""}, {"UTIL.H", "#pragma once", 0x1A21, 0, ""}}));
+    dir.write("fat/Project Sources.zip",
+              zip_archive({{"MAIN.C", "int main;", 0x1A21, 0, ""}, {"UTIL.H", "#pragma once", 0x1A21, 0, ""}}));
     dir.write("fat/AUTOEXEC.BAT", "@echo off\r\n");
     const std::string img = dir.path("floppy.img");
     sh("mkfs.fat -C -n FLOPPY1 " + img + " 1440 >/dev/null");
@@ -64,8 +66,8 @@ class Indexer : public ::testing::Test {
     sh("xorriso -as mkisofs -quiet -V CDROM1 -o " + dir.path("cd.iso") + " " + dir.path("iso") + " 2>/dev/null");
   }
 
-  int run(std::vector<std::string> args, const std::string& expect, std::vector<std::pair<std::string, std::string>> env = {},
-          const std::string& answer = "") {
+  int run(std::vector<std::string> args, const std::string& expect,
+          std::vector<std::pair<std::string, std::string>> env = {}, const std::string& answer = "") {
     env.insert(env.end(), {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"TZ", "UTC"}});
     PtyRunner p(kIndexer, PtyOptions{std::move(args), std::move(env), dir.path()});
     if (!answer.empty()) {
@@ -160,8 +162,8 @@ TEST_F(Indexer, FolderFloppyAndCdIntoANewCatalogThatListmakrLoads) {
   ASSERT_NE(disk_id, nullptr);
   EXPECT_EQ(disk_id, &c.files[0]);
 
-  PtyRunner listmakr(kListmakr, PtyOptions{{"*", "*"}, {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}},
-                                           dir.path()});
+  PtyRunner listmakr(
+      kListmakr, PtyOptions{{"*", "*"}, {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}}, dir.path()});
   ASSERT_TRUE(listmakr.wait_for_text("Listmakr Main Menu"));
   EXPECT_LT(listmakr.find_row("Inconsistent"), 0);
   listmakr.type("d");

@@ -1,0 +1,49 @@
+// VLRMERGE as a user runs it: the sample catalog and a second one merged
+// with every name and both categories on the command line, then loaded by
+// LISTMAKR.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/catalog_reader.h"
+#include "support/catalog_writer.h"
+#include "support/listmakr_load.h"
+#include "support/pty_runner.h"
+#include "support/scratch_dir.h"
+
+namespace vlr::testing {
+namespace {
+
+const std::string kMerge = std::string(VLR_BIN_DIR) + "/vlrmerge";
+const std::string kListmakr = std::string(VLR_BIN_DIR) + "/listmakr";
+const std::string kMakeSamples = std::string(VLR_BIN_DIR) + "/samples/make_samples";
+
+TEST(Vlrmerge, AllNamesOnTheCommandLine) {
+  ScratchDir dir;
+  ASSERT_EQ(std::system((kMakeSamples + " " + dir.path() + " >/dev/null").c_str()), 0);
+  CatalogBuilder more;
+  more.volumes = {{"EXTRA 1"}, {"EXTRA 2"}};
+  more.subdirs = {{0, "Root"}, {1, "\\GAMES"}};
+  more.files = {test_file("README", "TXT", 0, 0), test_file("PACMAN", "ZIP", 1, 1), archive_member("PAC", "EXE", 1, 1)};
+  more.write(dir.path("MORE.DIR"));
+
+  PtyRunner p(kMerge, PtyOptions{{"*", "VOLARIUM", "MORE", "BOTH", "-", "NEW"},
+                                 {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}},
+                                 dir.path()});
+  int status = -1;
+  ASSERT_TRUE(p.wait_for_exit(&status));
+  EXPECT_EQ(status, 0);
+  EXPECT_GE(p.find_row("** Done **"), 0) << p.screen_dump();
+
+  const auto samples = read_catalog(dir.path("VOLARIUM.DIR"));
+  const auto both = read_catalog(dir.path("BOTH.DIR"));
+  ASSERT_TRUE(samples && both);
+  ASSERT_EQ(both->files.size(), samples->files.size() + 3);
+  EXPECT_EQ(both->files.back().category, "NEW");
+  EXPECT_EQ(both->subdirs.size(), samples->subdirs.size() + 1);
+  EXPECT_TRUE(listmakr_loads(kListmakr, dir.path(), "BOTH", both->files.size()));
+}
+
+}  // namespace
+}  // namespace vlr::testing
