@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/dosname.h"
+#include "platform/internal/dosname.h"
 
 namespace vlr::platform {
 namespace {

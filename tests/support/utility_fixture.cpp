@@ -9,8 +9,12 @@ namespace vlr::testing {
 
 void UtilityTest::SetUp() {
   VirtualPcTest::SetUp();
-  pc().dos.map_drive(2, dir.path());
   ConfigFile{}.write(dir.path("VOLARIUM.CNF"));
+  prepare_machine();
+}
+
+void UtilityTest::prepare_machine() {
+  pc().dos.map_drive(2, dir.path());
   snoop_ = &SnoopingKeys::install();
   snoop_->on_wait = [this] { snapshot(); };
 }
@@ -20,10 +24,10 @@ void UtilityTest::snapshot() {
 }
 
 int UtilityTest::run(Program program, const std::vector<std::string>& args, const std::string& typed) {
-  // Every run starts as a program does.
+  // Every run starts as a program does, on a fresh machine.
   reset_program_state();
+  prepare_machine();
   seen_.clear();
-  snoop_->clear();
   snoop_->push_text(typed);
   std::vector<const char*> argv{"PROGRAM"};
   for (const std::string& a : args) argv.push_back(a.c_str());

@@ -44,6 +44,8 @@ class UtilityTest : public VirtualPcTest {
   std::optional<CatalogBuilder> get(const std::string& name) const;
 
  private:
+  // C: mapped to the scratch directory, the keys snooped.
+  void prepare_machine();
   void snapshot();
 
   EnvVar no_pause_{"VLRNOPAUSE", "1"};
