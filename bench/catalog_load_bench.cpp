@@ -37,8 +37,12 @@
 #include "config/configfile.h"
 #include "own_directory.h"
 #include "platform/machine.h"
+#include "timing.h"
 
 namespace {
+
+using vlr::bench::median;
+using vlr::bench::seconds_of;
 
 constexpr std::uint16_t kFiles = 32767;
 constexpr std::uint16_t kSubdirs = 16383;
@@ -99,19 +103,6 @@ const std::string& data_dir() {
     return d;
   }();
   return dir;
-}
-
-double seconds_of(auto&& fn) {
-  auto t0 = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> times) {
-  if (times.empty()) return 0;
-  auto mid = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
-  std::nth_element(times.begin(), mid, times.end());
-  return *mid;
 }
 
 // The start-up configuration step in the mode without a load: it reads

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/page.h"
 #include "platform/internal/renderer.h"
+#include "platform/page.h"
 
 namespace {
 

@@ -19,11 +19,15 @@
 #include "catalog/copy.h"
 #include "catalog/records.h"
 #include "platform/machine.h"
+#include "timing.h"
 #include "vlrmerge/merge.h"
 #include "vlrsplit/split.h"
 #include "vlrstubs/id_entries.h"
 
 namespace {
+
+using vlr::bench::median;
+using vlr::bench::seconds_of;
 
 constexpr std::uint16_t kFiles = 65534;
 constexpr std::uint16_t kSubdirs = 3000;
@@ -88,19 +92,6 @@ void write_catalog() {
   out.patch_file_count(static_cast<std::uint16_t>(written));
   out.complete();
   out.commit();
-}
-
-double seconds_of(auto&& fn) {
-  const auto t0 = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> times) {
-  if (times.empty()) return 0;
-  auto mid = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
-  std::nth_element(times.begin(), mid, times.end());
-  return *mid;
 }
 
 // The whole catalog read with one read and written with one write.

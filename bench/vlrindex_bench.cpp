@@ -28,10 +28,12 @@ void make_tree() {
   if (std::filesystem::exists(tree / "done")) return;
   std::filesystem::remove_all(bench_dir());
   for (int d = 0; d < kDirs; ++d) {
-    const std::filesystem::path sub = tree / ("group " + std::to_string(d / 50)) / ("Directory number " + std::to_string(d));
+    const std::filesystem::path sub =
+        tree / ("group " + std::to_string(d / 50)) / ("Directory number " + std::to_string(d));
     std::filesystem::create_directories(sub);
     for (int f = 0; f < kFiles / kDirs; ++f) {
-      const std::string name = f % 3 == 0 ? "FILE" + std::to_string(f) + ".TXT" : "A long file name " + std::to_string(f) + ".document";
+      const std::string name =
+          f % 3 == 0 ? "FILE" + std::to_string(f) + ".TXT" : "A long file name " + std::to_string(f) + ".document";
       std::ofstream(sub / name) << std::string(static_cast<std::size_t>(f * 17), 'x');
     }
   }
@@ -52,7 +54,8 @@ double median(std::vector<double> v) {
 void BM_IndexAgainstFind(benchmark::State& state) {
   make_tree();
   const std::string tree = (bench_dir() / "tree").string();
-  const std::string index = "cd " + bench_dir().string() + " && rm -f VOLARIUM.DIR && VLRNOPAUSE=1 " VLR_BIN_DIR
+  const std::string index = "cd " + bench_dir().string() +
+                            " && rm -f VOLARIUM.DIR && VLRNOPAUSE=1 " VLR_BIN_DIR
                             "/vlrindex --batch tree </dev/null >/dev/null 2>&1";
   const std::string find = "find " + tree + " -printf '%s %T@\\n' >/dev/null";
   seconds(find);  // warm the caches

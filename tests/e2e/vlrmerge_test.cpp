@@ -8,7 +8,7 @@
 
 #include "support/catalog_reader.h"
 #include "support/catalog_writer.h"
-#include "support/listmakr_load.h"
+#include "support/e2e_checks.h"
 #include "support/pty_runner.h"
 #include "support/scratch_dir.h"
 
@@ -31,10 +31,7 @@ TEST(Vlrmerge, AllNamesOnTheCommandLine) {
   PtyRunner p(kMerge, PtyOptions{{"*", "VOLARIUM", "MORE", "BOTH", "-", "NEW"},
                                  {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}},
                                  dir.path()});
-  int status = -1;
-  ASSERT_TRUE(p.wait_for_exit(&status));
-  EXPECT_EQ(status, 0);
-  EXPECT_GE(p.find_row("** Done **"), 0) << p.screen_dump();
+  ASSERT_TRUE(ends_done(p));
 
   const auto samples = read_catalog(dir.path("VOLARIUM.DIR"));
   const auto both = read_catalog(dir.path("BOTH.DIR"));

@@ -9,7 +9,7 @@
 #include "support/catalog_reader.h"
 #include "support/catalog_writer.h"
 #include "support/config_writer.h"
-#include "support/listmakr_load.h"
+#include "support/e2e_checks.h"
 #include "support/pty_runner.h"
 #include "support/scratch_dir.h"
 
@@ -64,10 +64,7 @@ TEST(Vlrsplit, MarksOnTwoPagesASortAndBothOutputsLoad) {
   p.type("1\r");
   ASSERT_TRUE(p.wait_until([&] { return p.find_in_row(0, "DISK199") == 0; }, "DISK199 first"));
   p.type(" W");
-  int status = -1;
-  ASSERT_TRUE(p.wait_for_exit(&status));
-  EXPECT_EQ(status, 0);
-  EXPECT_GE(p.find_row("** Done **"), 0) << p.screen_dump();
+  ASSERT_TRUE(ends_done(p));
 
   const auto first = read_catalog(dir.path("1ST_HALF.DIR"));
   const auto second = read_catalog(dir.path("2ND_HALF.DIR"));

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "support/catalog_reader.h"
+#include "support/e2e_checks.h"
 #include "support/env_var.h"
-#include "support/listmakr_load.h"
 #include "support/pty_runner.h"
 #include "support/scratch_dir.h"
 
@@ -32,10 +32,7 @@ TEST(Vlrstubs, TheSampleCatalogGetsItsEntriesAndLoadsInListmakr) {
   ASSERT_TRUE(p.wait_for_text("Enter/edit output database file name or ESC to abort:"));
   EXPECT_GE(p.find_row("C:\\ID-ADDED.DIR"), 0);
   p.enter();
-  int status = -1;
-  ASSERT_TRUE(p.wait_for_exit(&status));
-  EXPECT_EQ(status, 0);
-  EXPECT_GE(p.find_row("** Done **"), 0) << p.screen_dump();
+  ASSERT_TRUE(ends_done(p));
 
   const auto in = read_catalog(dir.path("VOLARIUM.DIR"));
   const auto out = read_catalog(dir.path("ID-ADDED.DIR"));

@@ -1,8 +1,16 @@
-#include "listmakr_load.h"
+#include "e2e_checks.h"
 
 #include "pty_runner.h"
 
 namespace vlr::testing {
+
+::testing::AssertionResult ends_done(PtyRunner& program) {
+  int status = -1;
+  if (::testing::AssertionResult r = program.wait_for_exit(&status); !r) return r;
+  if (status != 0 || program.find_row("** Done **") < 0)
+    return ::testing::AssertionFailure() << "exit status " << status << "\n" << program.screen_dump();
+  return ::testing::AssertionSuccess();
+}
 
 ::testing::AssertionResult listmakr_loads(const std::string& listmakr, const std::string& dir, const std::string& name,
                                           std::size_t files) {
