@@ -18,6 +18,7 @@
 
 #include "catalog/copy.h"
 #include "catalog/records.h"
+#include "own_directory.h"
 #include "platform/machine.h"
 #include "timing.h"
 #include "vlrmerge/merge.h"
@@ -33,22 +34,6 @@ constexpr std::uint16_t kFiles = 65534;
 constexpr std::uint16_t kSubdirs = 3000;
 constexpr std::uint16_t kDisks = 300;
 constexpr const char* kCatalog = "C:\\BIG.DIR";
-
-class Scratch {
- public:
-  Scratch() {
-    dir_ = std::filesystem::temp_directory_path() / ("vlr_bench_utilities_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string path() const { return dir_.string(); }
-
- private:
-  std::filesystem::path dir_;
-};
 
 // Every disk's records start with its entry, every subdirectory's run
 // with the subdirectory's entry.
@@ -139,9 +124,9 @@ bool merge() {
 }
 
 void run(benchmark::State& state, bool (*utility)()) {
-  Scratch scratch;
+  OwnDirectory scratch;
   vlr::platform::boot_virtual();
-  vlr::platform::machine().dos.map_drive(2, scratch.path());
+  vlr::platform::machine().dos.map_drive(2, scratch.path.string());
   write_catalog();
   if (!split()) state.SkipWithError("split failed");  // the inputs of the merge
   plain_copy();
@@ -157,7 +142,7 @@ void run(benchmark::State& state, bool (*utility)()) {
   state.counters["utility_ms"] = utility_time * 1e3;
   state.counters["copy_ms"] = copy_time * 1e3;
   state.counters["utility_to_copy_ratio"] = copy_time > 0 ? utility_time / copy_time : 0;
-  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(scratch.path() + "/BIG.DIR"));
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(scratch.path.string() + "/BIG.DIR"));
 }
 
 void BM_Vlrstubs(benchmark::State& state) { run(state, stubs); }

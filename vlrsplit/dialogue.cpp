@@ -59,7 +59,8 @@ bool ask_output(int k, Outputs& out, const char* input) {
     std::strcpy(name, merged);
   }
   for (;;) {
-    if (!edit_name(format_message("\nEnter/edit name for output database number %d:\n", k + 1), name)) return false;
+    put_str(format_message("\nEnter/edit name for output database number %d:\n", k + 1), kToScreen);
+    if (!edit_name_here(name)) return false;
     if (blank_in_name(name)) continue;
     if (same_file(name, input)) {
       put_strs(kToScreen, {name, " is the input database, choose another name\n"});
