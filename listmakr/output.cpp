@@ -181,7 +181,10 @@ void header_line(const char* title, int width, unsigned page, Dest to) {
   text[n] = '\0';
   std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%s", title);
   const std::size_t used = std::strlen(text);
-  render_date(text + used, sizeof text - used, today.day, today.month, today.year, "%3u/%2u/%2u", "%3u-%.3s-%2u");
+  // Today's year as two digits, as file dates show theirs (years since 1900
+  // would print 2026 as 126).
+  render_date(text + used, sizeof text - used, today.day, today.month, today.year % 100u, "%3u/%2u/%2u",
+              "%3u-%.3s-%2u");
   put_spaces(output.left_margin, to);
   put_str(text, to);
   put_spaces(width - static_cast<int>(std::strlen(text)) - 8, to);

@@ -105,7 +105,7 @@ TEST_F(OutputTest, VolumeListingHeaderOnPaper) {
   EXPECT_EQ(lines, 3);  // the header line and its two blank lines
   EXPECT_EQ(page, 2);
   report_end(nullptr);
-  const std::string title = "MINE.DIR Volume Listing  2/ 9/105";
+  const std::string title = "MINE.DIR Volume Listing  2/ 9/ 5";  // 2005: two digits
   EXPECT_EQ(testing::read_host_file(host("OUT.TXT")),
             "\n   " + title + std::string(77 - title.size() - 8, ' ') + "page   1\n\n\n   ");
 }
