@@ -76,14 +76,14 @@ const char* const kDefinition =
     "lm\n0\nlc\n0\nlw\n0\nls\n0\nll\n0\nlp\n0\ncm\n0\ncw\n0\ncl\n0\n"
     "adv\n0\nside\n0\ntop\n0\nul\n0\nur\n0\nll\n0\nlr\n0\n";
 
-// Today's date as the page headers show it (month, day, years since 1900).
+// Today's date as the page headers show it (month, day, two-digit year).
 std::string today_text() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char text[32];
   std::snprintf(text, sizeof text, "%3u/%2u/%2u", static_cast<unsigned>(local.tm_mon + 1),
-                static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_year));
+                static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_year % 100));
   return text;
 }
 
