@@ -279,6 +279,9 @@ bool write_configuration(vlr::platform::Stream& out) {
   settings.method_setting = kMethodCga;
   settings.word(kWordVideoSegment) = 0xB800;
   settings.flag(kFlagUseColor) = 1;
+  // Without seconds an entry's fixed part (37 columns) fits a column of a
+  // two-column listing on 80-column paper.
+  settings.flag(kFlagSeconds) = 0;
   for (std::uint16_t& a : settings.archive_types) a = 1;
   return write_config(out);
 }
