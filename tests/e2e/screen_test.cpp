@@ -71,7 +71,8 @@ TEST_P(ScreenMethods, BoxHighlightAndRoleColours) {
   EXPECT_EQ(status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vlrdisp, ScreenMethods, ::testing::Values("DOS", "CGA"));
+INSTANTIATE_TEST_SUITE_P(Vlrdisp, ScreenMethods, ::testing::Values("DOS", "CGA"),
+                         [](const auto& test) { return std::string(test.param); });
 
 // Keys typed at the terminal arrive as DOS key codes.
 TEST(HostKeys, TypedKeysReachTheProgram) {

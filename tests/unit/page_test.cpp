@@ -2,6 +2,8 @@
 // the CGA registers as the direct writing methods use them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/page.h"
 
 namespace vlr::platform {
@@ -65,7 +67,8 @@ TEST_P(CrtcCursor, RegistersFourteenAndFifteenHoldTheCursorCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, CrtcCursor,
-                         ::testing::Values(AdapterPorts{0x3B4, 0x3B5, true}, AdapterPorts{0x3D4, 0x3D5, false}));
+                         ::testing::Values(AdapterPorts{0x3B4, 0x3B5, true}, AdapterPorts{0x3D4, 0x3D5, false}),
+                         [](const auto& test) { return std::string(test.param.monochrome ? "Mda" : "Cga"); });
 
 TEST(TextPage, CgaModeAndColourSelectRegisters) {
   TextPage page;
