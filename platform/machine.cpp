@@ -37,6 +37,23 @@ void fit_renderer_to_terminal() {
   state.host.renderer->resize(rows, cols);
 }
 
+// Leaves the alternate screen. What the program last showed stays
+// readable on the normal screen, as DOS left the screen as it was: the
+// final page at exit, the shell's hint line before a shell.
+void leave_alternate_screen() {
+  const bool leave_text = state.machine && state.host.terminal.entered() && state.host.terminal.output_is_terminal();
+  state.host.terminal.suspend();
+  if (leave_text) {
+    const std::string text = page_as_text(state.machine->page);
+    state.host.sink->write(text.data(), text.size());
+  }
+}
+
+void hand_over_to_child() {
+  flush_screen();
+  leave_alternate_screen();
+}
+
 Machine& fresh_machine() {
   state.machine = std::make_unique<Machine>();
   return *state.machine;
@@ -64,6 +81,7 @@ void boot_host() {
   m.memory = std::make_unique<HostMemory>();
   m.standard_output = make_console_stream();
   set_flush_hook(&flush_screen);
+  set_console_handover(hand_over_to_child, terminal_resume);
 }
 
 void boot_virtual() {
@@ -103,14 +121,7 @@ void exit_program(int status) {
     if (state.machine->mouse) state.machine->mouse->release();
   }
   flush_screen();
-  // The alternate screen goes away with the session; what the program last
-  // showed stays readable on the normal screen, as it would under DOS.
-  const bool leave_text = state.machine && state.host.terminal.entered() && state.host.terminal.output_is_terminal();
-  state.host.terminal.restore();
-  if (leave_text) {
-    const std::string text = page_as_text(state.machine->page);
-    state.host.sink->write(text.data(), text.size());
-  }
+  leave_alternate_screen();
   std::exit(status);
 }
 

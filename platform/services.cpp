@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/internal/process.h"
+#include "platform/internal/shell_startup.h"
 #include "platform/internal/terminal.h"
 
 extern "C" char** environ;
@@ -104,10 +105,15 @@ int run_program(const std::string& program, char* const* env) {
     vars.emplace_back(var);
   }
   if (!prompt.empty()) vars.push_back("PS1=" + prompt);
+  std::vector<std::string> args = {program};
+  ShellStartup startup;
+  if (!prompt.empty()) startup.prepare(prompt, args, vars);
   std::vector<char*> envp;
   for (std::string& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
-  const char* argv[] = {program.c_str(), nullptr};
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
 
   // Like system(): the keyboard's interrupt signals are the child's.
   struct sigaction ignore {
@@ -116,8 +122,7 @@ int run_program(const std::string& program, char* const* env) {
   ::sigaction(SIGINT, &ignore, &old_int);
   ::sigaction(SIGQUIT, &ignore, &old_quit);
   handover.suspend();
-  pid_t child = start_child(ChildSetup{argv, envp.data()});
-  int status = child < 0 ? -1 : wait_child(child);
+  const int status = run_foreground(ChildSetup{argv.data(), envp.data()}, ShellStartup::remove_files, &startup);
   handover.resume();
   ::sigaction(SIGINT, &old_int, nullptr);
   ::sigaction(SIGQUIT, &old_quit, nullptr);

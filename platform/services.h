@@ -82,10 +82,13 @@ void publish_command_processor();
 
 // Runs `program` (searched on PATH when it has no "/") with no arguments
 // and the given environment ("NAME=value" strings, null-terminated; PROMPT
-// also given as PS1), the host terminal handed back to it meanwhile (see
-// set_console_handover) and taken again afterwards. While it runs, SIGINT
-// and SIGQUIT reach only the child. Returns the exit status (128 + signal
-// number when it was killed), or -1 when it could not be started.
+// also given as PS1, and kept through the start-up files of bash and the
+// POSIX shells: see internal/shell_startup.h), the host terminal handed
+// back to it meanwhile (see set_console_handover) and taken again
+// afterwards. While it runs, SIGINT and SIGQUIT reach only the child; a
+// fatal signal that ends the program ends the child too. Returns the exit
+// status (128 + signal number when it was killed), or -1 when it could not
+// be started.
 int run_program(const std::string& program, char* const* environment);
 
 // How run_program hands the host terminal to a child and takes it back: by

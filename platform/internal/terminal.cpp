@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/internal/process.h"
 #include "platform/internal/renderer.h"
 
 namespace vlr::platform {
@@ -64,6 +65,9 @@ void restore_at_exit() {
 }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
+  // A shell started from the program goes with it rather than being left
+  // on the terminal without it.
+  end_foreground_child();
   if (signals.session) signals.session->restore();
   pass_on(sig, info);
 }

@@ -10,7 +10,8 @@
 // with plain attributes, and puts the saved state back; it happens once,
 // on every way out: exit_program, a plain exit (atexit), and the fatal
 // signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP and
-// SIGQUIT (restore, then the signal goes on to what it did before).
+// SIGQUIT (restore, then the signal goes on to what it did before; a
+// command processor running meanwhile is ended first and waited for).
 // SIGTSTP (a shell's stop, `kill -TSTP`) hands the terminal back and then
 // stops as before; SIGCONT takes the terminal again, which redraws it.
 // SIGWINCH asks for a full redraw on the next flush. Each handler chains

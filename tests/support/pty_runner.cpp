@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -45,7 +46,8 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 // The child's environment: ours, with TERM and the given variables set.
 std::vector<std::string> child_environment(const PtyOptions& options) {
   std::vector<std::pair<std::string, std::string>> set = options.env;
-  set.emplace_back("TERM", "xterm-256color");
+  if (std::none_of(set.begin(), set.end(), [](const auto& var) { return var.first == "TERM"; }))
+    set.emplace_back("TERM", "xterm-256color");
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);
@@ -86,8 +88,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   [[maybe_unused]] ssize_t n = write(report_fd, &job, sizeof job);
   close(report_fd);
   int st = 0;
-  while (waitpid(job, &st, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(job, &st, 0) < 0 && errno == EINTR) {}
   if (WIFSIGNALED(st)) {
     signal(WTERMSIG(st), SIG_DFL);
     kill(getpid(), WTERMSIG(st));
@@ -102,8 +103,8 @@ int deadline_slice(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-PtyRunner::PtyRunner(const std::string& program, PtyOptions options) {
-  vt_ = vterm_new(kRows, kCols);
+PtyRunner::PtyRunner(const std::string& program, PtyOptions options) : rows_(options.rows), cols_(options.cols) {
+  vt_ = vterm_new(rows_, cols_);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, on_terminal_output, this);
   screen_ = vterm_obtain_screen(vt_);
@@ -123,8 +124,8 @@ PtyRunner::PtyRunner(const std::string& program, PtyOptions options) {
   std::vector<char*> envp = pointers(env_strings);
 
   winsize size{};
-  size.ws_row = kRows;
-  size.ws_col = kCols;
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(cols_);
   int report[2] = {-1, -1};
   if (options.as_job && pipe2(report, O_CLOEXEC) != 0) return;
   pid_t pid = forkpty(&master_, nullptr, nullptr, &size);
@@ -216,6 +217,18 @@ void PtyRunner::function_key(int n) {
 
 void PtyRunner::send_signal(int sig) {
   if (running()) kill(pid_, sig);
+}
+
+void PtyRunner::resize(int rows, int cols) {
+  read_output(0);
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  // The kernel sends SIGWINCH to the terminal's foreground process group.
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtyRunner::alt(char letter) {
@@ -327,7 +340,7 @@ PtyCell PtyRunner::cell(int row, int col) const {
 
 std::string PtyRunner::row_text(int row) const {
   std::string s;
-  for (int col = 0; col < kCols; ++col) s += cell(row, col).text;
+  for (int col = 0; col < cols_; ++col) s += cell(row, col).text;
   return s;
 }
 
@@ -343,7 +356,7 @@ int PtyRunner::find_in_row(int row, std::string_view text) const {
 }
 
 int PtyRunner::find_row(std::string_view text) const {
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < rows_; ++row) {
     if (find_in_row(row, text) >= 0) return row;
   }
   return -1;
@@ -351,8 +364,8 @@ int PtyRunner::find_row(std::string_view text) const {
 
 std::string PtyRunner::screen_dump() const {
   std::string out = "screen:\n";
-  for (int row = 0; row < kRows; ++row) {
-    char num[8];
+  for (int row = 0; row < rows_; ++row) {
+    char num[16];
     std::snprintf(num, sizeof num, "%2d|", row);
     out += num;
     out += row_text(row);

@@ -1,4 +1,5 @@
-// Runs a real program in an 80 x 25 pseudo-terminal and reads the screen
+// Runs a real program in a pseudo-terminal (80 x 25 unless asked for
+// another size, which can change while it runs) and reads the screen
 // as a user's terminal would show it (through libvterm): text per row,
 // attributes and colours per cell. Keys are typed as a terminal sends
 // them. Waits are on screen content or process state with a deadline;
@@ -39,7 +40,7 @@ struct PtyCell {
 struct PtyOptions {
   std::vector<std::string> args;  // after the program name
   // Set in the child's environment (on top of the inherited one; TERM is
-  // always xterm-256color).
+  // xterm-256color unless set here).
   std::vector<std::pair<std::string, std::string>> env;
   std::string working_directory;  // empty: the current one
   // Runs the program as a job-control shell runs a command: in a process
@@ -47,12 +48,11 @@ struct PtyOptions {
   // stays in the terminal's session. Only then does a stop signal stop it:
   // the system drops stop signals to a session leader's own group.
   bool as_job = false;
+  int rows = 25, cols = 80;  // the terminal's size at the start
 };
 
 class PtyRunner {
  public:
-  static constexpr int kRows = 25;
-  static constexpr int kCols = 80;
   using Timeout = std::chrono::milliseconds;
   static constexpr Timeout kDefaultTimeout{10000};
 
@@ -76,6 +76,11 @@ class PtyRunner {
   void ctrl_c() { type("\x03"); }
   // A signal sent to the program from outside (SIGINT as from `kill`).
   void send_signal(int sig);
+  // The window changes size: the terminal is resized (what it shows is
+  // kept where it fits) and the program gets SIGWINCH.
+  void resize(int rows, int cols);
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
 
   // Waits until the screen shows `text` somewhere (rows searched one by
   // one), until `pred` holds, or until the program has ended.
@@ -94,7 +99,7 @@ class PtyRunner {
   int find_in_row(int row, std::string_view text) const;
   // Row that contains `text`, or -1.
   int find_row(std::string_view text) const;
-  // All 25 rows, numbered, for failure messages.
+  // All rows, numbered, for failure messages.
   std::string screen_dump() const;
 
   bool running() const { return child_ > 0 && !exited_; }
@@ -116,6 +121,7 @@ class PtyRunner {
   long voluntary_switches() const;
 
  private:
+  int rows_, cols_;
   int pid_ = -1;    // the program
   int child_ = -1;  // the process waited for: the program, or its job's parent
   int master_ = -1;
