@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -122,6 +124,8 @@ void exit_program(int status) {
   }
   flush_screen();
   leave_alternate_screen();
+  if (state.machine && state.machine->exit_note)
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, state.machine->exit_note);
   std::exit(status);
 }
 

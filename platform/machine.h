@@ -28,6 +28,9 @@ struct Machine {
   std::unique_ptr<Memory> memory;
   // Standard output: the console device (bytes go to `console`).
   StreamPtr standard_output;
+  // Said on standard error, after the program's name, when exit_program
+  // ends the program (nullptr: nothing).
+  const char* exit_note = nullptr;
   // Set by boot_virtual: the same objects as above, typed for tests.
   ScriptedKeys* scripted_keys = nullptr;
   FakeMouse* fake_mouse = nullptr;
@@ -55,7 +58,8 @@ void flush_screen();
 // had before.
 void set_break_handler(void (*handler)());
 
-// Ends the program: restores the host terminal, flushes, exits.
+// Ends the program: restores the host terminal, flushes, writes the exit
+// note, exits.
 [[noreturn]] void exit_program(int status);
 
 }  // namespace vlr::platform

@@ -18,8 +18,8 @@
 #include "platform/internal/flush_pace.h"
 #include "platform/internal/hostmouse.h"
 #include "platform/internal/keydecode.h"
-#include "platform/machine.h"
 #include "platform/internal/terminal.h"
+#include "platform/machine.h"
 
 namespace vlr::platform {
 
@@ -137,8 +137,16 @@ class HostKeys : public KeyInput {
     return left > 0 ? static_cast<int>(left) : 0;
   }
 
+  // The script's end is said on standard error when the program ends,
+  // after the screen is handed back, so that it is neither drawn over
+  // nor lost with the alternate screen.
   std::uint8_t escape_at_end() {
-    if (++escapes_given_ > kEscapesAtEnd) exit_program(1);
+    Machine& m = machine();
+    if (++escapes_given_ > kEscapesAtEnd) {
+      m.exit_note = "standard input ended; the program was stopped (exit status 1)";
+      exit_program(1);
+    }
+    m.exit_note = "standard input ended; Esc was given for the keys that did not come";
     return 27;
   }
 };

@@ -1,8 +1,11 @@
 // LISTMAKR as a user sees it in an 80 x 25 terminal: start-up with and
 // without a configuration file, the banner, the main menu with its frame
 // and selector bar, statistics of the sample catalog, "Get database" on a
-// missing and on a damaged file, Esc and Quit, and the parameters * =.
+// missing and on a damaged file, Esc and Quit, the parameters * =, and
+// scripted input that runs out.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +20,6 @@
 
 namespace vlr::testing {
 namespace {
-
 
 constexpr int kBlack = 0, kMagenta = 5;
 constexpr const char* kTitle = "Listmakr Main Menu";
@@ -153,6 +155,19 @@ TEST_F(Listmakr, StarAndEqualsLoadTheCatalogWithoutAQuestion) {
   const std::uint16_t nf = word_at(dir.read("VOLARIUM.DIR"), 18);
   EXPECT_TRUE(program->wait_for_text(files_line(nf)));
   EXPECT_GE(program->find_row("Current database name: C:\\VOLARIUM.DIR"), 17);
+}
+
+TEST_F(Listmakr, ScriptedInputThatRunsOutSaysSoOnStandardError) {
+  make_samples();
+  dir.write("keys", "d");
+  const std::string command = "cd " + dir.path() + " && VLRNOPAUSE=1 VLRDRIVES= " + VLR_BIN_DIR +
+                              "/listmakr '*' = <keys >screen.txt 2>errors.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  // The statistics were shown before the input ran out.
+  EXPECT_NE(dir.read("screen.txt").find("Current database name:"), std::string::npos);
+  EXPECT_EQ(dir.read("errors.txt"), "listmakr: standard input ended; the program was stopped (exit status 1)\n");
 }
 
 }  // namespace
