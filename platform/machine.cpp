@@ -14,14 +14,17 @@
 #include "platform/internal/hostmouse.h"
 #include "platform/internal/renderer.h"
 #include "platform/internal/terminal.h"
+#include "platform/internal/terminal_kind.h"
 
 namespace vlr::platform {
 namespace {
 
 // The host side of the display: the terminal session and the renderer
-// that puts the page on it. Empty on the virtual machine.
+// that puts the page on it, and the characters that terminal shows. Empty
+// on the virtual machine.
 struct HostDisplay {
   TerminalSession terminal;
+  GlyphTable glyphs;
   std::optional<FdSink> sink;
   std::optional<Renderer> renderer;
 };
@@ -46,7 +49,7 @@ void leave_alternate_screen() {
   const bool leave_text = state.machine && state.host.terminal.entered() && state.host.terminal.output_is_terminal();
   state.host.terminal.suspend();
   if (leave_text) {
-    const std::string text = page_as_text(state.machine->page);
+    const std::string text = page_as_text(state.machine->page, state.host.glyphs);
     state.host.sink->write(text.data(), text.size());
   }
 }
@@ -70,11 +73,16 @@ Machine& machine() {
 
 void boot_host() {
   Machine& m = fresh_machine();
-  state.host.terminal.begin(STDIN_FILENO, STDOUT_FILENO);
+  // Output that is no terminal (a file, a pipe) gets UTF-8 lines.
+  const bool on_terminal = ::isatty(STDOUT_FILENO) == 1;
+  const TerminalKind kind = on_terminal ? terminal_kind(std::getenv("TERM")) : TerminalKind{};
+  state.host.glyphs = on_terminal ? GlyphTable::for_terminal(locale_charset(), kind.ascii_only) : GlyphTable();
+  state.host.terminal.begin(STDIN_FILENO, STDOUT_FILENO, kind);
   install_terminal_session(&state.host.terminal);
   state.host.sink.emplace(STDOUT_FILENO);
   const bool tty = state.host.terminal.output_is_terminal();
   state.host.renderer.emplace(*state.host.sink, tty ? Renderer::Mode::terminal : Renderer::Mode::plain);
+  state.host.renderer->set_terminal(kind, state.host.glyphs);
   if (tty) fit_renderer_to_terminal();
   m.dos.configure();
   m.keys = make_host_keys();

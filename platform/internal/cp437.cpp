@@ -28,6 +28,19 @@ constexpr char16_t kHigh[128] = {
 
 constexpr char32_t kHouse = 0x2302;  // 0x7F
 
+// ASCII look-alikes of 0x00-0x1F, then of 0x80-0xFF, 16 to a line.
+constexpr char kAsciiLow[] = " oo*****#o#*****><|!PS-|^v><+-^v";
+constexpr char kAsciiHigh[] =
+    "CueaaaaceeeiiiAA"   // 80: accented letters
+    "EaAooouuyOUcLYPf"   // 90
+    "aiounNao?--//!<>"   // A0
+    "###|++++++|+++++"   // B0: shades, box drawing
+    "++++-++++++++=++"   // C0
+    "+++++++++++#####"   // D0: blocks
+    "aBGpSsutFTOd8fen"   // E0: Greek and maths
+    "=+><()/~o..vn2# ";  // F0
+static_assert(sizeof kAsciiLow == 33 && sizeof kAsciiHigh == 129);
+
 constexpr char32_t glyph(unsigned byte) {
   if (byte < 0x20) return kLow[byte];
   if (byte == 0x7F) return kHouse;
@@ -73,6 +86,13 @@ char32_t cp437_to_unicode(std::uint8_t byte) { return glyph(byte); }
 std::string_view cp437_utf8(std::uint8_t byte) {
   const Utf8& u = kUtf8[byte];
   return {u.bytes, u.length};
+}
+
+char cp437_ascii(std::uint8_t byte) {
+  if (byte < 0x20) return kAsciiLow[byte];
+  if (byte == 0x7F) return '^';
+  if (byte < 0x80) return static_cast<char>(byte);
+  return kAsciiHigh[byte - 0x80];
 }
 
 int unicode_to_cp437(char32_t code_point) {

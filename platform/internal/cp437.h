@@ -15,6 +15,12 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 // space.
 std::string_view cp437_utf8(std::uint8_t byte);
 
+// An ASCII character that looks like the byte's glyph, for terminals that
+// show nothing else: box drawing as + - | =, shades and blocks as #,
+// accented letters as the plain letter, arrows as < > ^ v. Printable ASCII
+// is itself; byte 0 is a space. Never a control character.
+char cp437_ascii(std::uint8_t byte);
+
 // The byte that shows a code point, or -1 when code page 437 has none.
 // Code points below 0x80 (ASCII, including control characters) map to
 // themselves.

@@ -160,7 +160,9 @@ class HostMouse : public MouseDriver {
  public:
   std::uint16_t reset() override {
     const TerminalSession* session = terminal_session();
-    if (session == nullptr || !session->entered() || !session->output_is_terminal() || !isatty(kInput)) return 0;
+    if (session == nullptr || !session->entered() || !session->output_is_terminal() || !session->kind().private_modes ||
+        !isatty(kInput))
+      return 0;
     if (!reporting_) reporting_ = terminal_set_mode(kMouseOn, kMouseOff);
     if (!reporting_) return 0;
     host_mouse_counters().clear();

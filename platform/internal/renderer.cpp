@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/internal/cp437.h"
 
@@ -40,14 +41,28 @@ Renderer::Renderer(OutputSink& sink, Mode mode) : sink_(sink), mode_(mode) {
   valid_ = mode_ == Mode::plain;
 }
 
+void Renderer::set_terminal(const TerminalKind& kind, const GlyphTable& glyphs) {
+  kind_ = kind;
+  glyphs_ = glyphs;
+  if (mode_ == Mode::terminal) invalidate();
+}
+
 void Renderer::resize(int rows, int cols) {
   rows_ = std::max(rows, 1);
   cols_ = std::max(cols, 1);
   invalidate();
 }
 
-Renderer::Style Renderer::style_of(std::uint8_t attr, bool mono, bool blink_enabled) {
+Renderer::Style Renderer::style_of(std::uint8_t attr, bool mono, bool blink_enabled, bool colour) {
   Style s;
+  if (!mono && !colour) {
+    // Attributes alone: what stands out in colour still stands out.
+    s.fg = s.bg = 0xFF;
+    s.bold = attr & 0x08;
+    s.reverse = (attr & 0x70) != 0;
+    s.blink = blink_enabled && (attr & 0x80);
+    return s;
+  }
   if (mono) {
     // Only the monochrome adapter's distinctions; the terminal's own
     // colours stand for green (or amber) on black.
@@ -104,6 +119,10 @@ void Renderer::draw_terminal(const TextPage& page) {
   mono_ = page.monochrome();
   blink_enabled_ = blink_enabled;
   bool style_known = valid_;
+  if (too_small()) {
+    if (full) draw_size_note();
+    return;
+  }
   if (full) {
     frame_ += "\x1b[0m\x1b[H\x1b[2J";
     out_row_ = out_col_ = 0;
@@ -117,10 +136,10 @@ void Renderer::draw_terminal(const TextPage& page) {
       if (!full && cell == shadow_[r][c]) continue;
       shadow_[r][c] = cell;
       move_to(r, c);
-      const Style s = style_of(cell.attr, mono_, blink_enabled_);
+      const Style s = style_of(cell.attr, mono_, blink_enabled_, kind_.colour);
       if (!style_known || !(s == style_)) append_sgr(s);
       style_known = true;
-      frame_ += cp437_utf8(s.hidden ? std::uint8_t{' '} : cell.ch);
+      frame_ += glyphs_[s.hidden ? std::uint8_t{' '} : cell.ch];
       // At the right margin (no autowrap) the terminal's cursor stays put.
       out_col_ = c + 1 < cols_ ? c + 1 : -1;
     }
@@ -134,12 +153,28 @@ void Renderer::draw_cursor(const TextPage& page) {
   const bool visible = row < TextPage::kRows && row < rows_ && col < cols_;
   if (visible) {
     move_to(row, col);
-    if (cursor_shown_ != 1) frame_ += "\x1b[?25h";
+    if (cursor_shown_ != 1 && kind_.private_modes) frame_ += "\x1b[?25h";
     cursor_shown_ = 1;
   } else {
-    if (cursor_shown_ != 0) frame_ += "\x1b[?25l";
+    if (cursor_shown_ != 0 && kind_.private_modes) frame_ += "\x1b[?25l";
     cursor_shown_ = 0;
   }
+}
+
+void Renderer::draw_size_note() {
+  frame_ += "\x1b[0m\x1b[H\x1b[2J";
+  style_ = Style{};
+  const std::string note = size_note(rows_, cols_);
+  int row = 0;
+  for (std::size_t at = 0; at < note.size(); ++row) {
+    const std::size_t end = note.find('\n', at);
+    move_to(row, 0);
+    frame_.append(note, at, end - at);
+    out_row_ = out_col_ = -1;
+    at = end + 1;
+  }
+  // The cursor rests after the note.
+  move_to(std::min(row, rows_ - 1), 0);
 }
 
 namespace {
@@ -153,13 +188,37 @@ int text_end(const TextPage& page, int row) {
   return 0;
 }
 
-void append_row_text(const TextPage& page, int row, std::string& out) {
+void append_row_text(const TextPage& page, int row, const GlyphTable& glyphs, std::string& out) {
   const int end = text_end(page, row);
-  for (int c = 0; c < end; ++c) out += cp437_utf8(page.cell(row, c).ch);
+  for (int c = 0; c < end; ++c) out += glyphs[page.cell(row, c).ch];
   out += '\n';
 }
 
 }  // namespace
+
+std::string size_note(int rows, int cols) {
+  const std::string text = "This window is " + std::to_string(cols) + " x " + std::to_string(rows) +
+                           ". VOLARIUM needs at least 80 x 25: please make the window larger.";
+  // Words wrapped at the width (a word longer than that is cut).
+  const std::size_t width = static_cast<std::size_t>(std::max(cols, 1));
+  std::string out, line;
+  int lines = 0;
+  auto end_line = [&] {
+    if (lines < rows) out += line + '\n';
+    ++lines;
+    line.clear();
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, std::min(end - at, width));
+    if (!line.empty() && line.size() + 1 + word.size() > width) end_line();
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  if (!line.empty()) end_line();
+  return out;
+}
 
 void Renderer::draw_plain(const TextPage& page) {
   for (int r = 0; r < TextPage::kRows; ++r) {
@@ -169,15 +228,15 @@ void Renderer::draw_plain(const TextPage& page) {
       changed |= ch != shadow_[r][c].ch;
       shadow_[r][c].ch = ch;
     }
-    if (changed) append_row_text(page, r, frame_);
+    if (changed) append_row_text(page, r, glyphs_, frame_);
   }
 }
 
-std::string page_as_text(const TextPage& page) {
+std::string page_as_text(const TextPage& page, const GlyphTable& glyphs) {
   int last = TextPage::kRows - 1;
   while (last >= 0 && text_end(page, last) == 0) --last;
   std::string out;
-  for (int r = 0; r <= last; ++r) append_row_text(page, r, out);
+  for (int r = 0; r <= last; ++r) append_row_text(page, r, glyphs, out);
   return out;
 }
 

@@ -6,24 +6,32 @@
 // blinking off); a monochrome page follows the MDA rules (attributes 0x00,
 // 0x08, 0x80, 0x88 invisible, background 7 with foreground 0 reverse,
 // foreground 1 on background 0 underlined, bit 3 bold, bit 7 blink,
-// anything else normal). The page sits at the top left of the terminal; a
-// terminal smaller than 80 x 25 shows the part that fits. A shadow of the
+// anything else normal). On a terminal without colours a colour page is
+// shown in attributes alone: reverse where the background is not black,
+// bold for intensity, blink. The page sits at the top left of the
+// terminal; a terminal smaller than 80 x 25 shows, instead of a page it
+// would cut, a note asking for a larger window, until it grows. A shadow of the
 // last frame keeps each frame to the cells that changed, SGR is sent only
 // where the attribute changes, and a frame is one write to the sink. The
 // first frame, and the first after a resize or `invalidate`, clears the
 // terminal and draws everything. The cursor goes where the CRTC registers
 // say, and is hidden when they point off the visible page.
 //
-// Plain mode (standard output is not a terminal): each flush writes the
-// rows whose text changed since the previous flush, one UTF-8 line each
-// with trailing blanks removed, so that a script can read what the program
-// shows. Attributes and the cursor are not shown.
+// Plain mode (standard output is not a terminal, or one that cannot place
+// the cursor): each flush writes the rows whose text changed since the
+// previous flush, one line each with trailing blanks removed, so that a
+// script can read what the program shows. Attributes and the cursor are
+// not shown.
+//
+// Characters are written as the glyph table says (UTF-8 unless told
+// otherwise, see terminal_kind.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/internal/terminal_kind.h"
 #include "platform/page.h"
 
 namespace vlr::platform {
@@ -52,6 +60,9 @@ class Renderer {
 
   Renderer(OutputSink& sink, Mode mode);
 
+  // What the terminal can take and the character set it shows; the next
+  // frame is a full redraw.
+  void set_terminal(const TerminalKind& kind, const GlyphTable& glyphs);
   // The host terminal's size in cells; the next frame is a full redraw.
   void resize(int rows, int cols);
   // Forget what the terminal shows; the next frame is a full redraw.
@@ -67,15 +78,19 @@ class Renderer {
     bool reverse = false, hidden = false;
     bool operator==(const Style&) const = default;
   };
-  static Style style_of(std::uint8_t attr, bool mono, bool blink_enabled);
+  static Style style_of(std::uint8_t attr, bool mono, bool blink_enabled, bool colour);
   void append_sgr(const Style& s);
   void move_to(int row, int col);
   void draw_terminal(const TextPage& page);
   void draw_cursor(const TextPage& page);
   void draw_plain(const TextPage& page);
+  bool too_small() const { return rows_ < TextPage::kRows || cols_ < TextPage::kCols; }
+  void draw_size_note();
 
   OutputSink& sink_;
   Mode mode_;
+  TerminalKind kind_;
+  GlyphTable glyphs_;
   int rows_ = TextPage::kRows, cols_ = TextPage::kCols;
   bool valid_ = false;
   std::uint64_t generation_ = 0;
@@ -88,8 +103,12 @@ class Renderer {
 };
 
 // The page as plain text: rows 0 to the last row that is not blank, each
-// one UTF-8 line with trailing blanks removed. Used to leave the final
-// screen on the normal terminal screen when a program ends.
-std::string page_as_text(const TextPage& page);
+// one line with trailing blanks removed. Used to leave the final screen on
+// the normal terminal screen when a program ends.
+std::string page_as_text(const TextPage& page, const GlyphTable& glyphs = GlyphTable());
+
+// The note shown instead of the page on a terminal of `rows` x `cols`
+// smaller than it, one line per row that fits, words wrapped at `cols`.
+std::string size_note(int rows, int cols);
 
 }  // namespace vlr::platform

@@ -21,6 +21,10 @@ constexpr const char* kAltScreenOff = "\x1b[?1049l";
 constexpr const char* kNoWrapOn = "\x1b[?7l";
 constexpr const char* kNoWrapOff = "\x1b[?7h";
 constexpr const char* kPlainCursorOff = "\x1b[0m\x1b[?25h";
+// Without an alternate screen the page is cleared away instead, and only
+// the attributes are made plain.
+constexpr const char* kClearOff = "\x1b[0m\x1b[H\x1b[2J";
+constexpr const char* kPlainOff = "\x1b[0m";
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
@@ -117,15 +121,17 @@ void take_over(int sig, void (*handler)(int, siginfo_t*, void*), int flags) {
 
 }  // namespace
 
-void TerminalSession::begin(int in_fd, int out_fd) {
+void TerminalSession::begin(int in_fd, int out_fd, const TerminalKind& kind) {
   in_fd_ = in_fd;
   out_fd_ = out_fd;
+  kind_ = kind;
   in_tty_ = ::isatty(in_fd) == 1 && ::tcgetattr(in_fd, &saved_) == 0;
-  out_tty_ = ::isatty(out_fd) == 1;
+  out_tty_ = ::isatty(out_fd) == 1 && kind.addressable;
   nmodes_ = 0;
-  modes_[nmodes_++] = {kAltScreenOn, kAltScreenOff};
+  const bool xterm = kind.private_modes;
+  modes_[nmodes_++] = xterm ? Mode{kAltScreenOn, kAltScreenOff} : Mode{"", kClearOff};
   modes_[nmodes_++] = {kNoWrapOn, kNoWrapOff};
-  modes_[nmodes_++] = {"", kPlainCursorOff};
+  modes_[nmodes_++] = {"", xterm ? kPlainCursorOff : kPlainOff};
   enter();
 }
 

@@ -18,13 +18,18 @@
 // to the disposition it found (a previous handler is called, a default
 // action happens), and a signal ignored at start stays ignored.
 //
-// Escape sequences go out only when the output is a terminal; raw mode is
-// applied only when the input is one.
+// Escape sequences go out only when the output is a terminal that can
+// place the cursor (see terminal_kind.h); raw mode is applied only when
+// the input is one. A terminal without xterm's private modes gets no
+// alternate screen: the screen is cleared when the terminal is handed
+// back instead, and the cursor's visibility is left alone.
 #pragma once
 
 #include <termios.h>
 
 #include <csignal>
+
+#include "platform/internal/terminal_kind.h"
 
 namespace vlr::platform {
 
@@ -33,7 +38,7 @@ class TerminalSession {
   static constexpr int kMaxModes = 12;
 
   // Takes the terminal: in_fd gets raw mode, out_fd the screen modes.
-  void begin(int in_fd, int out_fd);
+  void begin(int in_fd, int out_fd, const TerminalKind& kind = TerminalKind());
   // Hands the terminal back as it was found. Idempotent; async-signal-safe.
   void restore();
   // Around a child program: hand back, then take again (with a redraw).
@@ -48,7 +53,9 @@ class TerminalSession {
   void retake();
 
   bool entered() const { return entered_ != 0; }
+  // Whether the output is a terminal that takes escape sequences.
   bool output_is_terminal() const { return out_tty_; }
+  const TerminalKind& kind() const { return kind_; }
   // The terminal's size in cells; 25 x 80 when it cannot be told.
   void size(int& rows, int& cols) const;
   // True once after a resize, a resume or a retake: the screen needs a
@@ -75,6 +82,7 @@ class TerminalSession {
   };
   int in_fd_ = -1, out_fd_ = -1;
   bool in_tty_ = false, out_tty_ = false;
+  TerminalKind kind_;
   Mode modes_[kMaxModes] = {};
   int nmodes_ = 0;
   volatile std::sig_atomic_t entered_ = 0;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/page.h"
 #include "platform/internal/renderer.h"
+#include "platform/page.h"
 
 namespace vlr::platform {
 namespace {
@@ -98,13 +98,14 @@ struct StyleCase {
 };
 
 // What a full frame starts with when cell (0,0) holds 'X' in `attr`.
-std::string first_cell(std::uint8_t attr, bool mono, std::uint8_t mode = 0x29) {
+std::string first_cell(std::uint8_t attr, bool mono, std::uint8_t mode = 0x29, const TerminalKind& kind = {}) {
   TextPage page;
   page.set_monochrome(mono);
   page.out(0x3D8, mode);
   page.set_cell(0, 0, Cell{'X', attr});
   CountingSink sink;
   Renderer renderer(sink, Renderer::Mode::terminal);
+  renderer.set_terminal(kind, GlyphTable());
   renderer.render(page);
   return sink.last.substr(std::string(kClear).size());
 }
@@ -139,6 +140,32 @@ TEST(RendererStyles, MonochromeRules) {
   }
 }
 
+TEST(RendererStyles, WithoutColoursAColourPageIsShownInAttributes) {
+  const TerminalKind dec = terminal_kind("vt100");
+  const StyleCase cases[] = {
+      {0x07, "\x1b[0m", 'X'},   {0x1E, "\x1b[0;1;7m", 'X'}, {0x5F, "\x1b[0;1;7m", 'X'},
+      {0x70, "\x1b[0;7m", 'X'}, {0x8F, "\x1b[0;1;5m", 'X'}, {0x02, "\x1b[0m", 'X'},
+  };
+  for (const StyleCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.attr));
+    EXPECT_EQ(first_cell(c.attr, false, 0x29, dec).rfind(std::string(c.sgr) + c.glyph, 0), 0u);
+  }
+}
+
+TEST(RendererGlyphs, AsciiTerminalGetsLookAlikesAndNoPrivateModes) {
+  TextPage page;
+  put_text(page, 0, 0, "\xC9\xCD\xBB \xB3\x82t\x82\xB3 \xC8\xCD\xBC");  // a box around "été"
+  page.set_cursor_cell(2000);                                           // off the page
+  CountingSink sink;
+  Renderer renderer(sink, Renderer::Mode::terminal);
+  const TerminalKind dec = terminal_kind("vt100");
+  renderer.set_terminal(dec, GlyphTable::for_terminal("UTF-8", dec.ascii_only));
+  renderer.render(page);
+  EXPECT_NE(sink.last.find("+=+ |ete| +=+"), std::string::npos) << sink.last;
+  for (unsigned char c : sink.last) EXPECT_LT(c, 0x80);
+  EXPECT_EQ(sink.last.find("\x1b[?"), std::string::npos);
+}
+
 TEST_F(RendererTest, SwitchingAdapterRedrawsEverything) {
   renderer.render(page);
   page.set_monochrome(true);
@@ -146,21 +173,49 @@ TEST_F(RendererTest, SwitchingAdapterRedrawsEverything) {
   EXPECT_EQ(sink.last.rfind(kClear, 0), 0u);
 }
 
-TEST_F(RendererTest, ResizeRedrawsAndASmallTerminalShowsWhatFits) {
+TEST_F(RendererTest, ASmallTerminalShowsTheNoteUntilItGrows) {
   for (int c = 0; c < TextPage::kCols; ++c) {
     page.set_cell(0, c, Cell{'A', 0x07});
-    page.set_cell(20, c, Cell{'B', 0x07});
+    page.set_cell(24, c, Cell{'B', 0x07});
   }
   renderer.render(page);
-  renderer.resize(10, 40);
-  renderer.render(page);  // the page did not change: still a full frame
+  renderer.resize(30, 100);  // larger: the whole page again, at the top left
+  renderer.render(page);
   ASSERT_EQ(sink.writes, 2);
   EXPECT_EQ(sink.last.rfind(kClear, 0), 0u);
-  EXPECT_EQ(count_of(sink.last, "A"), 40);
-  EXPECT_EQ(count_of(sink.last, "B"), 0);
-  page.set_cursor_cell(20 * 80);  // below the visible rows
+  EXPECT_EQ(count_of(sink.last, "A"), 80);
+  EXPECT_EQ(count_of(sink.last, "B"), 80);
+
+  renderer.resize(20, 60);
+  renderer.render(page);  // the page did not change: still a new frame
+  ASSERT_EQ(sink.writes, 3);
+  EXPECT_EQ(sink.last.rfind(kClear, 0), 0u);
+  EXPECT_NE(sink.last.find("This window is 60 x 20."), std::string::npos);
+  EXPECT_NE(sink.last.find("please make the window larger."), std::string::npos);
+  EXPECT_EQ(count_of(sink.last, "A"), 1);  // the "at least" of the note, nothing of the page
+  page.set_cell(0, 0, Cell{'C', 0x07});
+  renderer.render(page);  // the note stays
+  EXPECT_EQ(sink.writes, 3);
+
+  renderer.resize(25, 80);
   renderer.render(page);
-  EXPECT_EQ(sink.last, "\x1b[?25l");
+  ASSERT_EQ(sink.writes, 4);
+  EXPECT_EQ(sink.last.rfind(kClear, 0), 0u);
+  EXPECT_EQ(count_of(sink.last, "B"), 80);
+  EXPECT_EQ(sink.last.find("window"), std::string::npos);
+}
+
+TEST(SizeNote, WrapsAtTheWidthAndKeepsToTheRows) {
+  struct Case {
+    int rows, cols;
+    const char* note;
+  } cases[] = {
+      {20, 60, "This window is 60 x 20. VOLARIUM needs at least 80 x 25:\nplease make the window larger.\n"},
+      {24, 80, "This window is 80 x 24. VOLARIUM needs at least 80 x 25: please make the window\nlarger.\n"},
+      {2, 16, "This window is\n16 x 2. VOLARIUM\n"},
+      {3, 5, "This\nwindo\nis 5\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(size_note(c.rows, c.cols), c.note) << c.rows << " x " << c.cols;
 }
 
 TEST_F(RendererTest, InvalidateForcesAFullFrame) {

@@ -70,8 +70,7 @@ class TerminalTest : public ::testing::Test {
   }
   static int wait_status(pid_t pid, int options = 0) {
     int status = 0;
-    while (waitpid(pid, &status, options) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, options) < 0 && errno == EINTR) {}
     return status;
   }
 };
@@ -207,6 +206,31 @@ TEST_F(TerminalTest, StopHandsTheTerminalBackAndContinueTakesItAgain) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(drain(), kEnter);
+}
+
+TEST_F(TerminalTest, DecTerminalGetsNoPrivateModesAndIsClearedWhenHandedBack) {
+  TerminalSession session;
+  session.begin(slave, slave, terminal_kind("vt100"));
+  EXPECT_TRUE(session.output_is_terminal());
+  EXPECT_EQ(drain(), "\x1b[?7l");
+  session.suspend();
+  EXPECT_EQ(drain(), "\x1b[0m\x1b[?7h\x1b[0m\x1b[H\x1b[2J");
+  session.resume();
+  EXPECT_EQ(drain(), "\x1b[?7l");
+  session.restore();
+  drain();
+}
+
+TEST_F(TerminalTest, DumbTerminalGetsRawModeButNoEscapeSequences) {
+  TerminalSession session;
+  session.begin(slave, slave, terminal_kind("dumb"));
+  EXPECT_FALSE(session.output_is_terminal());
+  EXPECT_EQ(lflag() & (ICANON | ECHO), 0u);
+  session.set_mode("\x1b[?1000h", "\x1b[?1000l");
+  EXPECT_EQ(drain(), "");
+  session.restore();
+  EXPECT_EQ(drain(), "");
+  EXPECT_TRUE(lflag() & ICANON);
 }
 
 TEST(TerminalPipes, NothingIsSentWhenTheOutputIsNotATerminal) {
