@@ -1,8 +1,8 @@
 // LISTMAKR as a user sees it in an 80 x 25 terminal: start-up with and
 // without a configuration file, the banner, the main menu with its frame
 // and selector bar, statistics of the sample catalog, "Get database" on a
-// missing and on a damaged file, Esc and Quit, the parameters * =, and
-// scripted input that runs out.
+// missing and on a damaged file, Esc and Quit, the parameters * =,
+// --help and --version, and scripted input that runs out.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -155,6 +155,28 @@ TEST_F(Listmakr, StarAndEqualsLoadTheCatalogWithoutAQuestion) {
   const std::uint16_t nf = word_at(dir.read("VOLARIUM.DIR"), 18);
   EXPECT_TRUE(program->wait_for_text(files_line(nf)));
   EXPECT_GE(program->find_row("Current database name: C:\\VOLARIUM.DIR"), 17);
+}
+
+TEST_F(Listmakr, HelpAndVersionPrintTheirTextAndExitWithStatusZero) {
+  struct Case {
+    const char* option;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"--help",
+       {"Usage: listmakr [CONFIG [CATALOG]]", "A parameter \"*\" keeps the default name", "VLRICNF", "COMSPEC"}},
+      {"--version", {"listmakr 5.01 (July 2, 1990), catalog format 5.03"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    start({c.option});
+    int status = -1;
+    ASSERT_TRUE(program->wait_for_exit(&status));
+    EXPECT_EQ(status, 0);
+    for (const std::string& text : c.shown) EXPECT_GE(program->find_row(text), 0) << text << program->screen_dump();
+    EXPECT_FALSE(program->alt_screen());
+    // Nothing of the configuration step: no file of that name was looked for.
+    EXPECT_LT(program->find_row("not found"), 0);
+  }
 }
 
 TEST_F(Listmakr, ScriptedInputThatRunsOutSaysSoOnStandardError) {

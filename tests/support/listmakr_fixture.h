@@ -1,6 +1,6 @@
 // A test base for end-to-end tests of LISTMAKR: a scratch directory as
 // its working directory (drive C:), the sample data made there on demand,
-// and the program started in an 80 x 25 pseudo-terminal. For test programs
+// and the program started in a pseudo-terminal (80 x 25 unless asked). For test programs
 // that know the build directory (VLR_BIN_DIR).
 #pragma once
 
@@ -21,7 +21,8 @@ class ListmakrFixture : public ::testing::Test {
  protected:
   ScratchDir dir;
   std::unique_ptr<PtyRunner> program;
-  bool as_job = false;  // start it as a shell's job (see PtyOptions)
+  bool as_job = false;       // start it as a shell's job (see PtyOptions)
+  int rows = 25, cols = 80;  // the terminal's size at the start
 
   // The sample catalog, configuration and printer definition in `dir`.
   void make_samples() {
@@ -36,7 +37,7 @@ class ListmakrFixture : public ::testing::Test {
     env.insert(env.end(), {{"VLRESCDELAY", "5"}, {"VLRDRIVES", ""}});
     if (!pause) env.emplace_back("VLRNOPAUSE", "1");
     program = std::make_unique<PtyRunner>(std::string(VLR_BIN_DIR) + "/listmakr",
-                                          PtyOptions{std::move(args), std::move(env), dir.path(), as_job});
+                                          PtyOptions{std::move(args), std::move(env), dir.path(), as_job, rows, cols});
   }
 };
 

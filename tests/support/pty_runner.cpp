@@ -46,8 +46,10 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 // The child's environment: ours, with TERM and the given variables set.
 std::vector<std::string> child_environment(const PtyOptions& options) {
   std::vector<std::pair<std::string, std::string>> set = options.env;
-  if (std::none_of(set.begin(), set.end(), [](const auto& var) { return var.first == "TERM"; }))
-    set.emplace_back("TERM", "xterm-256color");
+  for (const auto& [name, value] : {std::pair{"TERM", "xterm-256color"}, std::pair{"LC_ALL", "C.UTF-8"}}) {
+    if (std::none_of(set.begin(), set.end(), [&](const auto& var) { return var.first == name; }))
+      set.emplace_back(name, value);
+  }
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);

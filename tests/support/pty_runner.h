@@ -40,7 +40,7 @@ struct PtyCell {
 struct PtyOptions {
   std::vector<std::string> args;  // after the program name
   // Set in the child's environment (on top of the inherited one; TERM is
-  // xterm-256color unless set here).
+  // xterm-256color and LC_ALL C.UTF-8 unless set here).
   std::vector<std::pair<std::string, std::string>> env;
   std::string working_directory;  // empty: the current one
   // Runs the program as a job-control shell runs a command: in a process

@@ -5,9 +5,7 @@
 
 namespace vlr::testing {
 
-void reset_all() {
-  reset_program_state();
-}
+void reset_all() { reset_program_state(); }
 
 std::string VirtualPcTest::row_text(int row) const {
   std::string s;
