@@ -43,12 +43,12 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-// The child's environment: ours, with TERM and the given variables set.
+// The child's environment: ours, with TERM, LC_ALL and the given variables set.
 std::vector<std::string> child_environment(const PtyOptions& options) {
   std::vector<std::pair<std::string, std::string>> set = options.env;
-  for (const auto& [name, value] : {std::pair{"TERM", "xterm-256color"}, std::pair{"LC_ALL", "C.UTF-8"}}) {
-    if (std::none_of(set.begin(), set.end(), [&](const auto& var) { return var.first == name; }))
-      set.emplace_back(name, value);
+  for (const auto& fallback : {std::pair{"TERM", "xterm-256color"}, std::pair{"LC_ALL", "C.UTF-8"}}) {
+    if (std::none_of(set.begin(), set.end(), [&](const auto& var) { return var.first == fallback.first; }))
+      set.emplace_back(fallback);
   }
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
