@@ -1,13 +1,14 @@
 // LISTMAKR on terminals of other sizes and kinds: a window smaller than
 // 80 x 25 shows a note until it grows; a DEC terminal (TERM=vt100) and a
 // locale without UTF-8 get the page in ASCII, the DEC terminal without
-// colours or xterm's private modes.
+// colours or xterm's private modes (the mouse among them).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/config_writer.h"
 #include "support/listmakr_fixture.h"
 
 namespace vlr::testing {
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* kTitle = "Listmakr Main Menu";
 constexpr const char* kNote = "VOLARIUM needs at least 80 x 25";
+constexpr int kUseMouseFlag = 29;
 
 class TerminalKinds : public ListmakrFixture {
  protected:
@@ -24,6 +26,13 @@ class TerminalKinds : public ListmakrFixture {
     rows = window_rows;
     cols = window_cols;
     start({"*", "="}, std::move(env));
+  }
+  // The main menu drawn in ASCII, its frame of look-alikes from column 4.
+  void expect_ascii_main_menu() {
+    ASSERT_TRUE(program->wait_for_text(kTitle));
+    EXPECT_TRUE(all_ascii());
+    EXPECT_EQ(program->row_text(0).find("+====="), 4u);
+    EXPECT_EQ(program->row_text(1).find("|"), 4u);
   }
   bool all_ascii() const {
     for (int row = 0; row < program->rows(); ++row)
@@ -50,11 +59,8 @@ TEST_F(TerminalKinds, SmallWindowShowsTheNoteAndTheMenuOnceItIsLargeEnough) {
 
 TEST_F(TerminalKinds, DecTerminalGetsAsciiWithoutColoursOrTheAlternateScreen) {
   start_sized(25, 80, {{"TERM", "vt100"}});
-  ASSERT_TRUE(program->wait_for_text(kTitle));
+  expect_ascii_main_menu();
   EXPECT_FALSE(program->alt_screen());
-  EXPECT_TRUE(all_ascii());
-  EXPECT_EQ(program->row_text(0).find("+====="), 4u);
-  EXPECT_EQ(program->mouse_mode(), 0);
   // The bar stands out in reverse video rather than in colour.
   const int row = program->find_row("Multi-column printing");
   const PtyCell bar = program->cell(row, program->find_in_row(row, "Multi"));
@@ -63,13 +69,20 @@ TEST_F(TerminalKinds, DecTerminalGetsAsciiWithoutColoursOrTheAlternateScreen) {
   EXPECT_TRUE(bar.bg.is_default);
 }
 
+TEST_F(TerminalKinds, DecTerminalHasNoMouse) {
+  ConfigFile config;
+  config.flags[kUseMouseFlag] = 'Y';
+  config.write(dir.path("VOLARIUM.CNF"));
+  start({}, {{"TERM", "vt100"}});
+  // As DOS without a mouse driver, where an xterm would report the mouse.
+  ASSERT_TRUE(program->wait_for_text("Mouse driver not installed - hit any key"));
+  EXPECT_EQ(program->mouse_mode(), 0);
+}
+
 TEST_F(TerminalKinds, LocaleWithoutUtf8GetsLookAlikes) {
   start_sized(25, 80, {{"LC_ALL", "C"}});
-  ASSERT_TRUE(program->wait_for_text(kTitle));
+  expect_ascii_main_menu();
   EXPECT_TRUE(program->alt_screen());
-  EXPECT_TRUE(all_ascii());
-  EXPECT_EQ(program->row_text(0).find("+====="), 4u);
-  EXPECT_EQ(program->row_text(1).find("|"), 4u);
 }
 
 }  // namespace
