@@ -1,6 +1,7 @@
 // Writes the seed corpus of the fuzz targets: the files of the sample
-// generator and small files from the tests' own writers, each into the
-// directory of the target that reads it.
+// generator and small files from the tests' own writers (catalogs,
+// configurations, import files, printer definitions, archives, disk
+// images), each into the directory of every target that reads it.
 //
 //   fuzz_seeds SAMPLES_DIR OUT_DIR
 //
@@ -11,9 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "support/archive_fixtures.h"
 #include "support/catalog_writer.h"
 #include "support/config_writer.h"
+#include "support/image_fixtures.h"
 
 namespace {
 
@@ -53,29 +57,59 @@ ConfigFile full_config() {
 
 void write_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// One seed: the target it feeds, its file name and its writer.
+// Members with a path and a long name, a comment, an empty one.
+const std::vector<FixtureMember> kMembers = {
+    {"README.TXT", "hello, world\n", kImageDate, kImageTime, "read this first"},
+    {"src/Main Program.c", "int main;", 0x2A5F, 0x8C20, ""},
+    {"EMPTY", "", kImageDate, kImageTime, ""},
+};
+
+// A floppy with both labels, long names, a subdirectory and archives the
+// indexer lists.
+FatImage floppy() {
+  FatImage image;
+  image.label = "FLOPPY1";
+  image.label_entry = "DISK ONE";
+  image.files = {{"README.TXT", "hello\r\n", ""},
+                 {"PROJEC~1.TXT", std::string(600, 'p'), "Project notes.txt"},
+                 {"DOCS/SRC.ZIP", zip_archive(kMembers, "the sources"), ""},
+                 {"DOCS/OLD.ARC", arc_archive(kMembers), ""}};
+  return image;
+}
+
+FatImage unlabelled(const char* file) {
+  FatImage image;
+  image.label.clear();
+  image.files = {{file, "x", ""}};
+  return image;
+}
+
+// One seed: the targets it feeds, its file name and its writer.
 struct Seed {
-  const char* target;
+  std::vector<std::string> targets;
   const char* name;
   void (*write)(const std::string& path);
 };
 const Seed kSeeds[] = {
-    {"catalog", "small.dir", [](const std::string& p) { small_catalog().write(p); }},
-    {"catalog", "release1.dir",
+    {{"catalog", "catalog_file"}, "small.dir", [](const std::string& p) { small_catalog().write(p); }},
+    {{"catalog", "catalog_file"},
+     "release1.dir",
      [](const std::string& p) {
        CatalogBuilder b = small_catalog();
        b.version = "1.00";
        b.write(p);
      }},
-    {"catalog", "empty.dir", [](const std::string& p) { CatalogBuilder{}.write(p); }},
-    {"catalog", "long_comment.dir",
+    {{"catalog", "catalog_file"}, "empty.dir", [](const std::string& p) { CatalogBuilder{}.write(p); }},
+    {{"catalog", "catalog_file"},
+     "long_comment.dir",
      [](const std::string& p) {
        CatalogBuilder b = small_catalog();
        b.files[0].comment = std::string(254, 'c');
        b.files[0].comment_flag = 'X';
        b.write(p);
      }},
-    {"vlrimport", "fn_ext.txt",
+    {{"vlrimport"},
+     "fn_ext.txt",
      [](const std::string& p) {
        write_file(p, std::string("\x03\x00\x09\x0D", 4) +
                          "readme.doc   Installation notes\n"
@@ -84,32 +118,73 @@ const Seed kSeeds[] = {
                          "no comment\n"
                          "pkg.zip      last line without LF");
      }},
-    {"vlrimport", "columns.txt",
+    {{"vlrimport"},
+     "columns.txt",
      [](const std::string& p) {
        write_file(p, std::string("\x04\x00\x09\x0D", 4) +
                          "README   DOC \xC9high bits\x01cut\n"
                          "         ID  the disk\n");
      }},
-    {"config", "default.cnf", [](const std::string& p) { ConfigFile{}.write(p); }},
-    {"config", "full.cnf", [](const std::string& p) { full_config().write(p); }},
-    {"listmakr_printer_def", "notation.def",
+    {{"catalog_file"},
+     "inconsistent.dir",
+     [](const std::string& p) {
+       CatalogBuilder b = small_catalog();
+       b.files[3].subdir = 1;  // a file of disk 1 in a subdirectory of disk 0
+       b.write(p);
+     }},
+    {{"config"}, "default.cnf", [](const std::string& p) { ConfigFile{}.write(p); }},
+    {{"config"}, "full.cnf", [](const std::string& p) { full_config().write(p); }},
+    {{"listmakr_printer_def"},
+     "notation.def",
      [](const std::string& p) {
        std::string text = "comment\n----\nprinter name\nP\nlabel id\nID\n";
        const char* values[] = {"27 69", "\\E E,0x1B", "033 \\\\ \\7", "abc\\", "1", "5 10"};
        for (int k = 0; k < 20; ++k) text += std::string("item\n") + (k < 6 ? values[k] : "0") + "\n";
        std::ofstream(p, std::ios::binary) << text;
      }},
+    {{"vlrindex_arc"}, "three.arc", [](const std::string& p) { write_file(p, arc_archive(kMembers)); }},
+    {{"vlrindex_arc"}, "unended.arc", [](const std::string& p) { write_file(p, arc_archive(kMembers, false)); }},
+    {{"vlrindex_arc"}, "zip.pka", [](const std::string& p) { write_file(p, zip_archive(kMembers)); }},
+    {{"vlrindex_lbr"}, "three.lbr", [](const std::string& p) { write_file(p, lbr_archive(kMembers)); }},
+    {{"vlrindex_zoo"}, "three.zoo", [](const std::string& p) { write_file(p, zoo_archive(kMembers)); }},
+    {{"vlrindex_libarchive", "vlrindex_zip_comments"},
+     "three.zip",
+     [](const std::string& p) { write_file(p, zip_archive(kMembers, "the archive's\r\ncomment")); }},
+    {{"vlrindex_libarchive"}, "three.lzh", [](const std::string& p) { write_file(p, lharc_archive(kMembers)); }},
+    {{"vlrindex_libarchive"},
+     "three.lzs",
+     [](const std::string& p) { write_file(p, lharc_archive(kMembers, "-lzs-")); }},
+    {{"vlrindex_zip_comments"},
+     "comment_only.zip",
+     [](const std::string& p) { write_file(p, zip_archive({}, "only")); }},
+    {{"vlrindex_image"}, "floppy.img", [](const std::string& p) { write_file(p, fat12_image(floppy())); }},
+    {{"vlrindex_image"},
+     "unlabelled.img",
+     [](const std::string& p) { write_file(p, fat12_image(unlabelled("A.TXT"))); }},
+    {{"vlrindex_image"},
+     "partitioned.img",
+     [](const std::string& p) {
+       write_file(p, partitioned_image({fat12_image(unlabelled("A.TXT")), fat12_image(unlabelled("B.ZIP"))}));
+     }},
+    {{"vlrindex_image"},
+     "cd.iso",
+     [](const std::string& p) {
+       IsoImage image;
+       image.el_torito = true;
+       image.files = {{"README.TXT", "cd\n", ""}, {"PROGS/TOOLS.ZIP", zip_archive(kMembers), ""}};
+       write_file(p, iso_image(image));
+     }},
 };
 
-// Files of the sample generator and the target that reads each.
+// Files of the sample generator and the targets that read each.
 struct SampleSeed {
-  const char* target;
+  std::vector<std::string> targets;
   const char* file;
 };
 const SampleSeed kSampleSeeds[] = {
-    {"catalog", "VOLARIUM.DIR"},
-    {"config", "VOLARIUM.CNF"},
-    {"listmakr_printer_def", "VLRPRINT.DEF"},
+    {{"catalog", "catalog_file"}, "VOLARIUM.DIR"},
+    {{"config"}, "VOLARIUM.CNF"},
+    {{"listmakr_printer_def"}, "VLRPRINT.DEF"},
 };
 
 }  // namespace
@@ -122,14 +197,16 @@ int main(int argc, char** argv) {
   const fs::path samples = argv[1];
   const fs::path out = argv[2];
   try {
-    for (const Seed& s : kSeeds) {
-      fs::create_directories(out / s.target);
-      s.write((out / s.target / s.name).string());
-    }
-    for (const SampleSeed& s : kSampleSeeds) {
-      fs::create_directories(out / s.target);
-      fs::copy_file(samples / s.file, out / s.target / s.file, fs::copy_options::overwrite_existing);
-    }
+    for (const Seed& s : kSeeds)
+      for (const std::string& target : s.targets) {
+        fs::create_directories(out / target);
+        s.write((out / target / s.name).string());
+      }
+    for (const SampleSeed& s : kSampleSeeds)
+      for (const std::string& target : s.targets) {
+        fs::create_directories(out / target);
+        fs::copy_file(samples / s.file, out / target / s.file, fs::copy_options::overwrite_existing);
+      }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
     return 1;

@@ -1,0 +1,6 @@
+// The reader of ZIP and LHarc archives through libarchive on any bytes (see archive_target.h).
+#include "archive_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return vlr::fuzzing::fuzz_archive_reader(vlr::index::list_with_libarchive, "ZIP", data, size);
+}

@@ -1,0 +1,138 @@
+// Disk images built byte by byte, read through the image reader: FAT12
+// with long names, a label entry and an archive in a subdirectory; ISO
+// 9660 with and without a boot record; a partitioned image with a volume
+// per partition; images too damaged to read.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/dosdate.h"
+#include "support/archive_fixtures.h"
+#include "support/image_fixtures.h"
+#include "support/scratch_dir.h"
+#include "vlrindex/archives.h"
+#include "vlrindex/image_source.h"
+
+namespace vlr::index {
+namespace {
+
+using testing::ImageFile;
+
+class ImageReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    options.archive_types[static_cast<std::size_t>(archive_type_of("ZIP"))] = true;
+  }
+  ImageScan scan(const std::string& bytes, const std::string& label = "") {
+    dir.write("DISK.IMG", bytes);
+    volumes.clear();
+    log = {};
+    error.clear();
+    return scan_image(dir.path("DISK.IMG"), label, options, volumes, log, error);
+  }
+  // The files of one directory as "NAME.EXT size" lines.
+  static std::string files_of(const IndexedDir& d) {
+    std::string out;
+    for (const IndexedFile& f : d.files) out += f.name + "." + f.ext + " " + std::to_string(f.size) + "\n";
+    return out;
+  }
+
+  testing::ScratchDir dir;
+  ScanOptions options;
+  std::vector<IndexedVolume> volumes;
+  ScanLog log;
+  std::string error;
+};
+
+const std::string kZip =
+    testing::zip_archive({{"MAIN.C", "int main;", testing::kImageDate, testing::kImageTime, ""},
+                          {"UTIL.H", "#pragma once", testing::kImageDate, testing::kImageTime, ""}});
+
+testing::FatImage floppy() {
+  testing::FatImage image;
+  image.label = "BOOTLABEL";
+  image.label_entry = "DISK ONE";
+  image.files = {{"README.TXT", "hello\r\n", ""},
+                 {"PROJEC~1.TXT", std::string(700, 'p'), "Project notes.txt"},
+                 {"DOCS/SRC.ZIP", kZip, ""}};
+  return image;
+}
+
+TEST_F(ImageReader, FatImage) {
+  ASSERT_EQ(scan(testing::fat12_image(floppy())), ImageScan::ok) << error;
+  ASSERT_EQ(volumes.size(), 1u);
+  const IndexedVolume& v = volumes[0];
+  EXPECT_EQ(v.label, "DISK ONE   ");  // the label entry wins over the boot sector's
+  EXPECT_EQ(v.bootable, 'Y');
+  EXPECT_GT(v.total, v.free);
+  EXPECT_EQ(v.free, 4u * 512);
+  ASSERT_EQ(v.dirs.size(), 2u);
+  EXPECT_EQ(files_of(v.dirs[0]), "PROJEC~1.TXT 700\nREADME.TXT 7\n");
+  EXPECT_EQ(v.dirs[0].files[0].comment, "Project notes.txt");
+  EXPECT_EQ(v.dirs[0].files[1].date, dos_date(13, 1, 1));
+  EXPECT_EQ(v.dirs[0].files[1].time, dos_time(12, 0, 0));
+  EXPECT_EQ(v.dirs[1].path, "\\DOCS");
+  ASSERT_EQ(v.dirs[1].files.size(), 1u);
+  EXPECT_EQ(v.dirs[1].files[0].members.size(), 2u);
+  EXPECT_TRUE(log.warnings.empty());
+}
+
+TEST_F(ImageReader, LabelsFromBootSectorOrImageName) {
+  testing::FatImage image = floppy();
+  image.label_entry.clear();
+  ASSERT_EQ(scan(testing::fat12_image(image)), ImageScan::ok) << error;
+  EXPECT_EQ(volumes[0].label, "BOOTLABEL  ");
+  image.label.clear();
+  ASSERT_EQ(scan(testing::fat12_image(image)), ImageScan::ok) << error;
+  EXPECT_EQ(volumes[0].label, "DISK       ");
+  ASSERT_EQ(scan(testing::fat12_image(image), "given"), ImageScan::ok) << error;
+  EXPECT_EQ(volumes[0].label, "GIVEN      ");
+}
+
+TEST_F(ImageReader, IsoImageWithAndWithoutBootRecord) {
+  testing::IsoImage image;
+  image.files = {{"README.TXT", "cd\n", ""}, {"PROGS/GAME.EXE", std::string(4000, 'g'), ""}};
+  for (bool boot : {false, true}) {
+    image.el_torito = boot;
+    ASSERT_EQ(scan(testing::iso_image(image)), ImageScan::ok) << error;
+    ASSERT_EQ(volumes.size(), 1u);
+    const IndexedVolume& v = volumes[0];
+    EXPECT_EQ(v.label, "CDROM1     ");
+    EXPECT_EQ(v.bootable, boot ? 'Y' : 'N');
+    EXPECT_EQ(v.free, 0u);
+    ASSERT_EQ(v.dirs.size(), 2u);
+    EXPECT_EQ(files_of(v.dirs[0]), "README.TXT 3\n");
+    EXPECT_EQ(v.dirs[1].path, "\\PROGS");
+    EXPECT_EQ(files_of(v.dirs[1]), "GAME.EXE 4000\n");
+  }
+}
+
+TEST_F(ImageReader, PartitionedImageHasAVolumePerPartition) {
+  testing::FatImage a, b;
+  a.label = b.label = "";
+  a.files = {{"A.TXT", "a", ""}};
+  b.files = {{"B.TXT", "bb", ""}};
+  ASSERT_EQ(scan(testing::partitioned_image({testing::fat12_image(a), testing::fat12_image(b)})), ImageScan::ok)
+      << error;
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_EQ(volumes[0].label, "DISK-1     ");
+  EXPECT_EQ(volumes[1].label, "DISK-2     ");
+  EXPECT_EQ(files_of(volumes[0].dirs[0]), "A.TXT 1\n");
+  EXPECT_EQ(files_of(volumes[1].dirs[0]), "B.TXT 2\n");
+}
+
+TEST_F(ImageReader, UnreadableImages) {
+  const std::string fat = testing::fat12_image(floppy());
+  for (const std::string& bytes : {std::string(), std::string(4096, '\xF6'), fat.substr(0, 11)}) {
+    EXPECT_EQ(scan(bytes), ImageScan::unreadable);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(volumes.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vlr::index
