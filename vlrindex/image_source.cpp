@@ -160,6 +160,15 @@ void read_volume_facts(TSK_FS_INFO* fs, const std::string& entry_label, IndexedV
   }
 }
 
+// A FAT or ISO 9660 file system with a root directory of its own. One
+// without (an ISO image whose root directory block is blank) has its root
+// where The Sleuth Kit keeps its orphan files, and listing that root
+// deadlocks inside the library.
+bool readable(const TSK_FS_INFO* fs) {
+  return (TSK_FS_TYPE_ISFAT(fs->ftype) || TSK_FS_TYPE_ISISO9660(fs->ftype)) &&
+         fs->root_inum != TSK_FS_ORPHANDIR_INUM(fs);
+}
+
 // The FAT and ISO 9660 file systems of the image; the volume system they
 // were found in, if any, stays open until they are closed.
 TSK_VS_INFO* open_file_systems(TSK_IMG_INFO* img, std::vector<TSK_FS_INFO*>& found, ScanLog& log,
@@ -173,7 +182,7 @@ TSK_VS_INFO* open_file_systems(TSK_IMG_INFO* img, std::vector<TSK_FS_INFO*>& fou
         tsk_error_reset();
         continue;
       }
-      if (TSK_FS_TYPE_ISFAT(fs->ftype) || TSK_FS_TYPE_ISISO9660(fs->ftype)) {
+      if (readable(fs)) {
         found.push_back(fs);
       } else {
         log.warn(path + ": partition " + std::to_string(i) + " holds neither FAT nor ISO 9660, skipped");
@@ -185,7 +194,7 @@ TSK_VS_INFO* open_file_systems(TSK_IMG_INFO* img, std::vector<TSK_FS_INFO*>& fou
   }
   tsk_error_reset();
   if (TSK_FS_INFO* fs = tsk_fs_open_img(img, 0, TSK_FS_TYPE_DETECT)) {
-    if (TSK_FS_TYPE_ISFAT(fs->ftype) || TSK_FS_TYPE_ISISO9660(fs->ftype))
+    if (readable(fs))
       found.push_back(fs);
     else
       tsk_fs_close(fs);

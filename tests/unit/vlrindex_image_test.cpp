@@ -125,9 +125,19 @@ TEST_F(ImageReader, PartitionedImageHasAVolumePerPartition) {
   EXPECT_EQ(files_of(volumes[1].dirs[0]), "B.TXT 2\n");
 }
 
+// An ISO image whose root directory block is blank (the library then has
+// no inode for the root but its orphan files directory, and listing it
+// would deadlock).
+std::string iso_without_root() {
+  std::string iso = testing::iso_image({});
+  const std::size_t root_block = 16 + 2 + 2;  // after the descriptors and the two path tables
+  iso.replace(root_block * 2048, 2048, std::string(2048, '\0'));
+  return iso;
+}
+
 TEST_F(ImageReader, UnreadableImages) {
   const std::string fat = testing::fat12_image(floppy());
-  for (const std::string& bytes : {std::string(), std::string(4096, '\xF6'), fat.substr(0, 11)}) {
+  for (const std::string& bytes : {std::string(), std::string(4096, '\xF6'), fat.substr(0, 11), iso_without_root()}) {
     EXPECT_EQ(scan(bytes), ImageScan::unreadable);
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(volumes.empty());
