@@ -67,6 +67,7 @@ bool walk_lbr(ByteSource& in, ArchiveListing& out, std::string& error) {
       return false;
     }
     if (e[0] != kActive) continue;
+    if (!room_for_member(out, error)) return false;
     RawMember m;
     const std::string name = field(e + 1, 8), ext = field(e + 9, 3);
     m.name = ext.empty() ? name : name + "." + ext;

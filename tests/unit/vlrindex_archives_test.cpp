@@ -79,6 +79,29 @@ TEST(ArchiveReaders, LbrDirectory) {
   EXPECT_EQ(listing.members[1].date, 0);
 }
 
+// More members than a catalog can hold: a ZOO chain and an LBR directory
+// (whose 65535 sectors could hold 262139 entries).
+TEST(ArchiveReaders, TooManyMembersListNothing) {
+  const std::size_t count = kMaxMembers + 1;
+  std::string lbr = testing::lbr_archive({});
+  const std::size_t sectors = (count + 1) * 32 / 128 + 1;
+  lbr[14] = static_cast<char>(sectors & 0xFF);
+  lbr[15] = static_cast<char>(sectors >> 8);
+  lbr.resize(sectors * 128, '\0');  // all active entries with blank names
+  std::vector<FixtureMember> many(count, FixtureMember{"A", "", 0, 0, ""});
+  const std::string zoo = testing::zoo_archive(many);
+  const std::pair<const std::string*, bool (*)(ByteSource&, ArchiveListing&, std::string&)> cases[] = {
+      {&lbr, walk_lbr}, {&zoo, walk_zoo}};
+  for (const auto& [archive, read] : cases) {
+    MemoryBytes in(bytes_of(*archive));
+    ArchiveListing listing;
+    std::string error;
+    EXPECT_FALSE(read(in, listing, error));
+    EXPECT_TRUE(listing.members.empty());
+    EXPECT_EQ(error, "too many members");
+  }
+}
+
 TEST(ArchiveReaders, DamagedArchivesListNothing) {
   struct Damage {
     const char* what;
