@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 #include "catalog/records.h"
@@ -25,15 +26,16 @@ struct Walk {
   bool tick() { return !options.tick || options.tick(progress); }
 };
 
-ShortName given_short_name(const std::string& dos, const std::string& host) {
+// The short name a source gave (FAT), when it is a valid 8.3 name: a
+// damaged directory entry can give any bytes, and those names are mapped
+// from the long name instead.
+std::optional<ShortName> given_short_name(const std::string& dos, const std::string& host) {
   ShortName n;
-  const std::size_t dot = dos.find('.');
-  n.name = dos.substr(0, dot);
-  n.ext = dot == std::string::npos ? "" : dos.substr(dot + 1);
+  if (!fits_short_name(dos, n)) return std::nullopt;
   std::string upper = host;
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  n.mapped = upper != dos;
+  n.mapped = upper != dos_name(n);
   return n;
 }
 
@@ -49,7 +51,7 @@ std::vector<Named> named_entries(std::vector<SourceEntry>& entries) {
   std::vector<Named> out;
   out.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    ShortName n = entries[i].short_name.empty() ? mapped[i] : given_short_name(entries[i].short_name, entries[i].name);
+    ShortName n = given_short_name(entries[i].short_name, entries[i].name).value_or(mapped[i]);
     out.push_back({std::move(entries[i]), std::move(n)});
   }
   std::sort(out.begin(), out.end(), [](const Named& a, const Named& b) {

@@ -18,13 +18,14 @@ bool allowed_in_name(unsigned char c) {
 
 unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
 
-// The upper-case form when it is a valid 8.3 name.
-bool fits(const std::string& host, ShortName& out) {
+}  // namespace
+
+bool fits_short_name(std::string_view host, ShortName& out) {
   const std::size_t dot = host.find('.');
-  const std::string base = host.substr(0, dot);
-  const std::string ext = dot == std::string::npos ? "" : host.substr(dot + 1);
+  const std::string_view base = host.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? "" : host.substr(dot + 1);
   if (base.empty() || base.size() > kBase || ext.size() > kExt) return false;
-  if (dot != std::string::npos && ext.empty()) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
   out = {};
   for (unsigned char c : base) {
     if (!allowed_in_name(upper(c))) return false;
@@ -36,6 +37,8 @@ bool fits(const std::string& host, ShortName& out) {
   }
   return true;
 }
+
+namespace {
 
 // The characters of `text` as they may stand in a short name; blanks and
 // dots dropped.
@@ -68,7 +71,7 @@ std::vector<ShortName> map_short_names(const std::vector<std::string>& names) {
   std::set<std::string> taken;
   std::vector<std::size_t> others;
   for (std::size_t i : order) {
-    if (fits(names[i], result[i]) && taken.insert(key(result[i])).second) continue;
+    if (fits_short_name(names[i], result[i]) && taken.insert(key(result[i])).second) continue;
     others.push_back(i);
   }
   for (std::size_t i : others) {

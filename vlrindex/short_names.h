@@ -25,10 +25,14 @@
 namespace vlr::index {
 
 struct ShortName {
-  std::string name;  // 1 to 8 characters
-  std::string ext;   // 0 to 3 characters
+  std::string name;     // 1 to 8 characters
+  std::string ext;      // 0 to 3 characters
   bool mapped = false;  // the host name had to change beyond letter case
 };
+
+// The upper-case form of a name that is a valid 8.3 name once its ASCII
+// letters are upper-cased (as in 1. above); false for any other.
+bool fits_short_name(std::string_view name, ShortName& out);
 
 // result[i] is the short name of names[i].
 std::vector<ShortName> map_short_names(const std::vector<std::string>& names);

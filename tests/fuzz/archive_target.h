@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -20,8 +21,10 @@ namespace vlr::fuzzing {
 using ArchiveReader = bool (*)(index::ByteSource&, index::ArchiveListing&, std::string&);
 
 inline void check_dos_name(const std::string& name, const std::string& ext) {
-  if (name.empty() || name.size() > 8 || ext.size() > 3) broken("member name not 8.3");
-  if ((name + ext).find_first_of(". ") != std::string::npos) broken("member name holds a dot or a blank");
+  const bool fits = !name.empty() && name.size() <= 8 && ext.size() <= 3;
+  if (fits && (name + ext).find_first_of(". ") == std::string::npos) return;
+  std::fprintf(stderr, "fuzz: name [%s] extension [%s]\n", name.c_str(), ext.c_str());
+  broken("name not 8.3");
 }
 
 inline int fuzz_archive_reader(ArchiveReader read, const char* ext, const std::uint8_t* data, std::size_t size) {

@@ -125,6 +125,32 @@ TEST_F(ImageReader, PartitionedImageHasAVolumePerPartition) {
   EXPECT_EQ(files_of(volumes[1].dirs[0]), "B.TXT 2\n");
 }
 
+// Short name fields as a damaged directory entry may hold them, each of a
+// file with a long name: only a valid 8.3 name is kept; the others are
+// mapped from the long name.
+TEST_F(ImageReader, DamagedShortNamesAreMappedFromTheLongName) {
+  const struct {
+    const char* field;
+    const char* name;
+    const char* ext;
+  } cases[] = {
+      {"ABC     TXT", "ABC", "TXT"},      {"abc     txt", "ABC", "TXT"},       {"DOS5.0 .   ", "MYLONG~1", "TXT"},
+      {"DOS5.0  TXT", "MYLONG~1", "TXT"}, {"A\\B     TXT", "MYLONG~1", "TXT"}, {"ab*     t?t", "MYLONG~1", "TXT"},
+  };
+  for (const auto& c : cases) {
+    testing::FatImage image;
+    image.files = {{"ABC.TXT", "x", "my long name.txt"}};
+    std::string bytes = testing::fat12_image(image);
+    bytes.replace(bytes.find("ABC     TXT"), 11, c.field);
+    ASSERT_EQ(scan(bytes), ImageScan::ok) << error;
+    ASSERT_EQ(volumes[0].dirs[0].files.size(), 1u) << c.field;
+    const IndexedFile& f = volumes[0].dirs[0].files[0];
+    EXPECT_EQ(f.name, c.name) << c.field;
+    EXPECT_EQ(f.ext, c.ext) << c.field;
+    EXPECT_EQ(f.comment, "my long name.txt") << c.field;
+  }
+}
+
 // An ISO image whose root directory block is blank (the library then has
 // no inode for the root but its orphan files directory, and listing it
 // would deadlock).
