@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "platform/hostdir.h"
 #include "vlrindex/clamp.h"
@@ -54,6 +55,7 @@ class ImageTree : public SourceTree {
  public:
   ImageTree(TSK_FS_INFO* fs, std::string image) : fs_(fs), image_(std::move(image)) {
     nodes_.push_back({fs->root_inum, ""});
+    dirs_seen_.insert(fs->root_inum);
   }
   std::uint64_t root() const override { return 0; }
   std::unique_ptr<ByteSource> open(const SourceEntry& file) override {
@@ -77,6 +79,10 @@ class ImageTree : public SourceTree {
   TSK_FS_INFO* fs_;
   std::string image_;
   std::vector<Node> nodes_;
+  // Every directory met so far. A damaged image can hold directory entries
+  // that point back up the tree or at one directory from several places;
+  // each directory is then read once, or the walk would never end.
+  std::set<TSK_INUM_T> dirs_seen_;
 };
 
 bool ImageTree::list(std::uint64_t dir, std::vector<SourceEntry>& out, std::string& error) {
@@ -108,6 +114,8 @@ bool ImageTree::list(std::uint64_t dir, std::vector<SourceEntry>& out, std::stri
       e.name = text;
       if (name->shrt_name && name->shrt_name[0]) e.short_name = name->shrt_name;
       e.is_dir = meta->type == TSK_FS_META_TYPE_DIR;
+      if (e.is_dir && !dirs_seen_.insert(meta->addr).second)
+        e.error = "directory already indexed (the image's directories loop)";
       e.size = meta->size > 0 ? static_cast<std::uint64_t>(meta->size) : 0;
       e.mtime = meta->mtime;
       e.node = nodes_.size();

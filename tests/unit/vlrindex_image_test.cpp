@@ -151,6 +151,35 @@ TEST_F(ImageReader, DamagedShortNamesAreMappedFromTheLongName) {
   }
 }
 
+// A FAT image whose subdirectory DOCS holds two directory entries that
+// point back at DOCS itself: a tree that never ends (and doubles at each
+// level) unless each directory is read once.
+std::string looping_floppy() {
+  testing::FatImage image;
+  image.files = {{"DOCS/A.TXT", "a", ""}};
+  std::string bytes = testing::fat12_image(image);
+  const std::size_t root = 3 * 512;  // after the boot sector and two FATs
+  const std::size_t entry = bytes.find("DOCS       ", root);
+  const auto cluster = static_cast<std::uint8_t>(bytes[entry + 26]);
+  const std::size_t docs = root + 512 + (cluster - 2u) * 512;
+  for (std::size_t slot : {3u, 4u}) {
+    std::string e = bytes.substr(entry, 32);  // a copy of DOCS's own entry
+    e.replace(0, 11, slot == 3 ? "LOOP       " : "LOOP2      ");
+    bytes.replace(docs + slot * 32, 32, e);
+  }
+  return bytes;
+}
+
+TEST_F(ImageReader, DirectoriesThatLoopAreReadOnce) {
+  ASSERT_EQ(scan(looping_floppy()), ImageScan::ok) << error;
+  ASSERT_EQ(volumes.size(), 1u);
+  std::string paths;
+  for (const IndexedDir& d : volumes[0].dirs) paths += d.path + " " + std::to_string(d.files.size()) + "\n";
+  EXPECT_EQ(paths, " 0\n\\DOCS 1\n\\DOCS\\LOOP 1\n\\DOCS\\LOOP2 1\n");
+  ASSERT_FALSE(log.warnings.empty());
+  EXPECT_NE(log.warnings[0].find("directory already indexed"), std::string::npos) << log.warnings[0];
+}
+
 // An ISO image whose root directory block is blank (the library then has
 // no inode for the root but its orphan files directory, and listing it
 // would deadlock).
