@@ -190,6 +190,11 @@ namespace {
 constexpr std::size_t kIsoBlock = 2048;
 constexpr std::size_t kFirstDescriptor = 16;
 
+// Big-endian words, and the both-endian fields of ISO 9660 (little-endian,
+// then big-endian).
+void big32(std::string& s, std::size_t offset, std::uint32_t v) {
+  for (std::size_t i = 0; i < 4; ++i) s[offset + i] = static_cast<char>(v >> (24 - 8 * i));
+}
 void both16(std::string& s, std::size_t offset, std::uint16_t v) {
   put16(at(s, offset), v);
   s[offset + 2] = static_cast<char>(v >> 8);
@@ -197,7 +202,7 @@ void both16(std::string& s, std::size_t offset, std::uint16_t v) {
 }
 void both32(std::string& s, std::size_t offset, std::uint32_t v) {
   put32(at(s, offset), v);
-  for (int i = 0; i < 4; ++i) s[offset + 4 + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+  big32(s, offset + 4, v);
 }
 
 std::string dir_record(const std::string& name, std::uint32_t extent, std::uint32_t size, bool is_dir) {
@@ -253,7 +258,7 @@ std::string iso_image(const IsoImage& image) {
     std::string m = e;
     put32(at(e, 2), dir_block[dir]);
     put16(at(e, 6), 1);
-    for (int i = 0; i < 4; ++i) m[2 + static_cast<std::size_t>(i)] = static_cast<char>(dir_block[dir] >> (24 - 8 * i));
+    big32(m, 2, dir_block[dir]);
     m[7] = 1;
     table_l += e;
     table_m += m;
@@ -289,7 +294,7 @@ std::string iso_image(const IsoImage& image) {
   both16(pvd, 128, kIsoBlock);
   both32(pvd, 132, static_cast<std::uint32_t>(table_l.size()));
   put32(at(pvd, 140), path_l);
-  for (int i = 0; i < 4; ++i) pvd[148 + static_cast<std::size_t>(i)] = static_cast<char>(path_m >> (24 - 8 * i));
+  big32(pvd, 148, path_m);
   pvd.replace(156, 34, dir_record(std::string(1, '\0'), dir_block[""], kIsoBlock, true));
   text_field(pvd, 190, "", 623);
   for (std::size_t d = 813; d < 881; d += 17) pvd.replace(d, 16, std::string(16, '0'));
