@@ -35,7 +35,6 @@ int take_options() {
                        abort_key_text, "\n"});
   edit.escape = false;
   OwnedText line = getname(kOptionLineLength, 1, nullptr);
-  new_line(kToScreen);
   if (edit.escape) return 1;
   selection.option_count = 0;
   char token[kOptionLineLength + 1];
@@ -55,7 +54,6 @@ int take_options() {
 bool ask_disk_name() {
   put_str("Enter disk name: ", kToScreen);
   OwnedText typed = getname(kVolumeNameLength, 1, nullptr);
-  new_line(kToScreen);
   if (!typed) return false;
   selection.disk = padded_disk_name(std::move(typed));
   return selection.disk != nullptr;
