@@ -12,29 +12,26 @@
 #include <utility>
 #include <vector>
 
+#include "base/dosdate.h"
 #include "support/catalog_writer.h"
 #include "support/config_writer.h"
+#include "support/listmakr_fixture.h"
 #include "support/pty_runner.h"
 #include "support/scratch_dir.h"
 
 namespace vlr::testing {
 namespace {
 
-const std::string kListmakr = std::string(VLR_BIN_DIR) + "/listmakr";
 constexpr const char* kTitle = "Listmakr Main Menu";
-
-std::uint16_t dos_date(int year, int month, int day) {
-  return static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day);
-}
 
 // GAMES: ROGUE.EXE 90000, SAVE.DAT 20. SAY "HI": HELLO.COM 1500.
 // WORK 1: its ".ID" entry (comment and category), LETTER.DOC 12000,
 // MEMO.TXT 800 in \OLD, NOTES.TXT 30000.
 CatalogBuilder fixture() {
   CatalogBuilder b;
-  b.volumes = {{"WORK 1", 1457664, 500000, 3, 1, dos_date(1990, 3, 5), 'N'},
-               {"SAY \"HI\"", 362496, 999, 1, 0, dos_date(1989, 12, 31), 'Y'},
-               {"GAMES", 730112, 0, 2, 0, dos_date(1991, 1, 15), 'N'}};
+  b.volumes = {{"WORK 1", 1457664, 500000, 3, 1, dos_date(10, 3, 5), 'N'},
+               {"SAY \"HI\"", 362496, 999, 1, 0, dos_date(9, 12, 31), 'Y'},
+               {"GAMES", 730112, 0, 2, 0, dos_date(11, 1, 15), 'N'}};
   b.subdirs.push_back({0, "\\OLD"});
   auto file = [](std::string name, std::string ext, std::uint16_t vol, std::uint16_t sub, std::uint32_t size,
                  std::uint16_t date) {
@@ -47,12 +44,12 @@ CatalogBuilder fixture() {
   id.comment = "Letters and reports";
   id.category = "DOCS";
   b.files = {id,
-             file("LETTER", "DOC", 0, 0, 12000, dos_date(1990, 3, 1)),
-             file("MEMO", "TXT", 0, 1, 800, dos_date(1990, 2, 2)),
-             file("NOTES", "TXT", 0, 0, 30000, dos_date(1990, 3, 4)),
-             file("HELLO", "COM", 1, 0, 1500, dos_date(1990, 1, 1)),
-             file("ROGUE", "EXE", 2, 0, 90000, dos_date(1989, 5, 5)),
-             file("SAVE", "DAT", 2, 0, 20, dos_date(1989, 5, 6))};
+             file("LETTER", "DOC", 0, 0, 12000, dos_date(10, 3, 1)),
+             file("MEMO", "TXT", 0, 1, 800, dos_date(10, 2, 2)),
+             file("NOTES", "TXT", 0, 0, 30000, dos_date(10, 3, 4)),
+             file("HELLO", "COM", 1, 0, 1500, dos_date(10, 1, 1)),
+             file("ROGUE", "EXE", 2, 0, 90000, dos_date(9, 5, 5)),
+             file("SAVE", "DAT", 2, 0, 20, dos_date(9, 5, 6))};
   return b;
 }
 
@@ -73,29 +70,17 @@ const char* const kDefinition =
     "cover page advance\n\\F\nbox side\n|\nbox top\n=\nbox upper left\n+\nbox upper right\n+\n"
     "box lower left\n+\nbox lower right\n+\n";
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::string pad(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
 
-class ListmakrDiskReports : public ::testing::Test {
+class ListmakrDiskReports : public ListmakrFixture {
  protected:
-  ScratchDir dir;
-  std::unique_ptr<PtyRunner> program;
-
   void SetUp() override {
     fixture().write(dir.path("VOLARIUM.DIR"));
     configuration().write(dir.path("VOLARIUM.CNF"));
     dir.write("VLRPRINT.DEF", kDefinition);
   }
   void start() {
-    std::vector<std::pair<std::string, std::string>> env = {
-        {"VLRESCDELAY", "5"}, {"VLRDRIVES", ""}, {"VLRNOPAUSE", "1"}, {"VLRPRINT", ""}};
-    program = std::make_unique<PtyRunner>(kListmakr, PtyOptions{{"*", "VOLARIUM.DIR"}, std::move(env), dir.path()});
+    ListmakrFixture::start({"*", "VOLARIUM.DIR"}, {{"VLRPRINT", ""}});
     ASSERT_TRUE(program->wait_for_text(kTitle));
   }
   void answer(const std::string& question, const std::string& keys) {
@@ -208,11 +193,7 @@ TEST_F(ListmakrDiskReports, VolumeExportReadsBackAsCsv) {
 
 TEST_F(ListmakrDiskReports, QuickVolumeListPagedOnTheScreen) {
   CatalogBuilder b;
-  for (int k = 1; k <= 50; ++k) {
-    char name[12];
-    std::snprintf(name, sizeof name, "DISK%02d", k);
-    b.volumes.push_back({name});
-  }
+  b.volumes = numbered_volumes("DISK", 50);
   b.write(dir.path("VOLARIUM.DIR"));
   start();
   program->type("\x16");  // ^V

@@ -162,11 +162,7 @@ TEST_F(VolumeListTest, OnePageOnTheScreenEndsWithTheMenuPrompt) {
 
 TEST_F(VolumeListTest, SeveralPagesOnTheScreenArePaged) {
   CatalogBuilder b;
-  for (int k = 1; k <= 30; ++k) {
-    char name[12];
-    std::snprintf(name, sizeof name, "DISK%02d", k);
-    b.volumes.push_back({name});
-  }
+  b.volumes = testing::numbered_volumes("DISK", 30);
   load_catalog_of(b);
   // 22 disks a page below the two heading lines.
   keys().push_code(kPgDn);
