@@ -38,4 +38,17 @@ void ready_printer();
 std::uint16_t wait_for_menu();
 void what(std::uint16_t options);
 
+// Bit 15 of a paged listing's mark word: the item opens a page.
+constexpr std::uint16_t kPageMark = 0x8000;
+
+// The prompt between the pages of a listing that fills the screen page by
+// page. `next` is the item that would be listed next, `page` the counter
+// that each page heading advances, `marks` one word per item with
+// kPageMark on the first item of every page after the first. Q leaves
+// (1); PgDn (not at the end), PgUp (after the first page) and Home set
+// `next` to the item before the one the caller lists from, and `page` to
+// match, and return 0. A listing that fitted on one page only waits for a
+// key at its end.
+int page_prompt(long& next, std::uint16_t& page, int at_end, const std::uint16_t* marks);
+
 }  // namespace vlr

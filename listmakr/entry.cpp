@@ -74,13 +74,11 @@ void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
     e.append("-", 1);
     append_number(e, d.year, 2);
   } else {
-    unsigned part[3] = {};
-    part[kDateMonth] = d.month;
-    part[kDateDay] = d.day;
-    part[kDateYear] = d.year;
+    unsigned part[3];
+    date_in_order(d.day, d.month, d.year, part);
     for (int k = 0; k < 3; ++k) {
       if (k > 0) e.append("/", 1);
-      append_number(e, part[date_order.order[k]], 2);
+      append_number(e, part[k], 2);
     }
   }
   if (!flag(kFlagTime)) return;
@@ -152,6 +150,15 @@ void EntryBuilder::append(const char* text, std::size_t length) {
 }
 
 void EntryBuilder::append(const char* text) { append(text, std::strlen(text)); }
+
+void EntryBuilder::append_uncut(const char* text) {
+  const std::size_t length = std::strlen(text);
+  const std::size_t block_room = used_ + 1 < capacity_ ? capacity_ - 1 - used_ : 0;
+  const std::size_t n = length < block_room ? length : block_room;
+  std::memcpy(out_ + used_, text, n);
+  used_ += n;
+  line_length_ += static_cast<int>(length);
+}
 
 void EntryBuilder::start_line() {
   truncating_ = true;

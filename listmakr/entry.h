@@ -28,6 +28,9 @@ class EntryBuilder {
   // Appends text to the line being built, cut to the line width.
   void append(const char* text, std::size_t length);
   void append(const char* text);
+  // Appends text whole, however long the line gets (a line the caller has
+  // laid out itself, before trailing fields).
+  void append_uncut(const char* text);
   // A field placed after the fixed part; the number of extra lines it
   // started (0 or 1).
   int trailing_field(const char* text, int delimiter, bool enabled, bool same_line, int width);

@@ -12,6 +12,7 @@
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"
+#include "listmakr/covers.h"
 #include "listmakr/entry.h"
 #include "listmakr/output.h"
 #include "listmakr/selection.h"
@@ -100,8 +101,6 @@ bool choose_unbacked_files(ReportRun& run) {
   return chosen;
 }
 
-bool is_id_entry(const FileRecord& f) { return f.name[0] == '\0' && std::strcmp(f.ext, "ID") == 0; }
-
 bool skip_backed_up(ReportRun& run, std::uint32_t k) {
   const FileRecord& f = catalog.files[catalog.selection[k]];
   return f.volume_number() != run.disk_under_test || is_id_entry(f) ||
@@ -115,6 +114,8 @@ const ReportKindSpec kReportKinds[] = {
      no_group_handling},
     {"files not backed up", nullptr, choose_unbacked_files, skip_backed_up, start_listing_page, print_listing_page,
      no_group_handling},
+    {"disk covers", cover_geometry, choose_cover_files, skip_disk_id_entry, start_cover_page, print_cover_page,
+     finish_cover_at_new_disk},
 };
 constexpr std::uint16_t kKindCount = sizeof kReportKinds / sizeof kReportKinds[0];
 
@@ -168,7 +169,9 @@ void print_entries(ReportRun& run, const ReportKindSpec& spec) {
       continue;
     }
     if (run.column == 0 && run.lines_used == 0) {
+      run.position = k;
       spec.start_page(run);
+      if (run.stop) return;
       if (body_lines(run) < 1) {
         message("The page has no room for entries below its headings", 0);
         return;
@@ -268,17 +271,14 @@ void start_listing_page(ReportRun& run) {
   ++run.page;
 }
 
-void print_listing_page(ReportRun& run) {
+bool print_page_lines(ReportRun& run, PageLineWriter write_line) {
   const int columns = run.column + 1;
   std::size_t pos[kMaxColumns];
   for (int c = 0; c < columns; ++c) pos[c] = run.column_start[c];
   char line[kMaxColumns * 82];
   platform::Stream& stream = output_stream();
-  // Each line: the left margin and the columns, without trailing blanks.
-  const std::size_t margin = output.left_margin < sizeof line / 2 ? output.left_margin : sizeof line / 2;
   for (int row = 0; row < body_lines(run); ++row) {
-    std::memset(line, ' ', margin);
-    std::size_t n = margin;
+    std::size_t n = 0;
     for (int c = 0; c < columns; ++c) {
       std::size_t length = 0;
       const char* text = next_line(run, pos[c], length);
@@ -290,16 +290,29 @@ void print_listing_page(ReportRun& run) {
       n += width;
     }
     while (n > 0 && line[n - 1] == ' ') --n;
-    put_field(static_cast<int>(n), line, run.to);
-    new_line(run.to);
-    if (run.to == kToOutput && stream.error()) break;
+    write_line(run, line, static_cast<int>(n));
+    if (run.to == kToOutput && stream.error()) return false;
     poll_keyboard();
     if (keyboard.interrupt_request != 0 && abort_printing()) {
       run.stop = true;
-      break;
+      return false;
     }
   }
+  return true;
 }
+
+void print_listing_page(ReportRun& run) {
+  // The left margin before every line with text.
+  print_page_lines(run, [](ReportRun& r, const char* text, int length) {
+    if (length > 0) {
+      put_spaces(output.left_margin, r.to);
+      put_field(length, text, r.to);
+    }
+    new_line(r.to);
+  });
+}
+
+bool is_id_entry(const FileRecord& f) { return f.name[0] == '\0' && std::strcmp(f.ext, "ID") == 0; }
 
 bool has_current_backup(std::uint16_t disk_under_test, std::uint32_t k, std::uint32_t& next_other) {
   const std::uint32_t count = catalog.selected;
@@ -334,8 +347,7 @@ void file_report(std::uint16_t kind) {
   // An entry wider than its column is cut at the column's end; a column
   // that cannot hold a file name is refused.
   if (run.column_width < kEntryNameWidth) {
-    message(format_message("%d columns of %d characters are too narrow for file names", run.columns,
-                           run.column_width),
+    message(format_message("%d columns of %d characters are too narrow for file names", run.columns, run.column_width),
             0);
     close_output();
     return;

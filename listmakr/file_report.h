@@ -19,6 +19,8 @@
 
 namespace vlr {
 
+struct FileRecord;
+
 enum ReportKind : std::uint16_t { kReportListing = 0, kReportNotBackedUp = 1, kReportCovers = 2 };
 
 constexpr int kMaxColumns = 99;  // two digits
@@ -53,7 +55,8 @@ struct ReportRun {
   int column = 0;
   std::uint16_t heading_lines = 0;
   std::uint16_t page = 1;
-  long previous = -1;  // the previous entry's file number
+  std::uint32_t position = 0;  // selection position of the entry that opens the page
+  long previous = -1;          // the previous entry's file number
   bool stop = false;
 };
 
@@ -80,6 +83,15 @@ void file_report(std::uint16_t kind);
 // The units of the procedure, for the kinds' own parts.
 void start_listing_page(ReportRun& run);
 void print_listing_page(ReportRun& run);
+// Writes one body line of a page: its text is the columns joined, trailing
+// blanks removed (`length` bytes, not terminated).
+using PageLineWriter = void (*)(ReportRun& run, const char* text, int length);
+// Prints the body lines of the page through `write_line`, with the
+// write-error test, the keyboard poll and "Abort printing (Y/N)? " after
+// each; true when every line was printed.
+bool print_page_lines(ReportRun& run, PageLineWriter write_line);
+// A nameless ".ID" entry (of a disk or a subdirectory).
+bool is_id_entry(const FileRecord& f);
 // The column heading of the output fields in force, for one column.
 void column_heading(char* out, std::size_t size, bool volume_column);
 // Kind 1: whether the file at selection position k (of the selection

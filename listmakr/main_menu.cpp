@@ -12,7 +12,9 @@
 #include "console/screen.h"
 #include "console/shell.h"
 #include "listmakr/file_report.h"
+#include "listmakr/labels.h"
 #include "listmakr/printer_def.h"
+#include "listmakr/vollist.h"
 #include "platform/machine.h"
 
 namespace vlr {
@@ -40,9 +42,11 @@ void run_config_change(const void*) {
 void run_macro_editor(const void* arg) { macros(word_arg(arg)); }
 void run_file_report(const void* arg) { file_report(word_arg(arg)); }
 void run_printer_config(const void* arg) { read_printer_config(word_arg(arg)); }
+void run_labels(const void*) { disk_labels(); }
+void run_vollist(const void*) { vollist(0); }
+void run_quick_vollist(const void*) { quick_vollist(); }
 
 // An action at text column `col`; `lit` letters lit after `skip` letters.
-// The disk reports are bound to no routine yet (`run` nullptr).
 MenuItem action(int row, int col, const char* text, int key, int skip, int lit, MenuLinks l, MenuAction run,
                 const void* arg) {
   return menu_action(row, col, text, key, l, {skip, lit}, run, arg);
@@ -59,10 +63,10 @@ MenuItem main_menu[kMainMenuRecords] = {
     label(3, kLeftLabel, "Output options"),
     action(5, kLeftCol, "Multi-column printing", 'M', 0, 1, {2, 3, 2, 12}, run_file_report, &kArg0),
     action(6, kLeftCol, "List files not Backed up", 'B', 15, 1, {2, 4, 3, 13}, run_file_report, &kArg1),
-    action(7, kLeftCol, "Disk Covers", 'C', 5, 1, {3, 5, 4, 14}, nullptr, &kArg2),
-    action(8, kLeftCol, "Disk Labels", 'L', 5, 1, {4, 6, 5, 15}, nullptr, nullptr),
-    action(9, kLeftCol, "List Volumes", 'V', 5, 1, {5, 7, 6, 16}, nullptr, nullptr),
-    action(10, kLeftCol, "^V quick volume list", kCtrlV, 0, 2, {6, 9, 7, 7}, nullptr, nullptr),
+    action(7, kLeftCol, "Disk Covers", 'C', 5, 1, {3, 5, 4, 14}, run_file_report, &kArg2),
+    action(8, kLeftCol, "Disk Labels", 'L', 5, 1, {4, 6, 5, 15}, run_labels, nullptr),
+    action(9, kLeftCol, "List Volumes", 'V', 5, 1, {5, 7, 6, 16}, run_vollist, nullptr),
+    action(10, kLeftCol, "^V quick volume list", kCtrlV, 0, 2, {6, 9, 7, 7}, run_quick_vollist, nullptr),
     label(12, kLeftLabel, "Other options"),
     action(14, kLeftCol, "Display statistics", 'D', 0, 1, {7, 10, 9, 18}, run_statistics, nullptr),
     action(15, kLeftCol, "Push to DOS", 'S', 10, 1, {9, 10, 10, 19}, run_shell, nullptr),

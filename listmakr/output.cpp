@@ -162,12 +162,17 @@ void render_date(char* out, std::size_t size, unsigned day, unsigned month, unsi
     std::snprintf(out, size, named, day, month_name(static_cast<int>(month)), year);
     return;
   }
+  unsigned part[3];
+  date_in_order(day, month, year, part);
+  std::snprintf(out, size, numeric, part[0], part[1], part[2]);
+}
+
+void date_in_order(unsigned day, unsigned month, unsigned year, unsigned out[3]) {
   unsigned part[3] = {};
   part[kDateMonth] = month;
   part[kDateDay] = day;
   part[kDateYear] = year;
-  const DatePart* order = date_order.order;
-  std::snprintf(out, size, numeric, part[order[0]], part[order[1]], part[order[2]]);
+  for (int k = 0; k < 3; ++k) out[k] = part[date_order.order[k]];
 }
 
 void header_line(const char* title, int width, unsigned page, Dest to) {

@@ -76,6 +76,9 @@ FileDate unpack_file_date(std::uint16_t file);
 void render_date(char* out, std::size_t size, unsigned day, unsigned month, unsigned year, const char* numeric,
                  const char* named);
 
+// Day, month and year in the order of the date style.
+void date_in_order(unsigned day, unsigned month, unsigned year, unsigned out[3]);
+
 // "Abort printing (Y/N)? " on the bottom line; clears the interrupt
 // request and answers whether to stop.
 bool abort_printing();

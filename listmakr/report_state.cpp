@@ -5,6 +5,7 @@
 #include "listmakr/output.h"
 #include "listmakr/printer_def.h"
 #include "listmakr/selection.h"
+#include "listmakr/vollist.h"
 
 namespace vlr {
 
@@ -13,6 +14,7 @@ void reset_report_state() {
   reset_printer_def();
   reset_output();
   reset_report_settings();
+  reset_volume_list();
 }
 
 void register_report_state() { register_program_state_reset(reset_report_state); }

@@ -1,5 +1,6 @@
 // LISTMAKR's own program-wide state: file selection, the printer
-// definition, the output state and the report settings.
+// definition, the output state, the report settings and the volume
+// listing's sort option.
 #pragma once
 
 namespace vlr {

@@ -58,29 +58,6 @@ bool is_archive_extension(const char* ext) {
 
 bool& chosen(int option) { return selection.chosen[option - kLowestOption]; }
 
-// The next token of a list separated by runs of commas and blanks, copied
-// into token (size bytes); false at the end of the text.
-bool next_token(const char*& p, char* token, std::size_t size) {
-  while (*p == ',' || *p == ' ') ++p;
-  if (*p == '\0') return false;
-  std::size_t n = 0;
-  while (*p != '\0' && *p != ',' && *p != ' ') {
-    if (n + 1 < size) token[n++] = *p;
-    ++p;
-  }
-  token[n] = '\0';
-  return true;
-}
-
-// A token read as "%d" reads it; false when it does not begin with a number.
-bool read_int(const char* token, int& value) {
-  char* end = nullptr;
-  const long n = std::strtol(token, &end, 10);
-  if (end == token) return false;
-  value = n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : static_cast<int>(n);
-  return true;
-}
-
 void refuse(const char* text) { message(text, kMsgNoWait); }
 
 enum class LineResult { kTaken, kRefused, kEscaped };
@@ -91,13 +68,13 @@ LineResult take_option_line(const char* line, std::uint16_t end_key) {
   selection.option_count = 0;
   if (end_key == kEnter) {
     char token[kOptionLineWidth + 1];
-    for (const char* p = line; next_token(p, token, sizeof token);) {
+    for (const char* p = line; next_option_token(p, token, sizeof token);) {
       if (selection.option_count == kMaxSelectionOptions) {
         refuse("Too many selection options\n");
         return LineResult::kRefused;
       }
       int value = 0;
-      if (!read_int(token, value)) {
+      if (!read_option_number(token, value)) {
         refuse(format_message("Error, bad selection option %s\n", token));
         return LineResult::kRefused;
       }
@@ -148,12 +125,8 @@ bool optional_answer(const char* question, bool line, OwnedText& out) {
 // is a "*" search.
 bool disk_answer(const char* question, bool line, OwnedText& out) {
   if (!required_answer(question, line, kDiskNameLength, out)) return false;
-  if (out[0] == '*') return true;
-  OwnedText padded(new (std::nothrow) char[kDiskNameLength + 1]);
-  if (!padded) return false;
-  std::snprintf(padded.get(), kDiskNameLength + 1, "%-11s", out.get());
-  out = std::move(padded);
-  return true;
+  out = padded_disk_name(std::move(out));
+  return out != nullptr;
 }
 
 // The list editor until the list holds an entry; false when abandoned.
@@ -374,6 +347,33 @@ int run_selection() {
 }
 
 }  // namespace
+
+bool next_option_token(const char*& p, char* token, std::size_t size) {
+  while (*p == ',' || *p == ' ') ++p;
+  if (*p == '\0') return false;
+  std::size_t n = 0;
+  while (*p != '\0' && *p != ',' && *p != ' ') {
+    if (n + 1 < size) token[n++] = *p;
+    ++p;
+  }
+  token[n] = '\0';
+  return true;
+}
+
+bool read_option_number(const char* token, int& value) {
+  char* end = nullptr;
+  const long n = std::strtol(token, &end, 10);
+  if (end == token) return false;
+  value = n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : static_cast<int>(n);
+  return true;
+}
+
+OwnedText padded_disk_name(OwnedText typed) {
+  if (!typed || typed[0] == '*') return typed;
+  OwnedText padded(new (std::nothrow) char[kDiskNameLength + 1]);
+  if (padded) std::snprintf(padded.get(), kDiskNameLength + 1, "%-11s", typed.get());
+  return padded;
+}
 
 bool pattern_match(const char* pattern, const char* text) {
   if (pattern == nullptr || text == nullptr) return false;

@@ -3,6 +3,7 @@
 // the date questions that disk selection uses as well.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -59,6 +60,15 @@ int file_selection();
 // absent): "*X" finds X anywhere, otherwise "?" takes one character and
 // "*" ends the walk with a match; the text is compared in upper case.
 bool pattern_match(const char* pattern, const char* text);
+
+// The next token of an option list, whose tokens are separated by runs of
+// commas and blanks, copied into token (size bytes); false at the end.
+bool next_option_token(const char*& p, char* token, std::size_t size);
+// A token read as "%d" reads it; false when it does not begin with a number.
+bool read_option_number(const char* token, int& value);
+// A typed disk name padded with blanks to the stored 11 characters, unless
+// it is a "*" search; none when there is no memory for it.
+OwnedText padded_disk_name(OwnedText typed);
 
 // The earliest and latest date questions in the date style in force; the
 // limits become 0 and 65535 when answered empty. False when abandoned.

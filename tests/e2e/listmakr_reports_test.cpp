@@ -87,13 +87,6 @@ std::string today_text() {
   return text;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class ListmakrReports : public ::testing::Test {
  protected:
   ScratchDir dir;

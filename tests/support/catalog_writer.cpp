@@ -1,7 +1,9 @@
 #include "catalog_writer.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace vlr::testing {
 namespace {
@@ -99,6 +101,23 @@ void CatalogBuilder::write(const std::string& host_path, std::optional<std::size
 std::string read_host_file(const std::string& host_path) {
   std::ifstream in(host_path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<TestVolume> numbered_volumes(const std::string& stem, int count) {
+  std::vector<TestVolume> volumes;
+  for (int k = 1; k <= count; ++k) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", k);
+    volumes.push_back({stem + number});
+  }
+  return volumes;
 }
 
 }  // namespace vlr::testing

@@ -76,5 +76,10 @@ class CatalogBuilder {
 
 // The file's contents, for comparison.
 std::string read_host_file(const std::string& host_path);
+// The lines of a text, without their line feeds.
+std::vector<std::string> lines_of(const std::string& text);
+
+// Disks named STEM01, STEM02, ... (count of them), with the default figures.
+std::vector<TestVolume> numbered_volumes(const std::string& stem, int count);
 
 }  // namespace vlr::testing

@@ -1,0 +1,150 @@
+// Disk covers: geometry, disk block, frame and page advance.
+#include "listmakr/covers.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "catalog/sort.h"
+#include "console/dialog.h"
+#include "listmakr/disk_lines.h"
+#include "listmakr/disk_selection.h"
+#include "listmakr/output.h"
+#include "listmakr/printer_def.h"
+
+namespace vlr {
+namespace {
+
+constexpr int kFrameColumns = 4;  // the two sides, each with a blank inside
+constexpr int kFrameLines = 2;    // top and bottom
+constexpr int kDiskBlockLines = 3;
+
+const PrinterDefinition& def() { return printer_def.def; }
+
+const FileRecord& entry(std::uint32_t k) { return catalog.files[catalog.selection[k]]; }
+
+bool is_disk_id(const FileRecord& f) { return is_id_entry(f) && f.subdir == 0; }
+
+void put_box(const PrinterString& s, Dest to) {
+  for (int k = 0; k < s.length; ++k) put_char(s.bytes[k], to);
+}
+
+// A top or bottom line of the frame.
+void frame_line(const ReportRun& run, const PrinterString& left, const PrinterString& right) {
+  put_spaces(output.left_margin, run.to);
+  put_box(left, run.to);
+  for (int k = 0; k < run.total_width + 2; ++k) put_box(def().box_top, run.to);
+  put_box(right, run.to);
+  new_line(run.to);
+}
+
+// One framed line: margin, left side, text, right side.
+void framed_line(ReportRun& run, const char* text, int length) {
+  put_spaces(output.left_margin, run.to);
+  put_box(def().box_side, run.to);
+  put_char(' ', run.to);
+  put_field(length, text, run.to);
+  put_spaces(run.total_width + 1 - length, run.to);
+  put_box(def().box_side, run.to);
+  new_line(run.to);
+}
+
+void framed_text(ReportRun& run, const char* text) { framed_line(run, text, static_cast<int>(std::strlen(text))); }
+
+// The disk comments of a cover page: from `from` on, the comments of the
+// disk's nameless entries up to an entry of another disk, an entry in a
+// subdirectory, or a nameless entry without a comment. Each is passed to
+// `take`; returns their number.
+template <class Take>
+int disk_comments(std::uint32_t from, std::uint16_t disk, Take take) {
+  int n = 0;
+  for (std::uint32_t k = from; k < catalog.selected; ++k) {
+    const FileRecord& f = entry(k);
+    if (f.volume_number() != disk || f.subdir != 0) break;
+    if (f.name[0] != '\0') continue;
+    if (f.comment == nullptr || f.comment[0] == '\0') break;
+    take(f.comment);
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+void cover_geometry(ReportRun& run) {
+  const PrinterDefinition& d = def();
+  output.lines_per_page = static_cast<std::uint16_t>(d.cover_length > kFrameLines ? d.cover_length - kFrameLines : 0);
+  output.left_margin = d.cover_margin;
+  output.line_width = static_cast<std::int16_t>(d.cover_width - kFrameColumns - d.cover_margin);
+  run.start_string = &d.cover_init;
+  run.volume_column = false;
+}
+
+bool choose_cover_files(ReportRun&) {
+  if (disk_selection() != 0) return false;
+  sort_keys = SortKeyList{};
+  sort_keys.keys[0] = 3;
+  sort_keys.directions[0] = 1;
+  sort_keys.count = 1;
+  if (sort_files(kSortAskAfterSet) != 0) return false;
+  if (sort_keys.count > 2) sort_keys.count = 2;
+  return true;
+}
+
+bool skip_disk_id_entry(ReportRun&, std::uint32_t k) { return is_disk_id(entry(k)); }
+
+void start_cover_page(ReportRun& run) {
+  const std::uint16_t disk = entry(run.position).volume_number();
+  // The disk's own ".ID" entries just before the page's first entry were
+  // passed over as files; their comments belong to this page.
+  std::uint32_t from = run.position;
+  while (from > 0 && is_disk_id(entry(from - 1)) && entry(from - 1).volume_number() == disk) --from;
+  const int comments = output.headers ? disk_comments(from, disk, [](const char*) {}) : 0;
+  const int heading = output.headers ? kDiskBlockLines + 2 * comments : 0;
+  if (heading >= output.lines_per_page) {
+    message(format_message("A cover of length %u has no room for files below the disk block of %s",
+                           static_cast<unsigned>(def().cover_length), catalog.volumes[disk].name),
+            0);
+    run.stop = true;
+    return;
+  }
+  if (output.destination == kDestPrinter && def().cover_advance.length == 0) ready_printer();
+  frame_line(run, def().box_upper_left, def().box_upper_right);
+  std::memset(run.buffer.get(), 0, run.buffer_size);
+  run.heading_lines = 0;
+  if (output.headers) {
+    char text[kMessageBufferSize];
+    disk_size_line(text, sizeof text, catalog.volumes[disk]);
+    framed_text(run, text);
+    disk_date_line(text, sizeof text, catalog.volumes[disk]);
+    framed_text(run, text);
+    framed_line(run, "", 0);
+    disk_comments(from, disk, [&run](const char* comment) {
+      char line[kMessageBufferSize];
+      std::snprintf(line, sizeof line, "%.*s", run.total_width, comment);
+      framed_text(run, line);
+      framed_line(run, "", 0);
+    });
+    run.heading_lines = static_cast<std::uint16_t>(heading);
+  }
+  ++run.page;
+}
+
+void print_cover_page(ReportRun& run) {
+  if (!print_page_lines(run, framed_line)) return;
+  frame_line(run, def().box_lower_left, def().box_lower_right);
+  const PrinterString& advance = def().cover_advance;
+  if (on_paper() && !(advance.length == 1 && advance.bytes[0] == 0)) put_printer_string(advance);
+}
+
+bool finish_cover_at_new_disk(ReportRun& run, std::uint16_t file) {
+  if (run.previous < 0 || catalog.files[file].volume_number() == catalog.files[run.previous].volume_number())
+    return false;
+  print_cover_page(run);
+  run.previous = -1;
+  run.column = 0;
+  run.lines_used = 0;
+  return true;
+}
+
+}  // namespace vlr
