@@ -9,6 +9,7 @@
 #include "catalog/catalog.h"
 #include "console/dialog.h"
 #include "console/screen.h"
+#include "platform/ascii.h"
 
 namespace vlr {
 
@@ -56,11 +57,7 @@ const FileRecord* home_of(const FileRecord& file) {
 const char* disk_of(const FileRecord& file, const FileRecord* home) { return volume_name_of(home ? *home : file); }
 
 // The subdirectory name of a file's place; "" for a number outside the table.
-const char* subdir_of(const FileRecord* home) {
-  if (!home || home->subdir >= catalog.ns || !catalog.subdir_names) return "";
-  const char* name = catalog.subdir_names[home->subdir];
-  return name ? name : "";
-}
+const char* subdir_of(const FileRecord* home) { return home ? subdir_name(home->subdir) : ""; }
 
 const char* archive_name_of(const FileRecord* home) { return home ? home->name : ""; }
 const char* archive_ext_of(const FileRecord* home) { return home ? home->ext : ""; }
@@ -73,13 +70,11 @@ int order(T a, T b) {
 // Byte by byte (bytes as unsigned), at most `size` bytes.
 int compare_bytes(const char* a, const char* b, std::size_t size) { return order(std::strncmp(a, b, size), 0); }
 
-std::uint8_t upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c; }
-
 // Byte by byte with lower-case letters taken as upper case.
 int compare_folded(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    std::uint8_t ca = upper(static_cast<std::uint8_t>(*a));
-    std::uint8_t cb = upper(static_cast<std::uint8_t>(*b));
+    std::uint8_t ca = platform::upper_ascii(static_cast<std::uint8_t>(*a));
+    std::uint8_t cb = platform::upper_ascii(static_cast<std::uint8_t>(*b));
     if (ca != cb || ca == 0) return order(ca, cb);
   }
 }

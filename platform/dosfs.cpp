@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/internal/devices.h"
-#include "platform/internal/dosname.h"
+#include "platform/ascii.h"
 #include "platform/internal/filestream.h"
 #include "platform/internal/hostfile.h"
 #include "platform/services.h"

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/internal/dosname.h"
+#include "platform/ascii.h"
 
 namespace vlr::platform {
 namespace {

@@ -1,8 +1,7 @@
 #include "vlrindex/save.h"
 
-#include <cctype>
-
 #include "console/filenames.h"
+#include "platform/ascii.h"
 #include "platform/machine.h"
 
 namespace vlr::index {
@@ -15,13 +14,6 @@ bool copy_file(platform::Stream& from, platform::Stream& to) {
     if (got > 0 && to.write(buffer, got) != got) return false;
     if (got < sizeof buffer) return !from.error();
   }
-}
-
-// DOS names are equal whatever the letter case.
-bool same_name(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
 }
 
 }  // namespace
@@ -41,7 +33,7 @@ bool save_catalog(const char* name, const CatalogFile& catalog, bool backup, boo
   if (backup && dos.exists(name)) {
     char bak[kNameSize];
     merge_name(".BAK", name, bak);
-    if (same_name(bak, name)) {
+    if (platform::same_dos_name(bak, name)) {
       error = "You don't really want to use .BAK as the file extension do you?";
       return false;
     }

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "catalog/records.h"
+#include "platform/ascii.h"
 #include "vlrindex/clamp.h"
 #include "vlrindex/short_names.h"
 
@@ -32,10 +33,7 @@ struct Walk {
 std::optional<ShortName> given_short_name(const std::string& dos, const std::string& host) {
   ShortName n;
   if (!fits_short_name(dos, n)) return std::nullopt;
-  std::string upper = host;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  n.mapped = upper != dos_name(n);
+  n.mapped = !platform::same_dos_name(host, dos_name(n));  // dos_name is upper case
   return n;
 }
 

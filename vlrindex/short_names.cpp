@@ -4,6 +4,8 @@
 #include <numeric>
 #include <set>
 
+#include "platform/ascii.h"
+
 namespace vlr::index {
 namespace {
 
@@ -16,8 +18,6 @@ bool allowed_in_name(unsigned char c) {
   return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-
 }  // namespace
 
 bool fits_short_name(std::string_view host, ShortName& out) {
@@ -28,12 +28,12 @@ bool fits_short_name(std::string_view host, ShortName& out) {
   if (dot != std::string_view::npos && ext.empty()) return false;
   out = {};
   for (unsigned char c : base) {
-    if (!allowed_in_name(upper(c))) return false;
-    out.name += static_cast<char>(upper(c));
+    if (!allowed_in_name(platform::upper_ascii(c))) return false;
+    out.name += static_cast<char>(platform::upper_ascii(c));
   }
   for (unsigned char c : ext) {
-    if (!allowed_in_name(upper(c))) return false;
-    out.ext += static_cast<char>(upper(c));
+    if (!allowed_in_name(platform::upper_ascii(c))) return false;
+    out.ext += static_cast<char>(platform::upper_ascii(c));
   }
   return true;
 }
@@ -53,7 +53,7 @@ std::string cleaned(std::string_view text, std::size_t limit) {
       out += '_';
       continue;
     }
-    out += allowed_in_name(upper(c)) ? static_cast<char>(upper(c)) : '_';
+    out += allowed_in_name(platform::upper_ascii(c)) ? static_cast<char>(platform::upper_ascii(c)) : '_';
   }
   return out;
 }
@@ -101,8 +101,8 @@ std::string volume_label(std::string_view text) {
     if (c >= 0x80) {
       while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
       out += '_';
-    } else if (c == ' ' || allowed_in_name(upper(c))) {
-      out += static_cast<char>(upper(c));
+    } else if (c == ' ' || allowed_in_name(platform::upper_ascii(c))) {
+      out += static_cast<char>(platform::upper_ascii(c));
     } else {
       out += '_';
     }

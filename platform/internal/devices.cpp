@@ -1,7 +1,7 @@
 #include "platform/internal/devices.h"
 
 #include "platform/internal/console_stream.h"
-#include "platform/internal/dosname.h"
+#include "platform/ascii.h"
 #include "platform/internal/filestream.h"
 #include "platform/services.h"
 

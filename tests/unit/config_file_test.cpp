@@ -102,11 +102,6 @@ class ConfigFileTest : public testing::VirtualPcTest {
     return getconf(1);
   }
   int bells() { return pc().console.bells(); }
-  bool shown(const std::string& text) const {
-    for (int row = 0; row < 25; ++row)
-      if (row_text(row).find(text) != std::string::npos) return true;
-    return false;
-  }
 
   fs::path root_;
 };

@@ -21,12 +21,6 @@ using testing::reset_all;
 class DialogTest : public testing::VirtualPcTest {
  protected:
   int bells() { return pc().console.bells(); }
-  // Whether any row of the page shows the text.
-  bool shown(const std::string& text) const {
-    for (int row = 0; row < 25; ++row)
-      if (row_text(row).find(text) != std::string::npos) return true;
-    return false;
-  }
 };
 
 TEST_F(DialogTest, MessageBelowAMenuAlarmsWaitsAndStacksRows) {

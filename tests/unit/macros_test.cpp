@@ -41,12 +41,6 @@ class MacrosTest : public testing::VirtualPcTest {
   void press(std::uint16_t code) { keys().push_code(code); }
   void type(const std::string& text) { keys().push_text(text); }
 
-  bool shown(const std::string& text) const {
-    for (int r = 0; r < platform::TextPage::kRows; ++r)
-      if (row_text(r).find(text) != std::string::npos) return true;
-    return false;
-  }
-
   testing::ScratchDir dir_;
 };
 

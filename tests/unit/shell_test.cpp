@@ -61,11 +61,6 @@ class ShellTest : public testing::VirtualPcTest {
     fs::permissions(p, fs::perms::owner_all);
     return p.string();
   }
-  bool shown(const std::string& text) const {
-    for (int r = 0; r < 25; ++r)
-      if (row_text(r).find(text) != std::string::npos) return true;
-    return false;
-  }
 };
 
 TEST_F(ShellTest, BreakCheckingIsSwitchedOffAndRestored) {

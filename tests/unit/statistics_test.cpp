@@ -12,14 +12,7 @@
 namespace vlr {
 namespace {
 
-class StatisticsTest : public testing::VirtualPcTest {
- protected:
-  bool shown(const std::string& text) const {
-    for (int r = 0; r < 25; ++r)
-      if (row_text(r).find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+using StatisticsTest = testing::VirtualPcTest;
 
 TEST_F(StatisticsTest, StatisticsShowTheCountsAgainstTheLimits) {
   catalog.nf = 5;
