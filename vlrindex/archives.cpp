@@ -4,7 +4,7 @@
 
 #include "vlrindex/archive_listing.h"
 #include "vlrindex/clamp.h"
-#include "vlrindex/short_names.h"
+#include "platform/short_names.h"
 
 namespace vlr::index {
 namespace {
@@ -59,7 +59,7 @@ void add_members(int type, ByteSource& in, const MemberOptions& options, Indexed
   std::vector<std::string> bases;
   bases.reserve(listing.members.size());
   for (const RawMember& m : listing.members) bases.push_back(base_of(m.name));
-  const std::vector<ShortName> names = map_short_names(bases);
+  const std::vector<platform::ShortName> names = platform::map_short_names(bases);
   file.members.clear();
   for (std::size_t i = 0; i < listing.members.size(); ++i) {
     const RawMember& raw = listing.members[i];

@@ -4,7 +4,7 @@
 
 #include "platform/hostdir.h"
 #include "vlrindex/clamp.h"
-#include "vlrindex/short_names.h"
+#include "platform/short_names.h"
 
 namespace vlr::index {
 
@@ -47,7 +47,7 @@ bool scan_host_directory(const std::string& path, const std::string& label, cons
     std::error_code ignored;
     name = std::filesystem::weakly_canonical(path, ignored).filename().string();
   }
-  volume.label = volume_label(name.empty() ? "ROOT" : name);
+  volume.label = platform::volume_label(name.empty() ? "ROOT" : name);
   platform::HostSpace space;
   if (platform::host_space(path, space)) {
     bool clamped = false;

@@ -8,7 +8,7 @@
 
 #include "platform/hostdir.h"
 #include "vlrindex/clamp.h"
-#include "vlrindex/short_names.h"
+#include "platform/short_names.h"
 
 namespace vlr::index {
 namespace {
@@ -240,7 +240,7 @@ ImageScan scan_image(const std::string& path, const std::string& label, const Sc
     read_volume_facts(found[i], tree.label, v, own);
     if (single && !label.empty()) own = label;
     if (own.empty()) own = single ? base : base + "-" + std::to_string(i + 1);
-    v.label = volume_label(own);
+    v.label = platform::volume_label(own);
     if (!complete) {
       result = ImageScan::stopped;
       break;

@@ -8,7 +8,7 @@
 #include "catalog/records.h"
 #include "platform/ascii.h"
 #include "vlrindex/clamp.h"
-#include "vlrindex/short_names.h"
+#include "platform/short_names.h"
 
 namespace vlr::index {
 namespace {
@@ -30,26 +30,26 @@ struct Walk {
 // The short name a source gave (FAT), when it is a valid 8.3 name: a
 // damaged directory entry can give any bytes, and those names are mapped
 // from the long name instead.
-std::optional<ShortName> given_short_name(const std::string& dos, const std::string& host) {
-  ShortName n;
-  if (!fits_short_name(dos, n)) return std::nullopt;
-  n.mapped = !platform::same_dos_name(host, dos_name(n));  // dos_name is upper case
+std::optional<platform::ShortName> given_short_name(const std::string& dos, const std::string& host) {
+  platform::ShortName n;
+  if (!platform::fits_short_name(dos, n)) return std::nullopt;
+  n.mapped = !platform::same_dos_name(host, platform::dos_name(n));  // dos_name is upper case
   return n;
 }
 
 struct Named {
   SourceEntry entry;
-  ShortName name;
+  platform::ShortName name;
 };
 
 std::vector<Named> named_entries(std::vector<SourceEntry>& entries) {
   std::vector<std::string> hosts;
   for (const SourceEntry& e : entries) hosts.push_back(e.name);
-  const std::vector<ShortName> mapped = map_short_names(hosts);
+  const std::vector<platform::ShortName> mapped = platform::map_short_names(hosts);
   std::vector<Named> out;
   out.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    ShortName n = given_short_name(entries[i].short_name, entries[i].name).value_or(mapped[i]);
+    platform::ShortName n = given_short_name(entries[i].short_name, entries[i].name).value_or(mapped[i]);
     out.push_back({std::move(entries[i]), std::move(n)});
   }
   std::sort(out.begin(), out.end(), [](const Named& a, const Named& b) {
@@ -100,7 +100,7 @@ bool walk_dir(Walk& w, std::uint64_t node, const std::string& path) {
   std::vector<Named> named = named_entries(entries);
   for (const Named& n : named) {
     if (n.entry.is_dir) continue;
-    IndexedFile f = indexed_file(w, n, path + "\\" + dos_name(n.name));
+    IndexedFile f = indexed_file(w, n, path + "\\" + platform::dos_name(n.name));
     w.volume.dirs[dir_index].files.push_back(std::move(f));
     ++w.progress.files;
     if (++w.since_tick >= kTickEvery) {
@@ -110,7 +110,7 @@ bool walk_dir(Walk& w, std::uint64_t node, const std::string& path) {
   }
   for (const Named& n : named) {
     if (!n.entry.is_dir) continue;
-    const std::string sub = path + "\\" + dos_name(n.name);
+    const std::string sub = path + "\\" + platform::dos_name(n.name);
     if (sub.size() > kMaxPath) {
       w.log.warn(w.tree.where(n.entry.node) + ": path longer than a catalog can hold, skipped");
       continue;

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vlr::index {
+namespace vlr::platform {
 
 struct ShortName {
   std::string name;     // 1 to 8 characters
@@ -44,4 +44,4 @@ std::string dos_name(const ShortName& name);
 // upper-cased, characters a label cannot hold become "_", cut to 11.
 std::string volume_label(std::string_view text);
 
-}  // namespace vlr::index
+}  // namespace vlr::platform

@@ -1,4 +1,4 @@
-#include "vlrindex/short_names.h"
+#include "platform/short_names.h"
 
 #include <algorithm>
 #include <numeric>
@@ -6,7 +6,7 @@
 
 #include "platform/ascii.h"
 
-namespace vlr::index {
+namespace vlr::platform {
 namespace {
 
 constexpr std::size_t kBase = 8;
@@ -111,4 +111,4 @@ std::string volume_label(std::string_view text) {
   return out;
 }
 
-}  // namespace vlr::index
+}  // namespace vlr::platform
