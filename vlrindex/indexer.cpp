@@ -245,7 +245,6 @@ int run_indexer(const Options& options) {
                                    : settings.auto_category;
 
   const std::string label = options.sources.size() == 1 ? options.label : "";
-  if (!options.label.empty() && options.sources.size() > 1) return fail("--label names the volume of one SOURCE only");
   for (const std::string& source : options.sources) {
     std::vector<IndexedVolume> volumes;
     if (!scan_source(run, source, label, volumes)) return 1;
