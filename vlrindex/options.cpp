@@ -24,6 +24,7 @@ const OptionSpec kOptions[] = {
     {"refresh", 'r', false, [](Options& o, std::string) { o.refresh = true; }},
     {"batch", 'b', false, [](Options& o, std::string) { o.batch = true; }},
     {"no-long-names", 0, false, [](Options& o, std::string) { o.long_names = false; }},
+    {"keep-limits", 0, false, [](Options& o, std::string) { o.keep_limits = true; }},
     {"help", 'h', false, [](Options& o, std::string) { o.help = true; }},
     {"version", 0, false, [](Options& o, std::string) { o.version = true; }},
 };

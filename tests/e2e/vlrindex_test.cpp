@@ -129,7 +129,7 @@ TEST_F(Indexer, FolderFloppyAndCdIntoANewCatalogThatListmakrLoads) {
   make_tree();
   make_floppy();
   make_iso();
-  ASSERT_EQ(run({"--batch", "tree", "floppy.img", "cd.iso"}, "Saved C:\\VOLARIUM.DIR"), 0);
+  ASSERT_EQ(run({"--batch", "tree", "floppy.img", "cd.iso"}, "Saved " + dir.path("VOLARIUM.DIR")), 0);
 
   const CatalogFile c = catalog();
   ASSERT_EQ(c.volumes.size(), 3u);
@@ -175,7 +175,7 @@ TEST_F(Indexer, FolderFloppyAndCdIntoANewCatalogThatListmakrLoads) {
 TEST_F(Indexer, RefreshKeepsACommentOnAFileThatStillExists) {
   make_tree();
   make_floppy();
-  ASSERT_EQ(run({"--batch", "floppy.img", "tree"}, "Saved C:\\VOLARIUM.DIR"), 0);
+  ASSERT_EQ(run({"--batch", "floppy.img", "tree"}, "Saved " + dir.path("VOLARIUM.DIR")), 0);
   // A comment on NOTES.TXT, as a comment import would set it.
   CatalogBuilder b = builder_from(catalog());
   for (TestFile& f : b.files) {
@@ -216,7 +216,7 @@ TEST_F(Indexer, AskBeforeReplacingAsksOnATerminal) {
   config.write(dir.path("VOLARIUM.CNF"));
   make_tree();
   ASSERT_EQ(run({"tree"}, "Saved"), 0);
-  EXPECT_EQ(run({"tree"}, "refreshed: 0 added, 0 removed, 4 kept", {}, "y"), 0);
+  EXPECT_EQ(run({"tree"}, "refreshed: 0 added, 0 removed, 4 kept", {}, "y\r"), 0);
 }
 
 TEST_F(Indexer, UnreadableSourceFailsWithAClearMessage) {
