@@ -459,5 +459,42 @@ TEST_F(Indexer, ConfigurationLimitsRaisedToFitTheCatalog) {
   ASSERT_TRUE(listmakr.wait_for_text("Listmakr Main Menu"));
 }
 
+// "café" typed into LISTMAKR's universal search finds the file whose long
+// name holds it.
+TEST_F(Indexer, ListmakrFindsAnAccentedLongNameByUniversalSearch) {
+  dir.write("disk/caf\xc3\xa9 notes.txt", "x");
+  dir.write("disk/cafe plain.txt", "x");
+  dir.write("VLRPRINT.DEF",
+            "Plain\n----\nprinter name\nPlain\nlabel id\nPLAIN\nprinter 1,2,... init\n0\nlabel init\n0\n"
+            "cover init\n0\ndeinit\n0\nlm\n0\nlc\n0\nlw\n0\nls\n0\nll\n0\nlp\n0\ncm\n0\ncw\n0\ncl\n0\n"
+            "adv\n0\nside\n0\ntop\n0\nul\n0\nur\n0\nll\n0\nlr\n0\n");
+  ASSERT_EQ(run_redirected("--batch disk"), 0) << dir.read("out.txt");
+  PtyRunner p(kListmakr, PtyOptions{{"*", "*"},
+                                    {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}, {"VLRPRINT", ""}},
+                                    dir.path()});
+  ASSERT_TRUE(p.wait_for_text("Listmakr Main Menu"));
+  const std::pair<const char*, const char*> steps[] = {
+      {"Listmakr Main Menu", "M"},
+      {"Enter/edit printer configuration file name:", "\r"},
+      {"How many columns for multi-column listing", "1\r"},
+      {"Output to Printer, Screen or Disk (P/S/D)? ", "D"},
+      {"Enter disk file name: ", "LIST.TXT\r"},
+      {"Do you want headers in disk file? (Y/N) ", "N"},
+      {"Enter/edit list of desired options (none for all files)", "11\r"},
+      {"Search string: ", "caf\xc3\xa9\r"},
+      {"Search string: ", "\r"},
+      {"Enter/edit options separated by commas (none for unsorted)", "\r"},
+  };
+  for (const auto& [question, keys] : steps) {
+    ASSERT_TRUE(p.wait_for_text(question)) << question;
+    p.type(keys);
+  }
+  ASSERT_TRUE(p.wait_for_text("Listmakr Main Menu"));
+  const std::string listing = dir.read("LIST.TXT");
+  // Found by its comment: its name holds no "café".
+  EXPECT_NE(listing.find("CAF_NO~1 TXT"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("CAFEPL~1"), std::string::npos) << listing;
+}
+
 }  // namespace
 }  // namespace vlr::testing
