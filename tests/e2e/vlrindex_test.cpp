@@ -87,8 +87,8 @@ class Indexer : public ::testing::Test {
 
   // Runs the indexer from a shell with its output (both streams) into
   // out.txt, standard input not a terminal; the exit status.
-  int run_redirected(const std::string& args, const std::string& env = "") {
-    const int status = std::system(("cd '" + dir.path() + "' && VLRNOPAUSE=1 VLRDRIVES= TZ=UTC " + env + " '" +
+  int run_redirected(const std::string& args) {
+    const int status = std::system(("cd '" + dir.path() + "' && LC_ALL=C.UTF-8 VLRNOPAUSE=1 VLRDRIVES= TZ=UTC '" +
                                     kIndexer + "' " + args + " >out.txt 2>&1 </dev/null")
                                        .c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
