@@ -111,5 +111,38 @@ TEST(CatalogUpdate, NotesGoOnlyToTheSameFile) {
   }
 }
 
+// The same for a directory: the ".ID" notes under \MYPROJ~1 go to the
+// directory "My Projects", or one whose comment the user wrote, not to a
+// new "My Pictures" that takes the name.
+TEST(CatalogUpdate, DirectoryNotesGoOnlyToTheSameDirectory) {
+  struct Case {
+    const char* user_comment;  // on \MYPROJ~1's ".ID" entry, or none
+    const char* now;           // the long name under \MYPROJ~1 now
+    const char* expected;      // the comment of its ".ID" entry
+  };
+  const Case cases[] = {
+      {nullptr, "My Projects", "My Projects"},
+      {nullptr, "My Pictures", "My Pictures"},
+      {"work of 2024", "My Projects", "work of 2024"},
+  };
+  for (const Case& c : cases) {
+    CatalogFile old = indexed_before();
+    for (FileRecord& f : old.files)
+      if (f.name[0] == '\0' && f.subdir == 1 && c.user_comment) f.comment = old.keep(c.user_comment);
+    IndexedVolume v;
+    v.label = "DOCS       ";
+    v.dirs = {{"", {}, ""}, {"\\MYPROJ~1", {}, c.now}};
+    CatalogFile out;
+    AddCounts counts;
+    std::string error;
+    ASSERT_TRUE(add_volume(old, v, 0, AddOptions{}, out, counts, error)) << error;
+    const FileRecord* id = nullptr;
+    for (const FileRecord& f : out.files)
+      if (f.name[0] == '\0' && f.subdir == 1) id = &f;
+    ASSERT_NE(id, nullptr);
+    EXPECT_STREQ(id->comment, c.expected) << c.now;
+  }
+}
+
 }  // namespace
 }  // namespace vlr::index
