@@ -447,6 +447,14 @@ TEST_F(Indexer, ConfigurationLimitsRaisedToFitTheCatalog) {
   raised.words[12] = 20;
   EXPECT_EQ(dir.read("VOLARIUM.CNF"), raised.bytes());
 
+  // On a terminal the user is asked.
+  config.words[12] = 10;
+  config.write(dir.path("VOLARIUM.CNF"));
+  EXPECT_EQ(run({"--refresh", "tree"}, "left as it is", {}, "n\r"), 0);
+  EXPECT_EQ(dir.read("VOLARIUM.CNF"), config.bytes());
+  EXPECT_EQ(run({"--refresh", "tree"}, "Raised the limits in " + dir.path("VOLARIUM.CNF"), {}, "y\r"), 0);
+  EXPECT_EQ(dir.read("VOLARIUM.CNF"), raised.bytes());
+
   // Past the default limits of 3000 files.
   std::filesystem::remove(dir.path("VOLARIUM.CNF"));
   for (int i = 20; i < 3001; ++i) dir.write("tree/f" + std::to_string(i) + ".txt", "x");
