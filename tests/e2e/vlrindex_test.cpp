@@ -504,5 +504,24 @@ TEST_F(Indexer, ListmakrFindsAnAccentedLongNameByUniversalSearch) {
   EXPECT_EQ(listing.find("CAFEPL~1"), std::string::npos) << listing;
 }
 
+// Ctrl-C ends the run at once, even while a question waits for its
+// answer, and the catalog is not written.
+TEST_F(Indexer, CtrlCAtAQuestionStopsTheRun) {
+  constexpr int kAskExtract = 18;
+  ConfigFile config;
+  config.flags[kAskExtract] = 'Y';
+  config.archive_types[kZip] = 'Y';
+  config.write(dir.path("VOLARIUM.CNF"));
+  dir.write("tree/src.zip", zip_archive({{"MAIN.C", "int main;", 0x1A21, 0, ""}}));
+  PtyRunner p(kIndexer, PtyOptions{{"tree"}, {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}}, dir.path()});
+  ASSERT_TRUE(p.wait_for_text("Extract archive info from \\SRC.ZIP (Y/N)?"));
+  p.ctrl_c();
+  ASSERT_TRUE(p.wait_for_text("Interrupted, catalog not changed"));
+  int status = -1;
+  ASSERT_TRUE(p.wait_for_exit(&status));
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("VOLARIUM.DIR")));
+}
+
 }  // namespace
 }  // namespace vlr::testing
