@@ -129,7 +129,9 @@ std::string cut_label_text(const Run& run, const std::string& source, const Inde
   std::string base = source;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   base = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
-  const std::string candidates[] = {run.options.label, base, base.substr(0, base.rfind('.'))};
+  const std::vector<std::string> candidates =
+      run.options.label.empty() ? std::vector<std::string>{base, base.substr(0, base.rfind('.'))}
+                                : std::vector<std::string>{run.options.label};
   for (const std::string& text : candidates)
     if (platform::host_text_to_cp437(text).size() > kLabelLength && platform::volume_label(text) == v.label)
       return text;
@@ -199,7 +201,7 @@ bool label_usable(const Run& run, const IndexedVolume& v, const std::string& cut
   if (replace < 0) return true;
   if (!cut_from.empty()) {
     fail("Label \"" + cut_from + "\", cut to " + label + ", is that of a disk already in the catalog: give " +
-         "another with --label");
+         "another with --label (or --label \"" + label + "\" --refresh to index that disk again)");
     return false;
   }
   if (run.options.refresh) return true;

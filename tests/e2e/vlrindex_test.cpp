@@ -403,11 +403,13 @@ TEST_F(Indexer, LongLabelsAreCutWithAWarningAndAClashRefused) {
   const std::string before = dir.read("VOLARIUM.DIR");
   EXPECT_EQ(run_redirected("--batch 'My Photos 2020'"), 1);
   EXPECT_NE(dir.read("out.txt").find("Label \"My Photos 2020\", cut to MY PHOTOS 2, is that of a disk already in "
-                                     "the catalog: give another with --label"),
+                                     "the catalog: give another with --label (or --label \"MY PHOTOS 2\" "
+                                     "--refresh to index that disk again)"),
             std::string::npos)
       << dir.read("out.txt");
   EXPECT_EQ(dir.read("VOLARIUM.DIR"), before);
   EXPECT_EQ(run_redirected("--batch --label PHOTOS2020 'My Photos 2020'"), 0);
+  EXPECT_EQ(run_redirected("--batch --label 'MY PHOTOS 2' --refresh 'My Photos 2019'"), 0) << dir.read("out.txt");
   EXPECT_EQ(run_redirected("--batch --label X a b"), 2);
   EXPECT_NE(dir.read("out.txt").find("--label names the volume of one SOURCE only"), std::string::npos);
 }
