@@ -54,9 +54,8 @@ EarlierNames::EarlierNames(const CatalogFile& c, int volume) {
   }
   for (const FileRecord& f : c.files) {
     if (f.volume_number() != volume || f.is_member() || !generated(f.name)) continue;
-    const std::string dir = f.subdir != 0 && f.subdir < c.subdirs.size() && c.subdirs[f.subdir].name
-                                ? c.subdirs[f.subdir].name
-                                : "";
+    const std::string dir =
+        f.subdir != 0 && f.subdir < c.subdirs.size() && c.subdirs[f.subdir].name ? c.subdirs[f.subdir].name : "";
     Entry e{{f.name, f.ext, true}, f.comment ? f.comment : "", {"", false, f.size, f.date, f.time}};
     dirs_[dir].push_back(std::move(e));
   }
@@ -89,7 +88,8 @@ std::vector<platform::ShortName> EarlierNames::names(const std::string& dir,
   using Stamp = decltype(stamp_of(ListedEntry{}));
   std::map<Stamp, std::vector<std::size_t>> old_by_stamp, new_by_stamp;
   for (std::size_t k = 0; k < earlier.size(); ++k)
-    if (!claimed[k] && !earlier[k].stamp.is_dir && !may_be_long_name_of(earlier[k].comment, platform::dos_name(earlier[k].name)))
+    if (!claimed[k] && !earlier[k].stamp.is_dir &&
+        !may_be_long_name_of(earlier[k].comment, platform::dos_name(earlier[k].name)))
       old_by_stamp[stamp_of(earlier[k].stamp)].push_back(k);
   for (std::size_t i : unmatched) new_by_stamp[stamp_of(listed[i])].push_back(i);
   for (const auto& [stamp, news] : new_by_stamp) {

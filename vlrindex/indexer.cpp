@@ -129,9 +129,9 @@ std::string cut_label_text(const Run& run, const std::string& source, const Inde
   std::string base = source;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   base = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
-  const std::vector<std::string> candidates =
-      run.options.label.empty() ? std::vector<std::string>{base, base.substr(0, base.rfind('.'))}
-                                : std::vector<std::string>{run.options.label};
+  const std::vector<std::string> candidates = run.options.label.empty()
+                                                  ? std::vector<std::string>{base, base.substr(0, base.rfind('.'))}
+                                                  : std::vector<std::string>{run.options.label};
   for (const std::string& text : candidates)
     if (platform::host_text_to_cp437(text).size() > kLabelLength && platform::volume_label(text) == v.label)
       return text;
@@ -299,13 +299,17 @@ int run_indexer(const Options& options) {
 
   for (const std::string& source : options.sources) {
     std::vector<IndexedVolume> volumes;
-    if (!scan_source(run, source, volumes)) return 1;
-    for (const IndexedVolume& v : volumes)
-      if (!put_volume(run, source, v, add)) return 1;
+    bool usable = scan_source(run, source, volumes);
+    for (std::size_t i = 0; usable && i < volumes.size(); ++i) usable = put_volume(run, source, volumes[i], add);
+    if (!usable) {
+      report_log(run.log);  // what could not be read tells why
+      return 1;
+    }
   }
   report_log(run.log);
   std::string why;
-  if (!save_catalog(catalog.name, run.shown.catalog, run.catalog, settings.flag(kFlagCreateBak) != 0, not_interrupted, why))
+  if (!save_catalog(catalog.name, run.shown.catalog, run.catalog, settings.flag(kFlagCreateBak) != 0, not_interrupted,
+                    why))
     return fail(why);
   say("Saved " + run.shown.catalog + ": " + std::to_string(run.catalog.volumes.size()) + " disks, " +
       std::to_string(run.catalog.subdirs.size()) + " subdirectories, " + std::to_string(run.catalog.files.size()) +

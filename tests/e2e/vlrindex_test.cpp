@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -298,8 +298,9 @@ TEST_F(Indexer, HostTextIsStoredInCodePage437) {
   dir.write("disk/caf\xc3\xa9 notes.txt", "x");
   dir.write("disk/bad\xff name.txt", "x");
   dir.write("disk/\xc3\x80 la carte.txt", "x");  // no "À" in code page 437
-  ASSERT_EQ(run_redirected("--batch --label 'caf\xc3\xa9 disk' --comment 'caf\xc3\xa9 disk' --category 'na\xc3\xafve' disk"),
-            0)
+  ASSERT_EQ(
+      run_redirected("--batch --label 'caf\xc3\xa9 disk' --comment 'caf\xc3\xa9 disk' --category 'na\xc3\xafve' disk"),
+      0)
       << dir.read("out.txt");
   const CatalogFile c = catalog();
   EXPECT_STREQ(c.volumes[0].name, "CAF\x90 DISK  ");
@@ -329,9 +330,10 @@ TEST_F(Indexer, LongNamedFoldersKeepTheirNamesInIdEntries) {
     ++ids;
     id_comments[c.subdirs[f.subdir].name ? c.subdirs[f.subdir].name : ""] = f.comment ? f.comment : "";
   }
-  const std::map<std::string, std::string> expected = {
-      {"\\MYPROJ~1", "My Projects"}, {"\\MYPROJ~1\\R_SUM_~1", "R\x82sum\x82 2024"},
-      {"\\DIR~1", "Dir"},            {"\\DIR~2", "dir"}};
+  const std::map<std::string, std::string> expected = {{"\\MYPROJ~1", "My Projects"},
+                                                       {"\\MYPROJ~1\\R_SUM_~1", "R\x82sum\x82 2024"},
+                                                       {"\\DIR~1", "Dir"},
+                                                       {"\\DIR~2", "dir"}};
   EXPECT_EQ(id_comments, expected);
   EXPECT_EQ(ids, expected.size());  // PLAIN and DIR need none
   EXPECT_TRUE(in_record_order(c));
@@ -344,8 +346,7 @@ TEST_F(Indexer, TheDiskAfter32768IsRefusedBeforeAnythingIsWritten) {
   const std::string before = dir.read("VOLARIUM.DIR");
   dir.write("tree/a.txt", "a");
   EXPECT_EQ(run_redirected("--batch tree"), 1);
-  EXPECT_NE(dir.read("out.txt").find("would take the catalog past 32768 disks; catalog not changed"),
-            std::string::npos)
+  EXPECT_NE(dir.read("out.txt").find("would take the catalog past 32768 disks; catalog not changed"), std::string::npos)
       << dir.read("out.txt");
   EXPECT_EQ(dir.read("VOLARIUM.DIR"), before);
 }
@@ -419,11 +420,9 @@ TEST_F(Indexer, CatalogAndConfigurationByHostPaths) {
   const std::string cats = dir.path("long directory name");
   std::filesystem::create_directories(cats);
   std::filesystem::copy_file(dir.path("VOLARIUM.CNF"), cats + "/my settings.cnf");
-  ASSERT_EQ(run_redirected("--batch --config '" + cats + "/my settings.cnf' --catalog '" + cats + "/MINE.DIR' tree"),
-            0)
+  ASSERT_EQ(run_redirected("--batch --config '" + cats + "/my settings.cnf' --catalog '" + cats + "/MINE.DIR' tree"), 0)
       << dir.read("out.txt");
-  EXPECT_NE(dir.read("out.txt").find("Saved " + cats + "/MINE.DIR: 1 disks"), std::string::npos)
-      << dir.read("out.txt");
+  EXPECT_NE(dir.read("out.txt").find("Saved " + cats + "/MINE.DIR: 1 disks"), std::string::npos) << dir.read("out.txt");
   EXPECT_EQ(catalog_at(cats + "/MINE.DIR").volumes.size(), 1u);
   EXPECT_EQ(run_redirected("--batch --catalog '" + dir.path("missing dir") + "/MINE.DIR' tree"), 1);
   EXPECT_NE(dir.read("out.txt").find(dir.path("missing dir") + "/MINE.DIR: no such directory"), std::string::npos)
