@@ -4,6 +4,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/host_text.h"
+
 namespace vlr::index {
 namespace {
 
@@ -31,7 +33,8 @@ auto stamp_of(const ListedEntry& e) { return std::make_tuple(e.is_dir, e.size, e
 bool may_be_long_name_of(const std::string& comment, const std::string& dos_name) {
   if (comment.empty()) return false;
   const platform::ShortName name = short_name(dos_name);
-  const platform::ShortName made = platform::map_short_names({comment})[0];
+  // Short names are made from the host's form of the name.
+  const platform::ShortName made = platform::map_short_names({platform::cp437_to_host_text(comment)})[0];
   const std::string a = made.name.substr(0, made.name.find('~'));
   const std::string b = name.name.substr(0, name.name.find('~'));
   return made.ext == name.ext && (a.starts_with(b) || b.starts_with(a));
