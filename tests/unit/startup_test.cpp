@@ -38,6 +38,7 @@ class StartupNames : public testing::VirtualPcTest {
   void SetUp() override {
     testing::VirtualPcTest::SetUp();
     std::filesystem::create_directories(dir.path("WORK"));
+    std::filesystem::create_directories(dir.path("DATA"));
     drives_value = "C=" + dir.path();
     ::setenv("VLRDRIVES", drives_value.c_str(), 1);
     cwd = std::make_unique<WorkingDir>(dir.path("WORK"));
@@ -73,7 +74,7 @@ TEST_F(StartupNames, DefaultNamesComeFromTheEnvironmentThenTheCurrentDirectory) 
       {nullptr, nullptr, "C:\\WORK\\VOLARIUM.CNF", "C:\\WORK\\VOLARIUM.DIR"},
       {"D:\\CONF\\", nullptr, "D:\\CONF\\VOLARIUM.CNF", "C:\\WORK\\VOLARIUM.DIR"},
       {"MINE", "A:\\CATS.VLR", "C:\\WORK\\MINE.CNF", "A:\\CATS.VLR"},
-      {nullptr, "\\DATA\\", "C:\\WORK\\VOLARIUM.CNF", "C:\\DATA\\VOLARIUM.DIR"},
+      {nullptr, "../DATA/", "C:\\WORK\\VOLARIUM.CNF", "C:\\DATA\\VOLARIUM.DIR"},
   };
   for (const Case& c : cases) {
     EnvVar a("VLRICNF", c.icnf);
