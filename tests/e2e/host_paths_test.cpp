@@ -53,8 +53,17 @@ class HostPaths : public ::testing::Test {
   }
   void start(const std::string& name, std::vector<std::string> args,
              std::vector<std::pair<std::string, std::string>> env = {}) {
+    run(kBin + "/" + name, std::move(args), std::move(env));
+  }
+  // The superuser enters every directory: a permission is tried as nobody.
+  void start_unprivileged(const std::string& name, std::vector<std::string> args) {
+    if (::geteuid() != 0) return start(name, std::move(args));
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", kBin + "/" + name});
+    run("/usr/bin/setpriv", std::move(args), {});
+  }
+  void run(const std::string& path, std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env) {
     env.insert(env.end(), {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}, {"VLRPRINT", ""}});
-    program = std::make_unique<PtyRunner>(kBin + "/" + name, PtyOptions{std::move(args), std::move(env), tmp.path("work")});
+    program = std::make_unique<PtyRunner>(path, PtyOptions{std::move(args), std::move(env), tmp.path("work")});
   }
   void answer(const std::string& prompt, const std::string& keys) {
     ASSERT_TRUE(program->wait_for_text(prompt)) << prompt;
@@ -194,8 +203,7 @@ TEST_F(HostPaths, PathsThatCannotBeReachedEndTheProgramAndCreateNothing) {
   };
   const std::string before = tmp.listing() + " | " + tmp.listing("work");
   for (const Case& c : cases) {
-    if (c.reason.starts_with("no permission") && ::geteuid() == 0) continue;  // root enters any directory
-    start(c.program, c.args);
+    start_unprivileged(c.program, c.args);
     EXPECT_EQ(status(), 1) << c.program;
     std::string shown;
     for (int r = 0; r < 25; ++r) shown += program->row_text(r);

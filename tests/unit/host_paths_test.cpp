@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -179,12 +180,22 @@ TEST_F(HostPathsTest, PathsThatCannotBeReachedSayWhereAndCreateNothing) {
       {dir.path("work/VOLARIUM.DIR/x.dir"), HostPathError::not_directory, dir.path("work/VOLARIUM.DIR")},
       {"locked/x.dir", HostPathError::no_permission, dir.path("work/locked")},
   };
-  for (const Case& c : cases) {
-    if (c.kind == HostPathError::no_permission && ::geteuid() == 0) continue;  // root enters any directory
+  auto refused = [&](const Case& c) {
     HostPathError err;
-    EXPECT_FALSE(fs.map_host_path(c.path, "", &err)) << c.path;
-    EXPECT_EQ(err.kind, c.kind) << c.path;
-    EXPECT_EQ(err.where, c.where) << c.path;
+    return !fs.map_host_path(c.path, "", &err) && err.kind == c.kind && err.where == c.where;
+  };
+  for (const Case& c : cases) {
+    if (c.kind == HostPathError::no_permission && ::geteuid() == 0) {
+      // The superuser enters every directory: tried as nobody.
+      EXPECT_EXIT(std::_Exit(::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0 &&
+                                     refused(c)
+                                 ? 0
+                                 : 1),
+                  ::testing::ExitedWithCode(0), "")
+          << c.path;
+      continue;
+    }
+    EXPECT_TRUE(refused(c)) << c.path;
   }
   EXPECT_EQ(dir.listing("work"), before);
   for (int d = 3; d < 26; ++d) EXPECT_EQ(fs.drive_root(d), d == 4 ? dir.path("srv") : "") << d;
