@@ -55,10 +55,10 @@ void read_today();
 // ("C:\\WORK\\").
 std::string current_dos_directory();
 
-// Composes config_file.name from VLRICNF (a host path is mapped and, when
-// it cannot be reached, ends the program as startup_name does), the current directory and
+// Composes config_file.name from VLRICNF, the current directory and
 // "VOLARIUM.CNF", and the catalog name from VLRIDIR, the current directory
-// and "VOLARIUM.DIR" (earlier sources win, part by part).
+// and "VOLARIUM.DIR" (earlier sources win, part by part). The variables
+// are read through startup_variable (below).
 void compose_default_names();
 
 // Names from the Linux side (command-line parameters, VLRICNF, VLRIDIR,
@@ -79,10 +79,10 @@ std::optional<std::string> startup_variable(const char* variable, const char* de
 std::optional<std::string> environment_name(const char* variable, const char* default_extension,
                                             std::uint16_t message_options);
 
-// The first two parameters: "*" keeps a name; any other text (a host path
-// mapped through startup_name) is merged over it, except "=" which does nothing as the first and, as the second, takes
-// the configuration name with ".DIR". A second parameter sets the
-// catalog-name-given flag.
+// The first two parameters: "*" keeps a name; any other text (through
+// startup_name) is merged over it, except "=" which does nothing as the
+// first and, as the second, takes the configuration name with ".DIR". A
+// second parameter sets the catalog-name-given flag.
 void apply_config_parameter(const char* parameter);
 void apply_catalog_parameter(const char* parameter);
 // "Extra command line parameter(s) starting with %s ignored" on the screen.

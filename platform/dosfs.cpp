@@ -61,14 +61,6 @@ void set(DosError* err, DosError value) {
   if (err) *err = value;
 }
 
-std::string absolute(std::string dir) {
-  if (!dir.empty() && dir.front() == '/') return dir;
-  char cwd[PATH_MAX];
-  if (!::getcwd(cwd, sizeof cwd)) return dir;
-  return join_host_path(cwd, dir);
-}
-
-
 // Permissions for a new file: what open() would give it under the umask.
 mode_t new_file_mode() {
   mode_t mask = ::umask(0);
@@ -116,7 +108,7 @@ void DosFs::configure() {
       if (letter.size() == 2 && letter[1] == ':') letter.remove_suffix(1);
       char l = letter.size() == 1 ? upper_ascii(letter[0]) : 0;
       if (l < 'A' || l > 'Z') continue;
-      map_drive(l - 'A', absolute(std::string(entry.substr(eq + 1))));
+      map_drive(l - 'A', absolute_host_path(std::string(entry.substr(eq + 1))));
     }
   }
 

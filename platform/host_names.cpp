@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <algorithm>
 #include <set>
 
 #include "platform/ascii.h"
@@ -75,12 +75,6 @@ std::string expand_home(std::string_view path) {
   return home + std::string(slash == std::string_view::npos ? "" : path.substr(slash));
 }
 
-std::string absolute(std::string path) {
-  if (!path.empty() && path.front() == '/') return path;
-  char cwd[PATH_MAX];
-  return join_host_path(::getcwd(cwd, sizeof cwd) ? cwd : "/", path);
-}
-
 bool fail(HostPathError* err, HostPathError::Kind kind, std::string where) {
   if (err) *err = {kind, std::move(where)};
   return false;
@@ -127,6 +121,13 @@ std::string join_host_path(const std::string& dir, const std::string& name) {
 bool is_host_directory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string absolute_host_path(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  char cwd[PATH_MAX];
+  if (!::getcwd(cwd, sizeof cwd)) return path;
+  return join_host_path(cwd, path);
 }
 
 std::string canonical_host_path(const std::string& path) {
@@ -229,7 +230,7 @@ std::optional<std::string> DosFs::dos_directory(const std::string& canonical, st
 std::optional<std::string> DosFs::map_host_path(std::string_view host_path_text, std::string_view default_extension,
                                                 HostPathError* err) {
   if (err) *err = {};
-  const std::string path = absolute(expand_home(host_path_text));
+  const std::string path = absolute_host_path(expand_home(host_path_text));
   std::size_t slash = path.rfind('/');
   std::string dir = slash == 0 ? "/" : path.substr(0, slash);
   std::string name = path.substr(slash + 1);

@@ -62,7 +62,7 @@ class HostPaths : public ::testing::Test {
     run("/usr/bin/setpriv", std::move(args), {});
   }
   void run(const std::string& path, std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env) {
-    env.insert(env.end(), {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}, {"VLRPRINT", ""}});
+    env.insert(env.end(), {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}});
     program = std::make_unique<PtyRunner>(path, PtyOptions{std::move(args), std::move(env), tmp.path("work")});
   }
   void answer(const std::string& prompt, const std::string& keys) {
@@ -110,15 +110,18 @@ TEST_F(HostPaths, ATildeStandsForHome) {
 
 TEST_F(HostPaths, AReportReplacesALongNamedFileThroughItsAlias) {
   tmp.write("work/my listing.txt", "old listing");
-  tmp.write("work/VLRPRINT.DEF",
+  tmp.write("printers/Test Printer.def",
             "Test printer\n----\nprinter name\nTest\nlabel id\nTEST\nprinter 1,2,... init\n0\n"
             "label init\n0\ncover init\n0\ndeinit\n0\n"
             "lm\n0\nlc\n0\nlw\n0\nls\n0\nll\n0\nlp\n0\ncm\n0\ncw\n0\ncl\n0\n"
             "adv\n0\nside\n0\ntop\n0\nul\n0\nur\n0\nll\n0\nlr\n0\n");
-  start("listmakr", {"*", "../cats/VOLARIUM.DIR"});
+  start("listmakr", {"*", "../cats/VOLARIUM.DIR"}, {{"VLRPRINT", tmp.path("printers/Test Printer.def")}});
   ASSERT_TRUE(program->wait_for_text(kMainMenu));
   program->type("M");
-  answer("Enter/edit printer configuration file name:", "\r");
+  // The catalog's directory is D:, the printer definition's E:.
+  answer("Enter/edit printer configuration file name:", "");
+  EXPECT_GE(program->find_row("E:\\TESTPR~1.DEF"), 0) << program->screen_dump();
+  program->enter();
   answer("How many columns for multi-column listing: 2", "\r");
   answer("Output to Printer, Screen or Disk (P/S/D)? ", "D");
   answer("Enter disk file name: ", "MYLIST~1.TXT\r");
@@ -128,7 +131,7 @@ TEST_F(HostPaths, AReportReplacesALongNamedFileThroughItsAlias) {
   answer("Enter/edit options separated by commas (none for unsorted)", "\r");
   ASSERT_TRUE(program->wait_for_text(kMainMenu));
   EXPECT_NE(tmp.read("work/my listing.txt").find("README   TXT"), std::string::npos) << tmp.read("work/my listing.txt");
-  EXPECT_EQ(tmp.listing("work"), "VLRPRINT.DEF VOLARIUM.CNF my listing.txt");
+  EXPECT_EQ(tmp.listing("work"), "VOLARIUM.CNF my listing.txt");
 }
 
 TEST_F(HostPaths, VlrimportReadsALongNamedCommentFileIntoACatalogGivenRelatively) {
