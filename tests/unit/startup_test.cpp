@@ -102,6 +102,9 @@ TEST_F(StartupNames, CommandLineParameters) {
       {{"MYCONF"}, "C:\\WORK\\MYCONF.CNF", "C:\\WORK\\VOLARIUM.DIR", 0, "", 1},
       {{"MYCONF", "="}, "C:\\WORK\\MYCONF.CNF", "C:\\WORK\\MYCONF.DIR", 1, "", 2},
       {{"A:\\SET.CFG", "*"}, "A:\\SET.CFG", "C:\\WORK\\VOLARIUM.DIR", 1, "", 2},
+      // Host paths: the catalog's long name gets an alias, and the default
+      // extension first.
+      {{"../DATA/Set.cfg", "../DATA/long catalog"}, "C:\\DATA\\SET.CFG", "C:\\DATA\\LONGCA~1.DIR", 1, "", 2},
       {{"A", "B", "C", "D"},
        "C:\\WORK\\A.CNF",
        "C:\\WORK\\B.DIR",
