@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ namespace {
 
 const std::string kBin = VLR_BIN_DIR;
 constexpr const char* kMainMenu = "Listmakr Main Menu";
+constexpr std::uint16_t kConfFileLimit = 2000;  // "Maximum number of Files" of conf/VOLARIUM.CNF
 
 // Three disks with two files each.
 CatalogBuilder three_disks() {
@@ -47,7 +49,9 @@ class HostPaths : public ::testing::Test {
   void SetUp() override {
     for (const char* d : {"work", "conf", "cats", "My Catalogs"}) std::filesystem::create_directories(tmp.path(d));
     ConfigFile{}.write(tmp.path("work/VOLARIUM.CNF"));
-    ConfigFile{}.write(tmp.path("conf/VOLARIUM.CNF"));
+    ConfigFile conf;  // told apart by its file limit
+    conf.words[12] = kConfFileLimit;
+    conf.write(tmp.path("conf/VOLARIUM.CNF"));
     three_disks().write(tmp.path("cats/VOLARIUM.DIR"));
     three_disks().write(tmp.path("My Catalogs/floppies 1990.dir"));
   }
@@ -88,6 +92,7 @@ TEST_F(HostPaths, ListmakrTakesAnAbsoluteConfigurationAndALongCatalogPath) {
   start("listmakr", {tmp.path("conf/VOLARIUM.CNF"), tmp.path("My Catalogs/floppies 1990.dir")});
   // conf is reached through D:, "My Catalogs" through E:.
   expect_loaded(6, "E:\\FLOPPI~1.DIR");
+  EXPECT_GE(program->find_row("(" + std::to_string(kConfFileLimit) + " max)"), 0) << program->screen_dump();
 }
 
 TEST_F(HostPaths, ListmakrFindsItsFilesThroughVlricnfAndVlridir) {
@@ -98,6 +103,7 @@ TEST_F(HostPaths, ListmakrFindsItsFilesThroughVlricnfAndVlridir) {
   EXPECT_GE(program->find_row("E:\\FLOPPI~1.DIR"), 0) << program->screen_dump();
   program->enter();
   expect_loaded(6, "E:\\FLOPPI~1.DIR");
+  EXPECT_GE(program->find_row("(" + std::to_string(kConfFileLimit) + " max)"), 0) << program->screen_dump();
 }
 
 TEST_F(HostPaths, ATildeStandsForHome) {
