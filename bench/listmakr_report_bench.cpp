@@ -18,11 +18,11 @@
 #include "base/settings.h"
 #include "catalog/catalog.h"
 #include "catalog/sort.h"
-#include "query/compare.h"
 #include "config/program_state.h"
 #include "listmakr/file_report.h"
 #include "listmakr/report_state.h"
 #include "platform/machine.h"
+#include "query/compare.h"
 
 namespace {
 

@@ -121,9 +121,8 @@ double specified_name_sort() {
   const vlr::query::SortKeyList keys = vlr::query::SortKeyList::of({vlr::query::kKeyName, vlr::query::kKeyExt});
   for (std::uint16_t i = 0; i < kFiles; ++i) vlr::catalog.selection[i] = i;
   return seconds_of([&] {
-    vlr::qsort(vlr::catalog.selection.get(), kFiles, [&](const std::uint16_t* a, const std::uint16_t* b) {
-      return vlr::query::compare_files(keys, *a, *b);
-    });
+    vlr::qsort(vlr::catalog.selection.get(), kFiles,
+               [&](const std::uint16_t* a, const std::uint16_t* b) { return vlr::query::compare_files(keys, *a, *b); });
   });
 }
 

@@ -56,8 +56,7 @@ bool search_match(const std::string& s, const char* text) {
 
 bool universal_match(const std::vector<std::string>& strings, const FileRecord& f) {
   for (const std::string& s : strings)
-    if (search_match(s, f.name) || search_match(s, f.ext) || search_match(s, f.comment) ||
-        search_match(s, f.category))
+    if (search_match(s, f.name) || search_match(s, f.ext) || search_match(s, f.comment) || search_match(s, f.category))
       return true;
   return false;
 }

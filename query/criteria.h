@@ -49,7 +49,7 @@ struct SizeRange {
 // The criteria of one selection; a file passes when it passes every
 // criterion that is set. Patterns are in upper case.
 struct Criteria {
-  std::vector<NameSpec> names;          // some entry must match
+  std::vector<NameSpec> names;           // some entry must match
   std::vector<NameSpec> rejected_names;  // no entry may match
   std::optional<std::string> subdir;     // the subdirectory's name ("Root" for a root)
   std::optional<std::string> rejected_subdir;

@@ -72,8 +72,8 @@ std::vector<std::uint32_t> text_ranks(const std::vector<const char*>& texts) {
     if (added) distinct.push_back(texts[k]);
     id[k] = it->second;
   }
-  const std::vector<std::uint32_t> rank =
-      ranks(distinct.size(), [&](std::size_t i) { return distinct[i]; }, compare_folded);
+  const std::vector<std::uint32_t> rank = ranks(
+      distinct.size(), [&](std::size_t i) { return distinct[i]; }, compare_folded);
   std::vector<std::uint32_t> value(texts.size(), 0);
   for (std::size_t k = 0; k < texts.size(); ++k)
     if (texts[k]) value[k] = rank[id[k]] + 1;
@@ -122,7 +122,7 @@ std::uint64_t PrecomputedOrder::Plan::value(const Position& p, const FileRecord&
 void PrecomputedOrder::Plan::fill(std::uint16_t r, const FileRecord& f) {
   const FileRecord* home = home_of(f);
   named[r] = f.name[0] != '\0';
-  std::uint64_t* out = &values[r * width];
+  std::uint64_t* out = values.data() + r * width;
   for (std::size_t i = 0; i < positions.size(); ++i) out[i] = value(positions[i], f, home);
 }
 
@@ -172,11 +172,13 @@ PrecomputedOrder::PrecomputedOrder(const SortKeyList& keys, std::span<const std:
     }
   }
   if (uses(keys, kKeyDisk))
-    p.disk_rank = ranks(catalog.nv, [](std::size_t v) { return catalog.volumes[v].name; },
-                        [](const char* a, const char* b) { return compare_bytes(a, b, sizeof(VolumeRecord::name)); });
+    p.disk_rank = ranks(
+        catalog.nv, [](std::size_t v) { return catalog.volumes[v].name; },
+        [](const char* a, const char* b) { return compare_bytes(a, b, sizeof(VolumeRecord::name)); });
   if (uses(keys, kKeySubdir))
-    p.subdir_rank = ranks(catalog.ns, [](std::size_t s) { return subdir_name(static_cast<std::uint16_t>(s)); },
-                          [](const char* a, const char* b) { return order(std::strcmp(a, b), 0); });
+    p.subdir_rank = ranks(
+        catalog.ns, [](std::size_t s) { return subdir_name(static_cast<std::uint16_t>(s)); },
+        [](const char* a, const char* b) { return order(std::strcmp(a, b), 0); });
   p.width = p.positions.size();
   p.no_file_row = catalog.nf;
   const std::size_t rows = std::size_t{catalog.nf} + 1;
@@ -194,8 +196,8 @@ PrecomputedOrder::~PrecomputedOrder() = default;
 std::int16_t PrecomputedOrder::compare(std::uint16_t a, std::uint16_t b) const {
   const Plan& p = *plan_;
   const std::uint16_t ra = p.row(a), rb = p.row(b);
-  const std::uint64_t* va = &p.values[ra * p.width];
-  const std::uint64_t* vb = &p.values[rb * p.width];
+  const std::uint64_t* va = p.values.data() + ra * p.width;
+  const std::uint64_t* vb = p.values.data() + rb * p.width;
   for (std::size_t i = 0; i < p.positions.size(); ++i) {
     const Position& pos = p.positions[i];
     switch (pos.kind) {
