@@ -116,6 +116,7 @@ bool passes(const Criteria& c, const FileRecord& f) {
   if (!c.exceptions.empty() && spec_matches(c.exceptions, f)) return false;
   if (c.no_members && f.is_member()) return false;
   if (c.archives_only && !f.is_member() && !is_archive_extension(f.ext)) return false;
+  if (c.members_only && !f.is_member()) return false;
   if (!c.search_strings.empty() && !universal_match(c.search_strings, f)) return false;
   if (c.id_entries_only && !is_id_entry(f)) return false;
   return true;

@@ -125,9 +125,10 @@ TEST_F(FileReportTest, TwelveKeyListingIsTheOrderOfTheComparisonItself) {
   load_catalog_of(b);
   settings.sort_keys[0] = '\0';
   settings.selection_list[0] = '\0';
+  for (FlagSetting f : {kFlagTime, kFlagSubdirectory, kFlagVolume, kFlagComment, kFlagCategory}) settings.flag(f) = 1;
   const std::string keys_line = "8,9,4,3,5,10,11,1,2,6,-7,0";
-  const std::string sorted = report_to_file(kReportListing, "3", "\r" + keys_line + "\r0\r");
-  ASSERT_NE(sorted.find("README"), std::string::npos);
+  const std::string sorted = report_to_file(kReportListing, "1", "\r" + keys_line + "\r0\r");
+  ASSERT_NE(sorted.find("Utilities for the disk2"), std::string::npos);
 
   const query::SortKeyList keys = query::parse_sort_keys(keys_line).keys;
   for (std::uint16_t n = 0; n < catalog.nf; ++n) catalog.selection[n] = n;
@@ -135,7 +136,7 @@ TEST_F(FileReportTest, TwelveKeyListingIsTheOrderOfTheComparisonItself) {
         [&](const std::uint16_t* a, const std::uint16_t* c) { return query::compare_files(keys, *a, *c); });
   catalog.selected = catalog.nf;
   catalog.previous_subset = true;
-  EXPECT_EQ(report_to_file(kReportListing, "3", "12\r0\r"), sorted);
+  EXPECT_EQ(report_to_file(kReportListing, "1", "12\r0\r"), sorted);
 }
 
 TEST_F(FileReportTest, PagesWithoutFormFeedsAreFilledWithTheBottomMargin) {

@@ -118,6 +118,7 @@ TEST_F(CriteriaTest, EachCriterionAgainstTheTable) {
       {"exceptions", with([](Criteria& c) { c.exceptions = {query::name_spec("*.ZIP")}; }), {0, 1, 2, 4, 5, 6}},
       {"no members", with([](Criteria& c) { c.no_members = true; }), {0, 1, 2, 3, 5, 6}},
       {"archives only", with([](Criteria& c) { c.archives_only = true; }), {3, 4}},
+      {"members only", with([](Criteria& c) { c.members_only = true; }), {4}},
       {"archive files themselves", with([](Criteria& c) { c.archives_only = c.no_members = true; }), {3}},
       {"search strings",
        with([](Criteria& c) {
