@@ -416,6 +416,18 @@ TEST_F(PrecomputedTest, SortsInTheOrderTheComparisonGivesTheSameQsort) {
   }
 }
 
+TEST_F(PrecomputedTest, GroupTestAnswersAsTheGroupingTest) {
+  const std::vector<std::uint16_t> files = query::all_files();
+  for (const std::vector<int>& list : kKeyLists) {
+    const SortKeyList keys = list_of(list, 2).first(2);
+    const query::GroupTest groups(keys, files);
+    for (long previous : {-1L, 0L, 17L, 399L, 70000L})
+      for (std::uint16_t current : files)
+        ASSERT_EQ(groups.starts_group(previous, current), query::starts_group(keys, previous, current))
+            << ::testing::PrintToString(list) << ", " << previous << " and " << current;
+  }
+}
+
 TEST(SortKeyList, NamedChangesLeaveTheOriginalAlone) {
   const SortKeyList keys = SortKeyList::of({3, -7, 1});
   EXPECT_EQ(keys.first(1).count, 1);
