@@ -117,7 +117,7 @@ double load_and_save() {
 }
 
 // The name order with the file comparison itself.
-double specified_name_sort() {
+double name_sort_by_comparison() {
   const vlr::query::SortKeyList keys = vlr::query::SortKeyList::of({vlr::query::kKeyName, vlr::query::kKeyExt});
   for (std::uint16_t i = 0; i < kFiles; ++i) vlr::catalog.selection[i] = i;
   return seconds_of([&] {
@@ -138,7 +138,7 @@ void BM_ImportPass(benchmark::State& state) {
   double sort_seconds = 0;
   double read_seconds = 0;
   double load_save_seconds = 0;
-  double specified_sort_seconds = 0;
+  double comparison_sort_seconds = 0;
   vlr::PassCounts counts;
   for (auto _ : state) {
     for (int f = 0; f < kFiles; ++f) vlr::catalog.files[f].comment = nullptr;
@@ -156,7 +156,7 @@ void BM_ImportPass(benchmark::State& state) {
     pass_seconds += t;
     read_seconds += read_whole(kCatalogName, buffer) + read_whole(kCommentName, buffer);
     load_save_seconds += load_and_save();
-    specified_sort_seconds += specified_name_sort();
+    comparison_sort_seconds += name_sort_by_comparison();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["pass_ms"] = pass_seconds / n * 1e3;
@@ -165,7 +165,7 @@ void BM_ImportPass(benchmark::State& state) {
   state.counters["pass_to_read_ratio"] = read_seconds > 0 ? pass_seconds / read_seconds : 0;
   state.counters["load_save_ms"] = load_save_seconds / n * 1e3;
   state.counters["pass_to_load_save_ratio"] = load_save_seconds > 0 ? pass_seconds / load_save_seconds : 0;
-  state.counters["specified_sort_ms"] = specified_sort_seconds / n * 1e3;
+  state.counters["comparison_sort_ms"] = comparison_sort_seconds / n * 1e3;
   state.counters["records_changed"] = counts.changed;
   state.counters["lines_matched"] = counts.matched;
   vlr::catalog = vlr::CatalogState{};
