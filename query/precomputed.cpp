@@ -89,10 +89,12 @@ bool uses(const SortKeyList& keys, std::uint16_t key) {
 
 struct PrecomputedOrder::Plan {
   std::vector<Position> positions;
-  std::size_t width = 0;
-  std::uint16_t no_file_row = 0;      // the row of every number that names no record
-  std::vector<std::uint64_t> values;  // width values per row
-  std::vector<std::uint8_t> named;    // per row: the file's own name is not empty
+  std::size_t rows = 0;
+  std::uint16_t no_file_row = 0;  // the row of every number that names no record
+  // Position by position, a value per row: the first key's values lie
+  // together, so that the comparisons most of them decide stay in the cache.
+  std::vector<std::uint64_t> values;
+  std::vector<std::uint8_t> named;  // per row: the file's own name is not empty
   std::uint16_t disk_under_test = 0;
   std::vector<std::uint32_t> disk_rank, subdir_rank;
 
@@ -122,8 +124,7 @@ std::uint64_t PrecomputedOrder::Plan::value(const Position& p, const FileRecord&
 void PrecomputedOrder::Plan::fill(std::uint16_t r, const FileRecord& f) {
   const FileRecord* home = home_of(f);
   named[r] = f.name[0] != '\0';
-  std::uint64_t* out = values.data() + r * width;
-  for (std::size_t i = 0; i < positions.size(); ++i) out[i] = value(positions[i], f, home);
+  for (std::size_t i = 0; i < positions.size(); ++i) values[i * rows + r] = value(positions[i], f, home);
 }
 
 // Comments and categories are ranked among those of all the files at once.
@@ -136,7 +137,7 @@ void PrecomputedOrder::Plan::fill_texts(std::size_t i, std::span<const std::uint
     texts.push_back(comment ? f.comment : f.category);
   }
   const std::vector<std::uint32_t> value = text_ranks(texts);
-  for (std::size_t k = 0; k < files.size(); ++k) values[row(files[k]) * width + i] = value[k];
+  for (std::size_t k = 0; k < files.size(); ++k) values[i * rows + row(files[k])] = value[k];
 }
 
 PrecomputedOrder::PrecomputedOrder(const SortKeyList& keys, std::span<const std::uint16_t> files)
@@ -179,11 +180,10 @@ PrecomputedOrder::PrecomputedOrder(const SortKeyList& keys, std::span<const std:
     p.subdir_rank = ranks(
         catalog.ns, [](std::size_t s) { return subdir_name(static_cast<std::uint16_t>(s)); },
         [](const char* a, const char* b) { return order(std::strcmp(a, b), 0); });
-  p.width = p.positions.size();
   p.no_file_row = catalog.nf;
-  const std::size_t rows = std::size_t{catalog.nf} + 1;
-  p.values.assign(rows * p.width, 0);
-  p.named.assign(rows, 0);
+  p.rows = std::size_t{catalog.nf} + 1;
+  p.values.assign(p.rows * p.positions.size(), 0);
+  p.named.assign(p.rows, 0);
   for (std::uint16_t number : files)
     if (number < catalog.nf) p.fill(number, catalog.files[number]);
   p.fill(p.no_file_row, kNoFile);
@@ -196,10 +196,10 @@ PrecomputedOrder::~PrecomputedOrder() = default;
 std::int16_t PrecomputedOrder::compare(std::uint16_t a, std::uint16_t b) const {
   const Plan& p = *plan_;
   const std::uint16_t ra = p.row(a), rb = p.row(b);
-  const std::uint64_t* va = p.values.data() + ra * p.width;
-  const std::uint64_t* vb = p.values.data() + rb * p.width;
-  for (std::size_t i = 0; i < p.positions.size(); ++i) {
+  const std::uint64_t* column = p.values.data();
+  for (std::size_t i = 0; i < p.positions.size(); ++i, column += p.rows) {
     const Position& pos = p.positions[i];
+    const std::uint64_t va = column[ra], vb = column[rb];
     switch (pos.kind) {
       case Kind::kNamed:
         if (!p.named[ra] || !p.named[rb]) {
@@ -210,12 +210,12 @@ std::int16_t PrecomputedOrder::compare(std::uint16_t a, std::uint16_t b) const {
           if (int r = archive_before_members(a, file_at(a), b, file_at(b))) return static_cast<std::int16_t>(r);
         break;
       case Kind::kTested:
-        if (va[i] == 0 && vb[i] == 0) return 0;
-        if (va[i] != vb[i]) return va[i] < vb[i] ? -1 : 1;
+        if (va == 0 && vb == 0) return 0;
+        if (va != vb) return va < vb ? -1 : 1;
         continue;
       case Kind::kValue: break;
     }
-    if (va[i] != vb[i]) return static_cast<std::int16_t>(va[i] < vb[i] ? -pos.direction : pos.direction);
+    if (va != vb) return static_cast<std::int16_t>(va < vb ? -pos.direction : pos.direction);
   }
   return 0;
 }
