@@ -100,7 +100,7 @@ std::vector<NameSpec> name_specs(const SpecList& list) {
 }
 
 bool passes(const Criteria& c, const FileRecord& f) {
-  const char* subdir = subdir_name_of(f);
+  const char* subdir = c.subdir || c.rejected_subdir ? subdir_name_of(f) : nullptr;
   if (!c.names.empty() && !spec_matches(c.names, f)) return false;
   if (!c.rejected_names.empty() && spec_matches(c.rejected_names, f)) return false;
   if (c.subdir && !subdir_passes(c, f, subdir)) return false;
