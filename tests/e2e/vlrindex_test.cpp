@@ -425,7 +425,9 @@ TEST_F(Indexer, CatalogAndConfigurationByHostPaths) {
   EXPECT_NE(dir.read("out.txt").find("Saved " + cats + "/MINE.DIR: 1 disks"), std::string::npos) << dir.read("out.txt");
   EXPECT_EQ(catalog_at(cats + "/MINE.DIR").volumes.size(), 1u);
   EXPECT_EQ(run_redirected("--batch --catalog '" + dir.path("missing dir") + "/MINE.DIR' tree"), 1);
-  EXPECT_NE(dir.read("out.txt").find(dir.path("missing dir") + "/MINE.DIR: no such directory"), std::string::npos)
+  EXPECT_NE(dir.read("out.txt").find("Cannot use " + dir.path("missing dir") + "/MINE.DIR: " + dir.path("missing dir") +
+                                     " does not exist"),
+            std::string::npos)
       << dir.read("out.txt");
 }
 
