@@ -14,6 +14,7 @@
 #include "console/screen.h"
 #include "platform/hostdir.h"
 #include "platform/machine.h"
+#include "platform/time_zone.h"
 #include "vlrindex/catalog_update.h"
 #include "vlrindex/host_tree.h"
 #include "vlrindex/image_source.h"
@@ -116,7 +117,10 @@ ScanOptions scan_options(Run& run) {
   o.long_names = run.options.long_names;
   o.members.long_names = run.options.long_names;
   o.members.comments = settings.flag(kFlagExtractComments) != 0;
-  for (std::size_t i = 0; i < o.archive_types.size(); ++i) o.archive_types[i] = settings.archive_types[i] != 0;
+  std::string ignored;  // the command line was checked
+  if (!run.options.archives || !parse_archive_kinds(*run.options.archives, o.archive_types, ignored))
+    for (std::size_t i = 0; i < kConfiguredArchiveKinds; ++i) o.archive_types[i] = settings.archive_types[i] != 0;
+  o.exclude = run.options.exclude;
   if (run.interactive && settings.flag(kFlagAskExtract))
     o.ask_extract = [](const std::string& path) {
       return ask_yes_no("Extract archive info from " + path + " (Y/N)? ", 1);
@@ -211,6 +215,7 @@ void report_log(const ScanLog& log) {
 }
 
 void start_up(const Options& options) {
+  platform::fix_time_zone();
   begin_startup();
   clear_screen(kToScreen);
   show_banner("VLRINDEX disk indexing program version %s - %s", kVersionUtilities);

@@ -65,12 +65,13 @@ IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dos_path) {
   bool clamped = false;
   f.size = clamp_size(n.entry.size, clamped);
   w.log.clamped_sizes += clamped;
-  const DosStamp s = clamp_stamp(n.entry.mtime, clamped);
+  clamped = false;
+  const DosStamp s = n.entry.dos_stamp ? DosStamp{n.entry.date, n.entry.time} : clamp_stamp(n.entry.mtime, clamped);
   w.log.clamped_dates += clamped;
   f.date = s.date;
   f.time = s.time;
   if (w.options.long_names && n.name.mapped) f.comment = n.entry.name;
-  const int type = archive_type_of(f.ext);
+  const int type = archive_kind_of(n.entry.name, f.ext);
   if (type >= 0 && w.options.archive_types[static_cast<std::size_t>(type)] &&
       (!w.options.ask_extract || w.options.ask_extract(dos_path))) {
     if (std::unique_ptr<ByteSource> bytes = w.tree.open(n.entry))
