@@ -110,7 +110,7 @@ bool parse_archive_kinds(std::string_view list, ArchiveKinds& out, std::string& 
     out.fill(true);
     return true;
   }
-  while (!list.empty()) {
+  for (;;) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
     const int k = kind_named(name);
@@ -119,9 +119,9 @@ bool parse_archive_kinds(std::string_view list, ArchiveKinds& out, std::string& 
       return false;
     }
     out[static_cast<std::size_t>(k)] = true;
-    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    if (comma == std::string_view::npos) return true;
+    list = list.substr(comma + 1);
   }
-  return true;
 }
 
 void add_members(int kind, ByteSource& in, const MemberOptions& options, IndexedFile& file, ScanLog& log,
