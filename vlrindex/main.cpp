@@ -44,6 +44,6 @@ int main(int argc, char** argv) {
     vlr::show_usage_or_version(2, again, kUsage);
     return 0;
   }
-  vlr::platform::boot_host();
+  vlr::platform::boot_shell();
   vlr::platform::exit_program(vlr::index::run_indexer(options));
 }

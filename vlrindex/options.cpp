@@ -28,6 +28,7 @@ const OptionSpec kOptions[] = {
     {"no-long-names", 0, false, [](Options& o, std::string) { o.long_names = false; }},
     {"archives", 0, true, [](Options& o, std::string v) { o.archives = std::move(v); }},
     {"exclude", 0, true, [](Options& o, std::string v) { o.exclude.push_back(std::move(v)); }},
+    {"keep-limits", 0, false, [](Options& o, std::string) { o.keep_limits = true; }},
     {"help", 'h', false, [](Options& o, std::string) { o.help = true; }},
     {"version", 0, false, [](Options& o, std::string) { o.version = true; }},
 };

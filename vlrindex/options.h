@@ -26,6 +26,7 @@ struct Options {
   // the configuration's ("all", "none" or a list, see parse_archive_kinds).
   std::optional<std::string> archives;
   std::vector<std::string> exclude;  // --exclude, as ScanOptions::exclude
+  bool keep_limits = false;  // leave the configuration's size limits as they are
   bool help = false;
   bool version = false;
   std::vector<std::string> sources;

@@ -58,7 +58,8 @@ TEST(ShortNames, StableWhateverTheListingOrder) {
 TEST(ShortNames, VolumeLabels) {
   EXPECT_EQ(volume_label("backup disk 1"), "BACKUP DISK");
   EXPECT_EQ(volume_label("tree"), "TREE       ");
-  EXPECT_EQ(volume_label("f\xc3\xbcr/x"), "F_R_X      ");
+  EXPECT_EQ(volume_label("f\xc3\xbcr/x"), "F\x9AR_X      ");  // code page 437's Ü
+  EXPECT_EQ(volume_label("caf\xc3\xa9 disk"), "CAF\x90 DISK  ");  // É
 }
 
 }  // namespace
