@@ -1,6 +1,6 @@
 #include "vlrindex/archives.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "platform/ascii.h"
 #include "platform/short_names.h"
@@ -59,10 +59,19 @@ int kind_with_ending(Accepts accepts) {
   return -1;
 }
 
+constexpr std::size_t kLongestEnding = 8;  // ".tar.bz2"
+
 int kind_by_ending(std::string_view host_name) {
+  // The end of the name in lower case, once for all endings.
+  char tail[kLongestEnding];
+  const std::size_t n = std::min(host_name.size(), kLongestEnding);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = host_name[host_name.size() - n + i];
+    tail[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view end(tail, n);
   return kind_with_ending([&](std::string_view ending) {
-    return host_name.size() > ending.size() &&
-           platform::same_dos_name(host_name.substr(host_name.size() - ending.size()), ending);
+    return host_name.size() > ending.size() && end.ends_with(ending);
   });
 }
 

@@ -101,12 +101,20 @@ bool valid_stamp(std::uint16_t date, std::uint16_t time) {
          (time & 31) < 30;
 }
 
+// A name of a file or directory in use: not deleted, not "." or "..", not
+// one of the library's own virtual entries.
+bool user_name(const TSK_FS_NAME* name) {
+  return name->name && (name->flags & TSK_FS_NAME_FLAG_ALLOC) &&
+         (name->type == TSK_FS_NAME_TYPE_REG || name->type == TSK_FS_NAME_TYPE_DIR) &&
+         std::strcmp(name->name, ".") != 0 && std::strcmp(name->name, "..") != 0;
+}
+
 class ImageTree : public SourceTree {
  public:
   ImageTree(TSK_FS_INFO* fs, std::string image) : fs_(fs), image_(std::move(image)) {
     nodes_.push_back({fs->root_inum, ""});
     dirs_seen_.insert(fs->root_inum);
-    fat_stamps_ = is_fat(fs) && fat_.read(fs);
+    fat_entries_ = is_fat(fs) && fat_.read(fs);
   }
   std::uint64_t root() const override { return 0; }
   std::unique_ptr<ByteSource> open(const SourceEntry& file) override {
@@ -128,7 +136,8 @@ class ImageTree : public SourceTree {
     std::string path;
   };
   bool listed(const TSK_FS_FILE* f) const;
-  void read_fat_stamp(const TSK_FS_NAME* name, TSK_INUM_T inum, SourceEntry& e) const;
+  bool read_fat_entry(const TSK_FS_NAME* name, SourceEntry& e) const;
+  void add(SourceEntry e, TSK_INUM_T inum, const std::string& base, std::vector<SourceEntry>& out);
 
   TSK_FS_INFO* fs_;
   std::string image_;
@@ -138,50 +147,68 @@ class ImageTree : public SourceTree {
   // each directory is then read once, or the walk would never end.
   std::set<TSK_INUM_T> dirs_seen_;
   FatLayout fat_;
-  bool fat_stamps_ = false;
+  bool fat_entries_ = false;  // FAT entries can be read where the layout says
 };
 
-// Files and directories of the user: not deleted, not the library's own
-// virtual entries, not the system files of NTFS, HFS+ and exFAT.
+// Files and directories of the user, not the system files of NTFS, HFS+
+// and exFAT.
 bool ImageTree::listed(const TSK_FS_FILE* f) const {
   const TSK_FS_NAME* name = f->name;
   const TSK_FS_META* meta = f->meta;
-  if (!name || !name->name || !meta || !(name->flags & TSK_FS_NAME_FLAG_ALLOC)) return false;
-  if (std::strcmp(name->name, ".") == 0 || std::strcmp(name->name, "..") == 0) return false;
+  if (!name || !meta || !user_name(name)) return false;
   if (meta->type != TSK_FS_META_TYPE_REG && meta->type != TSK_FS_META_TYPE_DIR) return false;
   if ((TSK_FS_TYPE_ISNTFS(fs_->ftype) || TSK_FS_TYPE_ISHFS(fs_->ftype)) && meta->addr < kFirstUserRecord) return false;
   if (TSK_FS_TYPE_ISHFS(fs_->ftype) && (name->name[0] == '\0' || std::strncmp(name->name, ".HFS+ Private", 13) == 0))
     return false;
-  if (is_exfat(fs_) && f->name->par_addr == fs_->root_inum)
+  if (is_exfat(fs_) && name->par_addr == fs_->root_inum)
     for (const char* own : kExfatSystemNames)
       if (std::strcmp(name->name, own) == 0) return false;
   return true;
 }
 
-// The DOS words of the file's short name entry, when that entry is where
-// the layout says and holds the same short name.
-void ImageTree::read_fat_stamp(const TSK_FS_NAME* name, TSK_INUM_T inum, SourceEntry& e) const {
-  if (!fat_stamps_ || inum < kFatFirstEntry) return;
+// A FAT file or directory from its short name entry alone: its size,
+// attributes and DOS date and time words, when that entry is where the
+// layout says and holds the same name. The library's own reading of the
+// entry would convert the words to a moment through the local time zone.
+bool ImageTree::read_fat_entry(const TSK_FS_NAME* name, SourceEntry& e) const {
+  if (!fat_entries_ || name->meta_addr < kFatFirstEntry) return false;
   // The entry's own name: the short name beside a long one, else the name.
   const char* expected = name->shrt_name && name->shrt_name[0] ? name->shrt_name : name->name;
-  const std::uint64_t index = inum - kFatFirstEntry, per_sector = fat_.sector_size / 32;
+  const std::uint64_t index = name->meta_addr - kFatFirstEntry, per_sector = fat_.sector_size / 32;
   const std::uint64_t at = (fat_.first_entry_sector + index / per_sector) * fat_.sector_size + index % per_sector * 32;
   std::uint8_t entry[32] = {};
   if (tsk_fs_read(fs_, static_cast<TSK_OFF_T>(at), reinterpret_cast<char*>(entry), sizeof entry) != 32) {
     tsk_error_reset();
-    return;
+    return false;
   }
   std::string short_name = trimmed(reinterpret_cast<const char*>(entry), 8);
   if (!short_name.empty() && short_name[0] == 0x05) short_name[0] = static_cast<char>(0xE5);
   const std::string ext = trimmed(reinterpret_cast<const char*>(entry) + 8, 3);
   if (!ext.empty()) short_name += "." + ext;
+  const std::uint8_t attributes = entry[11];
   const std::uint16_t date = get16(entry + 24), time = get16(entry + 22);
-  if (entry[11] == 0x0F || !platform::same_dos_name(short_name, expected) || !valid_stamp(date, time)) return;
+  constexpr std::uint8_t kLabel = 0x08, kDirectory = 0x10;
+  if ((attributes & kLabel) || !platform::same_dos_name(short_name, expected) || !valid_stamp(date, time))
+    return false;
+  e.is_dir = (attributes & kDirectory) != 0;
+  e.size = e.is_dir ? 0 : get32(entry + 28);
   e.dos_stamp = true;
   e.date = date;
   e.time = time;
+  return true;
 }
 
+// A listed entry: the directory's node for it and its place in `out`.
+void ImageTree::add(SourceEntry e, TSK_INUM_T inum, const std::string& base, std::vector<SourceEntry>& out) {
+  if (e.is_dir && !dirs_seen_.insert(inum).second) e.error = "directory already indexed (the image's directories loop)";
+  e.node = nodes_.size();
+  nodes_.push_back({inum, base + "/" + e.name});
+  out.push_back(std::move(e));
+}
+
+// FAT entries are taken from their short name entries where they can be
+// (the quick way, with the stored words); every other entry, and the
+// volume label entry, through the library's file records.
 bool ImageTree::list(std::uint64_t dir, std::vector<SourceEntry>& out, std::string& error) {
   out.clear();
   TSK_FS_DIR* d = tsk_fs_dir_open_meta(fs_, nodes_[dir].inum);
@@ -191,6 +218,15 @@ bool ImageTree::list(std::uint64_t dir, std::vector<SourceEntry>& out, std::stri
   }
   const std::string base = nodes_[dir].path;
   for (std::size_t i = 0, n = tsk_fs_dir_getsize(d); i < n; ++i) {
+    if (const TSK_FS_NAME* name = tsk_fs_dir_get_name(d, i); name && name->name && fat_entries_) {
+      SourceEntry e;
+      e.name = name->name;
+      if (name->shrt_name && name->shrt_name[0]) e.short_name = name->shrt_name;
+      if (user_name(name) && read_fat_entry(name, e)) {
+        add(std::move(e), name->meta_addr, base, out);
+        continue;
+      }
+    }
     TSK_FS_FILE* f = tsk_fs_dir_get(d, i);
     if (!f) {
       tsk_error_reset();
@@ -205,14 +241,9 @@ bool ImageTree::list(std::uint64_t dir, std::vector<SourceEntry>& out, std::stri
       e.name = text;
       if (f->name->shrt_name && f->name->shrt_name[0]) e.short_name = f->name->shrt_name;
       e.is_dir = meta->type == TSK_FS_META_TYPE_DIR;
-      if (e.is_dir && !dirs_seen_.insert(meta->addr).second)
-        e.error = "directory already indexed (the image's directories loop)";
       e.size = meta->size > 0 ? static_cast<std::uint64_t>(meta->size) : 0;
       e.mtime = meta->mtime;
-      read_fat_stamp(f->name, meta->addr, e);
-      e.node = nodes_.size();
-      nodes_.push_back({meta->addr, base + "/" + text});
-      out.push_back(std::move(e));
+      add(std::move(e), meta->addr, base, out);
     }
     tsk_fs_file_close(f);
   }

@@ -50,7 +50,9 @@ class IsoTree : public SourceTree {
   bool read_entries(std::string& error);
 
  private:
-  std::uint64_t node_for(const std::string& path, bool is_dir);
+  std::uint64_t dir_node(const std::string& path);
+  std::uint64_t new_node(const std::string& path, bool is_dir);
+  void resolve_links();
   std::string path_of(std::uint64_t node) const;
   void add_entry(archive* a, archive_entry* entry);
   bool bytes_are_at(archive* a, std::uint64_t offset, std::uint64_t size);
@@ -59,19 +61,27 @@ class IsoTree : public SourceTree {
   std::string where_;
   std::vector<Node> nodes_;
   std::vector<std::uint64_t> parents_{0};
-  std::unordered_map<std::string, std::uint64_t> by_path_;
+  std::unordered_map<std::string, std::uint64_t> by_path_;  // directories
+  std::vector<std::pair<std::uint64_t, std::string>> links_;  // hard links and the paths they name
 };
 
-// The node of a path ("DIR/NAME"), made with its parents when not met yet.
-std::uint64_t IsoTree::node_for(const std::string& path, bool is_dir) {
+// The node of a directory ("DIR/SUB"), made with its parents when not met
+// yet; only directories are looked up by path.
+std::uint64_t IsoTree::dir_node(const std::string& path) {
+  if (path.empty()) return 0;
   if (const auto it = by_path_.find(path); it != by_path_.end()) return it->second;
+  const std::uint64_t node = new_node(path, true);
+  by_path_[path] = node;
+  return node;
+}
+
+std::uint64_t IsoTree::new_node(const std::string& path, bool is_dir) {
   const std::size_t slash = path.rfind('/');
-  const std::uint64_t parent = slash == std::string::npos ? 0 : node_for(path.substr(0, slash), true);
+  const std::uint64_t parent = slash == std::string::npos ? 0 : dir_node(path.substr(0, slash));
   const std::uint64_t node = nodes_.size();
   nodes_.push_back(Node{slash == std::string::npos ? path : path.substr(slash + 1), is_dir, 0, 0, 0, false, {}});
   parents_.push_back(parent);
   nodes_[parent].children.push_back(node);
-  by_path_[path] = node;
   return node;
 }
 
@@ -103,24 +113,33 @@ void IsoTree::add_entry(archive* a, archive_entry* entry) {
   if (type != AE_IFDIR && type != AE_IFREG) return;  // symbolic links and devices are no DOS files
   const std::string path = clean_path(archive_entry_pathname(entry));
   if (path.empty()) return;
-  const std::uint64_t node = node_for(path, type == AE_IFDIR);
+  const std::uint64_t node = type == AE_IFDIR ? dir_node(path) : new_node(path, false);
   Node& n = nodes_[node];
   n.mtime = archive_entry_mtime(entry);
   if (n.is_dir) return;
   // libarchive stands at the entry's bytes once it has read its header.
   n.offset = static_cast<std::uint64_t>(archive_filter_bytes(a, 0));
   n.size = archive_entry_size_is_set(entry) ? static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0)) : 0;
-  if (const char* link = archive_entry_hardlink(entry)) {
-    // A second name of a file met before: its size and bytes are that file's.
-    if (const auto it = by_path_.find(clean_path(link)); it != by_path_.end() && it->second != node) {
-      const Node& first = nodes_[it->second];
-      nodes_[node].size = first.size;
-      nodes_[node].offset = first.offset;
-      nodes_[node].bytes_found = first.bytes_found;
-    }
-    return;
+  if (const char* link = archive_entry_hardlink(entry))
+    links_.push_back({node, clean_path(link)});
+  else if (n.size > 0 && may_be_archive(n.name))
+    n.bytes_found = bytes_are_at(a, n.offset, n.size);
+}
+
+// A second name of a file met before has that file's size and bytes.
+void IsoTree::resolve_links() {
+  if (links_.empty()) return;
+  std::unordered_map<std::string, std::uint64_t> files;
+  for (std::uint64_t node = 1; node < nodes_.size(); ++node)
+    if (!nodes_[node].is_dir) files.emplace(path_of(node).substr(1), node);
+  for (const auto& [node, target] : links_) {
+    const auto it = files.find(target);
+    if (it == files.end() || it->second == node) continue;
+    const Node& first = nodes_[it->second];
+    nodes_[node].size = first.size;
+    nodes_[node].offset = first.offset;
+    nodes_[node].bytes_found = first.bytes_found;
   }
-  if (n.size > 0 && may_be_archive(n.name)) n.bytes_found = bytes_are_at(a, n.offset, n.size);
 }
 
 bool IsoTree::read_entries(std::string& error) {
@@ -131,7 +150,10 @@ bool IsoTree::read_entries(std::string& error) {
   for (;;) {
     archive_entry* entry = nullptr;
     const int r = archive_read_next_header(a.get(), &entry);
-    if (r == ARCHIVE_EOF) return true;
+    if (r == ARCHIVE_EOF) {
+      resolve_links();
+      return true;
+    }
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
       error = archive_reason(a.get(), "damaged directory records");
       return false;

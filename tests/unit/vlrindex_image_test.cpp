@@ -314,6 +314,16 @@ TEST_F(MadeImage, IsoImagesWithRockRidgeAndJolietNames) {
   }
 }
 
+// Two names of one file (genisoimage records a hard link once): each with
+// the file's size.
+TEST_F(MadeImage, HardLinkedFilesInAnIsoImage) {
+  dir.write("cd/FIRST.TXT", "twelve bytes");
+  std::filesystem::create_hard_link(dir.path("cd/FIRST.TXT"), dir.path("cd/SECOND.TXT"));
+  sh("cd " + dir.path() + " && genisoimage -quiet -R -o cd.iso cd");
+  ASSERT_EQ(scan_made("cd.iso"), ImageScan::ok) << error;
+  EXPECT_EQ(files_of(volumes[0].dirs[0]), "FIRST.TXT 12\nSECOND.TXT 12\n");
+}
+
 // An archive inside an ISO image is listed from the image's bytes.
 TEST_F(MadeImage, ArchiveInsideAnIsoImage) {
   dir.write("cd/Sources.zip", kZip);
