@@ -13,8 +13,9 @@ namespace {
 
 const vlr::ProgramUsage kUsage{
     "vlrindex", vlr::kVersionUtilities, "[OPTIONS] SOURCE...",
-    "Adds each SOURCE (a directory, or a FAT or ISO 9660 disk image file) to the\n"
-    "catalog as a volume, or refreshes the volume of the same label.\n"
+    "Adds each SOURCE (a directory, or a disk image file: ISO 9660, FAT, exFAT,\n"
+    "NTFS, ext2/3/4 or HFS+, whole or partitioned) to the catalog as a volume, or\n"
+    "refreshes the volume of the same label.\n"
     "\n"
     "  -d, --catalog FILE   catalog file (\"=\": the configuration file's name with .DIR)\n"
     "  -c, --config FILE    configuration file\n"
@@ -24,6 +25,10 @@ const vlr::ProgramUsage kUsage{
     "  -m, --comment TEXT   the disk's comment\n"
     "  -t, --category TEXT  a category for every file\n"
     "      --no-long-names  do not keep long host names as comments\n"
+    "      --archives LIST  archive kinds listed in this run: all, none, or a list\n"
+    "                       such as zip,lzh,tar,tar.gz,7z (default: the configuration's)\n"
+    "      --exclude GLOB   leave out entries below a directory SOURCE whose name\n"
+    "                       (or, with a \"/\", path below SOURCE) matches; repeatable\n"
     "  -b, --batch          ask nothing: every question takes its option or default\n"
     "                       (also when standard input is not a terminal)\n"
     "\n"
