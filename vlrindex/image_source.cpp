@@ -342,7 +342,11 @@ bool readable(const TSK_FS_INFO* fs) {
 // any, stays open until they are closed.
 TSK_VS_INFO* open_file_systems(TSK_IMG_INFO* img, std::vector<TSK_FS_INFO*>& found, ScanLog& log,
                                const std::string& path) {
-  if (TSK_VS_INFO* vs = tsk_vs_open(img, 0, TSK_VS_TYPE_DETECT)) {
+  // A GPT disk is asked for first: detecting it among the other kinds
+  // leaks the protective MBR's partition list inside the library.
+  TSK_VS_INFO* gpt = tsk_vs_open(img, 0, TSK_VS_TYPE_GPT);
+  if (!gpt) tsk_error_reset();
+  if (TSK_VS_INFO* vs = gpt ? gpt : tsk_vs_open(img, 0, TSK_VS_TYPE_DETECT)) {
     for (TSK_PNUM_T i = 0; i < vs->part_count; ++i) {
       const TSK_VS_PART_INFO* part = tsk_vs_part_get(vs, i);
       if (!part || !(part->flags & TSK_VS_PART_FLAG_ALLOC)) continue;

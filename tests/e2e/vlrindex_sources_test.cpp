@@ -133,7 +133,8 @@ TEST_F(Sources, FatCatalogIsTheSameInEveryTimeZone) {
   sh("TZ=UTC mcopy -m -i " + img + " " + dir.path("spring.txt") + " " + dir.path("autumn.txt") + " ::/");
   ASSERT_EQ(run("floppy.img", "-u TZ"), 0) << dir.read("out.txt");
   const std::string unset = dir.read("VOLARIUM.DIR");
-  const TestFile* spring = find(catalog(), "SPRING", "TXT");
+  const CatalogBuilder c = catalog();
+  const TestFile* spring = find(c, "SPRING", "TXT");
   ASSERT_NE(spring, nullptr);
   EXPECT_EQ(spring->date, dos_date(21, 3, 25));
   EXPECT_EQ(spring->time, dos_time(2, 30, 0));
