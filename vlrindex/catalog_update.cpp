@@ -55,7 +55,7 @@ enum class Identity { other, by_name, by_stamp };
 // date and time.
 Identity identity(const OldFile& old, const IndexedFile& f) {
   if (!f.long_name || old.comment == f.host) return Identity::by_name;
-  const bool replaced = !may_be_long_name_of(old.comment, {f.name, f.ext, true});
+  const bool replaced = !may_be_long_name_of(old.comment, f.ext.empty() ? f.name : f.name + "." + f.ext);
   if (replaced && old.size == f.size && old.date == f.date && old.time == f.time) return Identity::by_stamp;
   return Identity::other;
 }
@@ -107,7 +107,7 @@ class Builder {
     for (std::size_t d = 0; d < v.dirs.size(); ++d) {
       const IndexedDir& dir = v.dirs[d];
       const std::uint16_t sub = subdir_of[d];
-      const std::optional<Notes> id = carried(id_key(dir.path));
+      const std::optional<Notes> id = same_directory(dir) ? carried(id_key(dir.path)) : std::nullopt;
       const bool disk_note = d == 0 && !options_.disk_comment.empty();
       if (options_.id_entries || id || disk_note || !dir.long_name.empty()) {
         FileRecord e = record("", "ID", number, sub);
@@ -126,6 +126,17 @@ class Builder {
   }
 
  private:
+  // Whether the old ".ID" notes under a directory's path are that
+  // directory's: always for an 8.3 host name; for a name made from a long
+  // one, when the old comment is that long name or one the user wrote (not
+  // the long name of another directory that had the name before).
+  bool same_directory(const IndexedDir& dir) const {
+    if (!old_ || dir.long_name.empty()) return true;
+    const auto it = old_->notes.find(id_key(dir.path));
+    if (it == old_->notes.end() || it->second.comment == dir.long_name) return true;
+    return !may_be_long_name_of(it->second.comment, dir.path.substr(dir.path.rfind('\\') + 1));
+  }
+
   std::optional<Notes> carried(const std::string& key) {
     if (!old_) return std::nullopt;
     auto it = old_->notes.find(key);

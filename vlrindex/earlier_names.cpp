@@ -28,8 +28,9 @@ auto stamp_of(const ListedEntry& e) { return std::make_tuple(e.is_dir, e.size, e
 
 }  // namespace
 
-bool may_be_long_name_of(const std::string& comment, const platform::ShortName& name) {
+bool may_be_long_name_of(const std::string& comment, const std::string& dos_name) {
   if (comment.empty()) return false;
+  const platform::ShortName name = short_name(dos_name);
   const platform::ShortName made = platform::map_short_names({comment})[0];
   const std::string a = made.name.substr(0, made.name.find('~'));
   const std::string b = name.name.substr(0, name.name.find('~'));
@@ -88,7 +89,7 @@ std::vector<platform::ShortName> EarlierNames::names(const std::string& dir,
   using Stamp = decltype(stamp_of(ListedEntry{}));
   std::map<Stamp, std::vector<std::size_t>> old_by_stamp, new_by_stamp;
   for (std::size_t k = 0; k < earlier.size(); ++k)
-    if (!claimed[k] && !earlier[k].stamp.is_dir && !may_be_long_name_of(earlier[k].comment, earlier[k].name))
+    if (!claimed[k] && !earlier[k].stamp.is_dir && !may_be_long_name_of(earlier[k].comment, platform::dos_name(earlier[k].name)))
       old_by_stamp[stamp_of(earlier[k].stamp)].push_back(k);
   for (std::size_t i : unmatched) new_by_stamp[stamp_of(listed[i])].push_back(i);
   for (const auto& [stamp, news] : new_by_stamp) {

@@ -28,9 +28,10 @@ struct ListedEntry {
   std::uint16_t date = 0, time = 0;
 };
 
-// Whether `comment` may be the long name a generated short name was made
-// from (its BASE and EXT agree), rather than a comment the user wrote.
-bool may_be_long_name_of(const std::string& comment, const platform::ShortName& name);
+// Whether `comment` may be the long name a generated short name
+// ("REPORT~2.TXT") was made from (its BASE and EXT agree), rather than a
+// comment the user wrote.
+bool may_be_long_name_of(const std::string& comment, const std::string& dos_name);
 
 class EarlierNames {
  public:

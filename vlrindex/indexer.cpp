@@ -29,6 +29,7 @@ namespace {
 // More entries than this that cannot be read make a source unusable.
 constexpr std::size_t kUnreadableAllowed = 5;
 constexpr std::size_t kLabelLength = 11;
+constexpr std::size_t kCategoryLength = 25;  // as the category question of the configuration holds it
 
 // The files of the run as the user named them (host paths).
 struct Shown {
@@ -166,7 +167,7 @@ bool scan_source(Run& run, const std::string& source, std::vector<IndexedVolume>
     const ImageScan r = scan_image(source, label, options, out, run.log, why);
     if (r == ImageScan::unreadable) {
       clear_progress();
-      return fail(source + ": not a readable FAT or ISO 9660 image (" + why + ")") == 0;
+      return fail(source + ": not a readable disk image (" + why + ")") == 0;
     }
     complete = r == ImageScan::ok;
   } else {
@@ -295,8 +296,9 @@ int run_indexer(const Options& options) {
   if (options.category)
     add.category = platform::host_text_to_cp437(*options.category);
   else if (settings.flag(kFlagAutoCategory))
-    add.category = platform::host_text_to_cp437(ask_text(
-        "Category for all files", platform::cp437_to_host_text(settings.auto_category)));
+    add.category = platform::host_text_to_cp437(
+                       ask_text("Category for all files", platform::cp437_to_host_text(settings.auto_category)))
+                       .substr(0, kCategoryLength);
 
   for (const std::string& source : options.sources) {
     std::vector<IndexedVolume> volumes;

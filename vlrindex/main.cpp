@@ -14,13 +14,16 @@ namespace {
 const vlr::ProgramUsage kUsage{
     "vlrindex", vlr::kVersionUtilities, "[OPTIONS] SOURCE...",
     "Adds each SOURCE (a directory, or a disk image file: ISO 9660, FAT, exFAT,\n"
-    "NTFS, ext2/3/4 or HFS+, whole or partitioned) to the catalog as a volume, or\n"
-    "refreshes the volume of the same label.\n"
+    "NTFS, ext2/3/4 or HFS+, whole or partitioned) to the catalog as a volume.\n"
+    "A label already in the catalog is refused unless\n"
+    "--refresh is given (or, with \"Ask Before replacing\" on, you answer Y).\n"
+    "FILEs are host paths; a name with a drive letter (D:\\X.DIR), \"*\" and \"=\"\n"
+    "keep their DOS meaning.\n"
     "\n"
     "  -d, --catalog FILE   catalog file (\"=\": the configuration file's name with .DIR)\n"
     "  -c, --config FILE    configuration file\n"
-    "  -l, --label TEXT     volume label (default: the image's label or file name,\n"
-    "                       the directory's name)\n"
+    "  -l, --label TEXT     volume label, at most 11 characters (default: the image's\n"
+    "                       label or file name, the directory's name); one SOURCE only\n"
     "  -r, --refresh        index a volume whose label is already in the catalog again\n"
     "  -m, --comment TEXT   the disk's comment\n"
     "  -t, --category TEXT  a category for every file\n"
@@ -29,9 +32,11 @@ const vlr::ProgramUsage kUsage{
     "                       such as zip,lzh,tar,tar.gz,7z (default: the configuration's)\n"
     "      --exclude GLOB   leave out entries below a directory SOURCE whose name\n"
     "                       (or, with a \"/\", path below SOURCE) matches; repeatable\n"
+    "      --keep-limits    leave the configuration's size limits as they are\n"
     "  -b, --batch          ask nothing: every question takes its option or default\n"
     "                       (also when standard input is not a terminal)\n"
     "\n"
+    "Lines go to standard output, warnings and errors to standard error.\n"
     "Exit status: 0 saved, 1 failure (the catalog is left as it was), 2 bad command line.\n"};
 
 }  // namespace

@@ -87,8 +87,8 @@ class Indexer : public ::testing::Test {
 
   // Runs the indexer from a shell with its output (both streams) into
   // out.txt, standard input not a terminal; the exit status.
-  int run_redirected(const std::string& args, const std::string& env = "") {
-    const int status = std::system(("cd '" + dir.path() + "' && VLRNOPAUSE=1 VLRDRIVES= TZ=UTC " + env + " '" +
+  int run_redirected(const std::string& args) {
+    const int status = std::system(("cd '" + dir.path() + "' && LC_ALL=C.UTF-8 VLRNOPAUSE=1 VLRDRIVES= TZ=UTC '" +
                                     kIndexer + "' " + args + " >out.txt 2>&1 </dev/null")
                                        .c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -255,7 +255,7 @@ TEST_F(Indexer, AskBeforeReplacingAsksOnATerminal) {
 
 TEST_F(Indexer, UnreadableSourceFailsWithAClearMessage) {
   dir.write("junk.img", std::string(5000, 'x'));
-  EXPECT_EQ(run({"--batch", "junk.img"}, "not a readable FAT or ISO 9660 image"), 1);
+  EXPECT_EQ(run({"--batch", "junk.img"}, "not a readable disk image"), 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path("VOLARIUM.DIR")));
   EXPECT_EQ(run({"--batch", "nowhere"}, "nowhere: no such directory or image file"), 1);
 }
@@ -447,6 +447,14 @@ TEST_F(Indexer, ConfigurationLimitsRaisedToFitTheCatalog) {
   raised.words[12] = 20;
   EXPECT_EQ(dir.read("VOLARIUM.CNF"), raised.bytes());
 
+  // On a terminal the user is asked.
+  config.words[12] = 10;
+  config.write(dir.path("VOLARIUM.CNF"));
+  EXPECT_EQ(run({"--refresh", "tree"}, "left as it is", {}, "n\r"), 0);
+  EXPECT_EQ(dir.read("VOLARIUM.CNF"), config.bytes());
+  EXPECT_EQ(run({"--refresh", "tree"}, "Raised the limits in " + dir.path("VOLARIUM.CNF"), {}, "y\r"), 0);
+  EXPECT_EQ(dir.read("VOLARIUM.CNF"), raised.bytes());
+
   // Past the default limits of 3000 files.
   std::filesystem::remove(dir.path("VOLARIUM.CNF"));
   for (int i = 20; i < 3001; ++i) dir.write("tree/f" + std::to_string(i) + ".txt", "x");
@@ -457,6 +465,43 @@ TEST_F(Indexer, ConfigurationLimitsRaisedToFitTheCatalog) {
       << dir.read("out.txt");
   PtyRunner listmakr(kListmakr, PtyOptions{{"*", "NEW.DIR"}, {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}}, dir.path()});
   ASSERT_TRUE(listmakr.wait_for_text("Listmakr Main Menu"));
+}
+
+// "café" typed into LISTMAKR's universal search finds the file whose long
+// name holds it.
+TEST_F(Indexer, ListmakrFindsAnAccentedLongNameByUniversalSearch) {
+  dir.write("disk/caf\xc3\xa9 notes.txt", "x");
+  dir.write("disk/cafe plain.txt", "x");
+  dir.write("VLRPRINT.DEF",
+            "Plain\n----\nprinter name\nPlain\nlabel id\nPLAIN\nprinter 1,2,... init\n0\nlabel init\n0\n"
+            "cover init\n0\ndeinit\n0\nlm\n0\nlc\n0\nlw\n0\nls\n0\nll\n0\nlp\n0\ncm\n0\ncw\n0\ncl\n0\n"
+            "adv\n0\nside\n0\ntop\n0\nul\n0\nur\n0\nll\n0\nlr\n0\n");
+  ASSERT_EQ(run_redirected("--batch disk"), 0) << dir.read("out.txt");
+  PtyRunner p(kListmakr, PtyOptions{{"*", "*"},
+                                    {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}, {"VLRPRINT", ""}},
+                                    dir.path()});
+  ASSERT_TRUE(p.wait_for_text("Listmakr Main Menu"));
+  const std::pair<const char*, const char*> steps[] = {
+      {"Listmakr Main Menu", "M"},
+      {"Enter/edit printer configuration file name:", "\r"},
+      {"How many columns for multi-column listing", "1\r"},
+      {"Output to Printer, Screen or Disk (P/S/D)? ", "D"},
+      {"Enter disk file name: ", "LIST.TXT\r"},
+      {"Do you want headers in disk file? (Y/N) ", "N"},
+      {"Enter/edit list of desired options (none for all files)", "11\r"},
+      {"Search string: ", "caf\xc3\xa9\r"},
+      {"Search string: ", "\r"},
+      {"Enter/edit options separated by commas (none for unsorted)", "\r"},
+  };
+  for (const auto& [question, keys] : steps) {
+    ASSERT_TRUE(p.wait_for_text(question)) << question;
+    p.type(keys);
+  }
+  ASSERT_TRUE(p.wait_for_text("Listmakr Main Menu"));
+  const std::string listing = dir.read("LIST.TXT");
+  // Found by its comment: its name holds no "café".
+  EXPECT_NE(listing.find("CAF_NO~1 TXT"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("CAFEPL~1"), std::string::npos) << listing;
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ TEST(IndexOptions, ValuesInEverySpelling) {
 TEST(IndexOptions, FlagsAndSourcesAfterDoubleDash) {
   Options o;
   std::string error;
-  ASSERT_TRUE(parse({"-r", "--batch", "--no-long-names", "a", "--", "-b", "--refresh"}, o, error)) << error;
+  ASSERT_TRUE(parse({"-r", "--batch", "--no-long-names", "--keep-limits", "a", "--", "-b", "--refresh"}, o, error))
+      << error;
+  EXPECT_TRUE(o.keep_limits);
   EXPECT_TRUE(o.refresh);
   EXPECT_TRUE(o.batch);
   EXPECT_FALSE(o.long_names);
