@@ -17,7 +17,9 @@
 //
 // Dates: FAT stores each file's local date and time as DOS words, and
 // those words are taken as they are; the other file systems store moments
-// in time, which are shown in the local time zone as a host file's are.
+// in time, which are shown in the local time zone as a host file's are
+// (exFAT's local times reach the indexer as such moments, made by the
+// library in the local zone).
 // The system files of NTFS and HFS+ are not listed.
 #pragma once
 
