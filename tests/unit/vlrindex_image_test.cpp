@@ -6,8 +6,7 @@
 // genisoimage, ext4, NTFS and exFAT images, a GPT disk.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,8 +15,8 @@
 #include "base/dosdate.h"
 #include "support/archive_fixtures.h"
 #include "support/image_fixtures.h"
-#include "support/scratch_dir.h"
 #include "platform/time_zone.h"
+#include "support/scratch_dir.h"
 #include "vlrindex/archives.h"
 #include "vlrindex/image_source.h"
 
