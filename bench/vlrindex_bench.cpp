@@ -160,9 +160,10 @@ void make_long_folder() {
 
 void BM_IndexOneLongFolder(benchmark::State& state) {
   make_long_folder();
-  const std::string index = "cd " + long_folder_dir().string() +
-                            " && rm -f FOLDER.DIR && VLRNOPAUSE=1 " VLR_BIN_DIR
-                            "/vlrindex --batch --keep-limits --catalog FOLDER.DIR 'one folder' </dev/null >/dev/null 2>&1";
+  const std::string index =
+      "cd " + long_folder_dir().string() +
+      " && rm -f FOLDER.DIR && VLRNOPAUSE=1 " VLR_BIN_DIR
+      "/vlrindex --batch --keep-limits --catalog FOLDER.DIR 'one folder' </dev/null >/dev/null 2>&1";
   seconds(index);  // warm the caches
   std::vector<double> times;
   for (auto _ : state) {

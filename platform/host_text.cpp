@@ -19,9 +19,9 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 // The converters between the locale's set and UTF-32, opened once: a
 // catalog run converts every name of a tree.
 struct Converters {
-  iconv_t from_locale = kNoConverter;  // locale -> UTF-32LE
-  iconv_t to_locale = kNoConverter;    // UTF-8 -> locale, with look-alikes
-  iconv_t look_alike = kNoConverter;   // UTF-32LE -> ASCII look-alikes
+  iconv_t from_locale = kNoConverter;        // locale -> UTF-32LE
+  iconv_t to_locale = kNoConverter;          // UTF-8 -> locale, with look-alikes
+  iconv_t look_alike = kNoConverter;         // UTF-32LE -> ASCII look-alikes
   locale_t utf8 = static_cast<locale_t>(0);  // the locale whose look-alike and case tables are used
   bool locale_is_utf8 = false;
 

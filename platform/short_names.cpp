@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
-#include <unordered_set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ascii.h"
 #include "platform/host_text.h"

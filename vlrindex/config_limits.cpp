@@ -35,8 +35,7 @@ std::string listed(const std::vector<Limit>& limits) {
 }
 
 bool write_configuration() {
-  platform::StreamPtr out =
-      platform::machine().dos.open_replacing(config_file.name, platform::OpenMode::write_binary);
+  platform::StreamPtr out = platform::machine().dos.open_replacing(config_file.name, platform::OpenMode::write_binary);
   return out && write_config(*out) && out->close();
 }
 
@@ -46,10 +45,10 @@ void fit_limits(const CatalogFile& catalog, bool config_exists, bool keep, const
   const std::vector<Limit> limits = exceeded(catalog);
   if (limits.empty()) return;
   const std::string needed = listed(limits);
-  const std::string left = "LISTMAKR needs limits of " + needed + " to open the catalog; " + shown_config +
-                           " left as it is";
-  if (keep || !ask_yes_no((config_exists ? "Raise the limits in " + shown_config : "Write " + shown_config) +
-                              " to " + needed + " so that LISTMAKR opens the catalog",
+  const std::string left =
+      "LISTMAKR needs limits of " + needed + " to open the catalog; " + shown_config + " left as it is";
+  if (keep || !ask_yes_no((config_exists ? "Raise the limits in " + shown_config : "Write " + shown_config) + " to " +
+                              needed + " so that LISTMAKR opens the catalog",
                           true)) {
     warn(left);
     return;

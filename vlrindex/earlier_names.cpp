@@ -4,6 +4,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/host_text.h"
+
 namespace vlr::index {
 namespace {
 
@@ -31,7 +33,8 @@ auto stamp_of(const ListedEntry& e) { return std::make_tuple(e.is_dir, e.size, e
 bool may_be_long_name_of(const std::string& comment, const std::string& dos_name) {
   if (comment.empty()) return false;
   const platform::ShortName name = short_name(dos_name);
-  const platform::ShortName made = platform::map_short_names({comment})[0];
+  // Short names are made from the host's form of the name.
+  const platform::ShortName made = platform::map_short_names({platform::cp437_to_host_text(comment)})[0];
   const std::string a = made.name.substr(0, made.name.find('~'));
   const std::string b = name.name.substr(0, name.name.find('~'));
   return made.ext == name.ext && (a.starts_with(b) || b.starts_with(a));
@@ -54,9 +57,8 @@ EarlierNames::EarlierNames(const CatalogFile& c, int volume) {
   }
   for (const FileRecord& f : c.files) {
     if (f.volume_number() != volume || f.is_member() || !generated(f.name)) continue;
-    const std::string dir = f.subdir != 0 && f.subdir < c.subdirs.size() && c.subdirs[f.subdir].name
-                                ? c.subdirs[f.subdir].name
-                                : "";
+    const std::string dir =
+        f.subdir != 0 && f.subdir < c.subdirs.size() && c.subdirs[f.subdir].name ? c.subdirs[f.subdir].name : "";
     Entry e{{f.name, f.ext, true}, f.comment ? f.comment : "", {"", false, f.size, f.date, f.time}};
     dirs_[dir].push_back(std::move(e));
   }
@@ -89,7 +91,8 @@ std::vector<platform::ShortName> EarlierNames::names(const std::string& dir,
   using Stamp = decltype(stamp_of(ListedEntry{}));
   std::map<Stamp, std::vector<std::size_t>> old_by_stamp, new_by_stamp;
   for (std::size_t k = 0; k < earlier.size(); ++k)
-    if (!claimed[k] && !earlier[k].stamp.is_dir && !may_be_long_name_of(earlier[k].comment, platform::dos_name(earlier[k].name)))
+    if (!claimed[k] && !earlier[k].stamp.is_dir &&
+        !may_be_long_name_of(earlier[k].comment, platform::dos_name(earlier[k].name)))
       old_by_stamp[stamp_of(earlier[k].stamp)].push_back(k);
   for (std::size_t i : unmatched) new_by_stamp[stamp_of(listed[i])].push_back(i);
   for (const auto& [stamp, news] : new_by_stamp) {

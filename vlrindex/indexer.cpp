@@ -133,7 +133,9 @@ std::string cut_label_text(const Run& run, const std::string& source, const Inde
   std::string base = source;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   base = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
-  const std::string candidates[] = {run.options.label, base, base.substr(0, base.rfind('.'))};
+  const std::vector<std::string> candidates = run.options.label.empty()
+                                                  ? std::vector<std::string>{base, base.substr(0, base.rfind('.'))}
+                                                  : std::vector<std::string>{run.options.label};
   for (const std::string& text : candidates)
     if (platform::host_text_to_cp437(text).size() > kLabelLength && platform::volume_label(text) == v.label)
       return text;
@@ -203,7 +205,7 @@ bool label_usable(const Run& run, const IndexedVolume& v, const std::string& cut
   if (replace < 0) return true;
   if (!cut_from.empty()) {
     fail("Label \"" + cut_from + "\", cut to " + label + ", is that of a disk already in the catalog: give " +
-         "another with --label");
+         "another with --label (or --label \"" + label + "\" --refresh to index that disk again)");
     return false;
   }
   if (run.options.refresh) return true;
@@ -302,13 +304,17 @@ int run_indexer(const Options& options) {
 
   for (const std::string& source : options.sources) {
     std::vector<IndexedVolume> volumes;
-    if (!scan_source(run, source, volumes)) return 1;
-    for (const IndexedVolume& v : volumes)
-      if (!put_volume(run, source, v, add)) return 1;
+    bool usable = scan_source(run, source, volumes);
+    for (std::size_t i = 0; usable && i < volumes.size(); ++i) usable = put_volume(run, source, volumes[i], add);
+    if (!usable) {
+      report_log(run.log);  // what could not be read tells why
+      return 1;
+    }
   }
   report_log(run.log);
   std::string why;
-  if (!save_catalog(catalog.name, run.shown.catalog, run.catalog, settings.flag(kFlagCreateBak) != 0, not_interrupted, why))
+  if (!save_catalog(catalog.name, run.shown.catalog, run.catalog, settings.flag(kFlagCreateBak) != 0, not_interrupted,
+                    why))
     return fail(why);
   say("Saved " + run.shown.catalog + ": " + std::to_string(run.catalog.volumes.size()) + " disks, " +
       std::to_string(run.catalog.subdirs.size()) + " subdirectories, " + std::to_string(run.catalog.files.size()) +

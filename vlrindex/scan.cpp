@@ -7,9 +7,9 @@
 
 #include "catalog/records.h"
 #include "platform/ascii.h"
-#include "vlrindex/clamp.h"
 #include "platform/host_text.h"
 #include "platform/short_names.h"
+#include "vlrindex/clamp.h"
 
 namespace vlr::index {
 namespace {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "console/keyboard.h"
 #include "platform/host_text.h"
 #include "platform/hostdir.h"
 #include "vlrindex/scan.h"
@@ -27,16 +28,10 @@ void line_to(std::FILE* stream, const std::string& line) {
   std::fflush(stream);
 }
 
-// One answer line from standard input, without its line break; false at
-// the end of the input.
-bool read_answer(std::string& answer) {
-  answer.clear();
-  for (int c; (c = std::fgetc(stdin)) != EOF;) {
-    if (c == '\n') return true;
-    answer += static_cast<char>(c);
-  }
-  return !answer.empty();
-}
+bool interrupted() { return keyboard.interrupt_request != 0; }
+
+// One answer line from standard input; false at its end or on Ctrl-C.
+bool read_answer(std::string& answer) { return platform::read_standard_input_line(answer, interrupted); }
 
 void prompt(const std::string& text) {
   clear_progress();
@@ -58,7 +53,7 @@ bool ask_yes_no(const std::string& question, bool default_answer) {
   for (;;) {
     prompt(question + " (Y/N)? ");
     std::string answer;
-    if (!read_answer(answer)) return default_answer;
+    if (!read_answer(answer)) return !interrupted() && default_answer;
     if (answer.empty()) return default_answer;
     if (answer[0] == 'y' || answer[0] == 'Y') return true;
     if (answer[0] == 'n' || answer[0] == 'N') return false;

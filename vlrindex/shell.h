@@ -21,7 +21,8 @@ void set_questions(bool allowed);
 bool questions_allowed();
 
 // `question` + " (Y/N)? ", asked again until the answer starts with Y or N
-// (either case); an empty answer (or the end of the input) is the default.
+// (either case); an empty answer (or the end of the input) is the default,
+// Ctrl-C while waiting is No.
 bool ask_yes_no(const std::string& question, bool default_answer);
 // `prompt` + the default in brackets; an empty answer keeps the default.
 std::string ask_text(const std::string& prompt, const std::string& default_text);

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -298,8 +298,9 @@ TEST_F(Indexer, HostTextIsStoredInCodePage437) {
   dir.write("disk/caf\xc3\xa9 notes.txt", "x");
   dir.write("disk/bad\xff name.txt", "x");
   dir.write("disk/\xc3\x80 la carte.txt", "x");  // no "À" in code page 437
-  ASSERT_EQ(run_redirected("--batch --label 'caf\xc3\xa9 disk' --comment 'caf\xc3\xa9 disk' --category 'na\xc3\xafve' disk"),
-            0)
+  ASSERT_EQ(
+      run_redirected("--batch --label 'caf\xc3\xa9 disk' --comment 'caf\xc3\xa9 disk' --category 'na\xc3\xafve' disk"),
+      0)
       << dir.read("out.txt");
   const CatalogFile c = catalog();
   EXPECT_STREQ(c.volumes[0].name, "CAF\x90 DISK  ");
@@ -329,9 +330,10 @@ TEST_F(Indexer, LongNamedFoldersKeepTheirNamesInIdEntries) {
     ++ids;
     id_comments[c.subdirs[f.subdir].name ? c.subdirs[f.subdir].name : ""] = f.comment ? f.comment : "";
   }
-  const std::map<std::string, std::string> expected = {
-      {"\\MYPROJ~1", "My Projects"}, {"\\MYPROJ~1\\R_SUM_~1", "R\x82sum\x82 2024"},
-      {"\\DIR~1", "Dir"},            {"\\DIR~2", "dir"}};
+  const std::map<std::string, std::string> expected = {{"\\MYPROJ~1", "My Projects"},
+                                                       {"\\MYPROJ~1\\R_SUM_~1", "R\x82sum\x82 2024"},
+                                                       {"\\DIR~1", "Dir"},
+                                                       {"\\DIR~2", "dir"}};
   EXPECT_EQ(id_comments, expected);
   EXPECT_EQ(ids, expected.size());  // PLAIN and DIR need none
   EXPECT_TRUE(in_record_order(c));
@@ -344,8 +346,7 @@ TEST_F(Indexer, TheDiskAfter32768IsRefusedBeforeAnythingIsWritten) {
   const std::string before = dir.read("VOLARIUM.DIR");
   dir.write("tree/a.txt", "a");
   EXPECT_EQ(run_redirected("--batch tree"), 1);
-  EXPECT_NE(dir.read("out.txt").find("would take the catalog past 32768 disks; catalog not changed"),
-            std::string::npos)
+  EXPECT_NE(dir.read("out.txt").find("would take the catalog past 32768 disks; catalog not changed"), std::string::npos)
       << dir.read("out.txt");
   EXPECT_EQ(dir.read("VOLARIUM.DIR"), before);
 }
@@ -403,11 +404,13 @@ TEST_F(Indexer, LongLabelsAreCutWithAWarningAndAClashRefused) {
   const std::string before = dir.read("VOLARIUM.DIR");
   EXPECT_EQ(run_redirected("--batch 'My Photos 2020'"), 1);
   EXPECT_NE(dir.read("out.txt").find("Label \"My Photos 2020\", cut to MY PHOTOS 2, is that of a disk already in "
-                                     "the catalog: give another with --label"),
+                                     "the catalog: give another with --label (or --label \"MY PHOTOS 2\" "
+                                     "--refresh to index that disk again)"),
             std::string::npos)
       << dir.read("out.txt");
   EXPECT_EQ(dir.read("VOLARIUM.DIR"), before);
   EXPECT_EQ(run_redirected("--batch --label PHOTOS2020 'My Photos 2020'"), 0);
+  EXPECT_EQ(run_redirected("--batch --label 'MY PHOTOS 2' --refresh 'My Photos 2019'"), 0) << dir.read("out.txt");
   EXPECT_EQ(run_redirected("--batch --label X a b"), 2);
   EXPECT_NE(dir.read("out.txt").find("--label names the volume of one SOURCE only"), std::string::npos);
 }
@@ -417,11 +420,9 @@ TEST_F(Indexer, CatalogAndConfigurationByHostPaths) {
   const std::string cats = dir.path("long directory name");
   std::filesystem::create_directories(cats);
   std::filesystem::copy_file(dir.path("VOLARIUM.CNF"), cats + "/my settings.cnf");
-  ASSERT_EQ(run_redirected("--batch --config '" + cats + "/my settings.cnf' --catalog '" + cats + "/MINE.DIR' tree"),
-            0)
+  ASSERT_EQ(run_redirected("--batch --config '" + cats + "/my settings.cnf' --catalog '" + cats + "/MINE.DIR' tree"), 0)
       << dir.read("out.txt");
-  EXPECT_NE(dir.read("out.txt").find("Saved " + cats + "/MINE.DIR: 1 disks"), std::string::npos)
-      << dir.read("out.txt");
+  EXPECT_NE(dir.read("out.txt").find("Saved " + cats + "/MINE.DIR: 1 disks"), std::string::npos) << dir.read("out.txt");
   EXPECT_EQ(catalog_at(cats + "/MINE.DIR").volumes.size(), 1u);
   EXPECT_EQ(run_redirected("--batch --catalog '" + dir.path("missing dir") + "/MINE.DIR' tree"), 1);
   EXPECT_NE(dir.read("out.txt").find(dir.path("missing dir") + "/MINE.DIR: no such directory"), std::string::npos)
@@ -502,6 +503,25 @@ TEST_F(Indexer, ListmakrFindsAnAccentedLongNameByUniversalSearch) {
   // Found by its comment: its name holds no "café".
   EXPECT_NE(listing.find("CAF_NO~1 TXT"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("CAFEPL~1"), std::string::npos) << listing;
+}
+
+// Ctrl-C ends the run at once, even while a question waits for its
+// answer, and the catalog is not written.
+TEST_F(Indexer, CtrlCAtAQuestionStopsTheRun) {
+  constexpr int kAskExtract = 18;
+  ConfigFile config;
+  config.flags[kAskExtract] = 'Y';
+  config.archive_types[kZip] = 'Y';
+  config.write(dir.path("VOLARIUM.CNF"));
+  dir.write("tree/src.zip", zip_archive({{"MAIN.C", "int main;", 0x1A21, 0, ""}}));
+  PtyRunner p(kIndexer, PtyOptions{{"tree"}, {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}}, dir.path()});
+  ASSERT_TRUE(p.wait_for_text("Extract archive info from \\SRC.ZIP (Y/N)?"));
+  p.ctrl_c();
+  ASSERT_TRUE(p.wait_for_text("Interrupted, catalog not changed"));
+  int status = -1;
+  ASSERT_TRUE(p.wait_for_exit(&status));
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("VOLARIUM.DIR")));
 }
 
 }  // namespace

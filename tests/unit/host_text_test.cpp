@@ -22,15 +22,15 @@ TEST(HostText, ToCodePage437) {
   };
   const Case cases[] = {
       {"plain ASCII.txt", {}, "plain ASCII.txt"},
-      {"caf\xc3\xa9", {}, "caf\x82"},                          // é
-      {"caf\xc3\xa9", {'_', true}, "CAF\x90"},                 // É
-      {"\xc3\x80 la carte", {}, "A la carte"},                 // no À: its look-alike
-      {"5 \xe2\x82\xac \xe2\x80\x94 ok", {}, "5 EUR -- ok"},   // € and —
-      {"\xce\xa9 and \xcf\x80", {}, "\xea and \xe3"},          // Greek the code page holds
-      {"snow\xe2\x98\x83", {}, "snow?"},                       // no look-alike
-      {"bad\xff\xfe name", {}, "bad?? name"},                  // no UTF-8
+      {"caf\xc3\xa9", {}, "caf\x82"},                         // é
+      {"caf\xc3\xa9", {'_', true}, "CAF\x90"},                // É
+      {"\xc3\x80 la carte", {}, "A la carte"},                // no À: its look-alike
+      {"5 \xe2\x82\xac \xe2\x80\x94 ok", {}, "5 EUR -- ok"},  // € and —
+      {"\xce\xa9 and \xcf\x80", {}, "\xea and \xe3"},         // Greek the code page holds
+      {"snow\xe2\x98\x83", {}, "snow?"},                      // no look-alike
+      {"bad\xff\xfe name", {}, "bad?? name"},                 // no UTF-8
       {"bad\xff name", {'_', false}, "bad_ name"},
-      {"cut \xc3", {}, "cut ?"},                               // a sequence cut short
+      {"cut \xc3", {}, "cut ?"},  // a sequence cut short
   };
   for (const Case& c : cases) EXPECT_EQ(host_text_to_cp437(c.host, c.options), c.cp437) << c.host;
 }
@@ -38,7 +38,8 @@ TEST(HostText, ToCodePage437) {
 TEST(HostText, BackToTheHost) {
   ASSERT_TRUE(kUtf8Locale);
   EXPECT_EQ(cp437_to_host_text("CAF\x90 disk"), "CAF\xc3\x89 disk");
-  EXPECT_EQ(cp437_to_host_text(host_text_to_cp437("na\xc3\xafve r\xc3\xa9sum\xc3\xa9")), "na\xc3\xafve r\xc3\xa9sum\xc3\xa9");
+  EXPECT_EQ(cp437_to_host_text(host_text_to_cp437("na\xc3\xafve r\xc3\xa9sum\xc3\xa9")),
+            "na\xc3\xafve r\xc3\xa9sum\xc3\xa9");
 }
 
 }  // namespace

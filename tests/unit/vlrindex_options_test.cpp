@@ -18,9 +18,9 @@ bool parse(std::vector<const char*> args, Options& out, std::string& error) {
 TEST(IndexOptions, ValuesInEverySpelling) {
   Options o;
   std::string error;
-  ASSERT_TRUE(parse({"--catalog", "/tmp/a b/MINE.DIR", "-cX.CNF", "--label=FLOPPY 1", "-m", "the disk",
-                     "--category=GAMES", "src"},
-                    o, error))
+  ASSERT_TRUE(parse(
+      {"--catalog", "/tmp/a b/MINE.DIR", "-cX.CNF", "--label=FLOPPY 1", "-m", "the disk", "--category=GAMES", "src"}, o,
+      error))
       << error;
   EXPECT_EQ(o.catalog, "/tmp/a b/MINE.DIR");
   EXPECT_EQ(o.config, "X.CNF");

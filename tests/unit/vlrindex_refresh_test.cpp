@@ -57,21 +57,18 @@ TEST(EarlierNames, ByLongNameElseByAUniqueSizeDateAndTime) {
   };
   const Case cases[] = {
       {"all there again",
-       {{"report alpha.txt", false, 10, 0x5A21, 1}, {"report beta.txt", false, 20, 0x5A21, 2},
+       {{"report alpha.txt", false, 10, 0x5A21, 1},
+        {"report beta.txt", false, 20, 0x5A21, 2},
         {"My Projects", true, 0, 0, 0}},
        {"REPORT~1.TXT", "REPORT~2.TXT", "MYPROJ~1"}},
-      {"beta changed: no longer known",
-       {{"report beta.txt", false, 21, 0x5A21, 2}},
-       {""}},
+      {"beta changed: no longer known", {{"report beta.txt", false, 21, 0x5A21, 2}}, {""}},
       {"a new file with gamma's stamp: gamma's comment is a long name",
        {{"report delta.txt", false, 30, 0x5A21, 3}},
        {""}},
       {"two new files with beta's stamp: neither",
        {{"report b1.txt", false, 20, 0x5A21, 2}, {"report b2.txt", false, 20, 0x5A21, 2}},
        {"", ""}},
-      {"a directory is no file",
-       {{"report alpha.txt", true, 0, 0, 0}},
-       {""}},
+      {"a directory is no file", {{"report alpha.txt", true, 0, 0, 0}}, {""}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;
