@@ -154,6 +154,14 @@ const Seed kSeeds[] = {
     {{"vlrindex_libarchive"},
      "three.lzs",
      [](const std::string& p) { write_file(p, lharc_archive(kMembers, "-lzs-")); }},
+    {{"vlrindex_unix_archive"},
+     "two.tar",
+     [](const std::string& p) { write_file(p, tar_archive({{"etc/", "", 981173106, ""}, {"etc/hosts", "h", 0, ""}})); }},
+    {{"vlrindex_unix_archive"},
+     "linked.tar.gz",
+     [](const std::string& p) {
+       write_file(p, gzip_stored(tar_archive({{"a.txt", "abc", 1, ""}, {"b.txt", "", 2, "a.txt"}})));
+     }},
     {{"vlrindex_zip_comments"},
      "comment_only.zip",
      [](const std::string& p) { write_file(p, zip_archive({}, "only")); }},
