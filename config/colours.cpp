@@ -56,7 +56,7 @@ void draw_role(int role) {
 void redraw() {
   if (method() != kMethodMda) limit_border_style();
   // Recomputing the attributes also sends the border colour to the CGA.
-  apply_colours(0);
+  apply_colours(ColourApply::attributes_only);
   for (int role = 0; role <= kBorder; ++role) {
     if (role == kRoleBar && method() == kMethodDos) continue;
     if (role == kBorder && method() == kMethodMda) continue;
@@ -68,7 +68,7 @@ void redraw() {
 
 void set_colours() {
   set_display(settings.method_setting);
-  if (settings.flags[kFlagUseColor] == 1 && method() != kMethodMda) apply_colours(1);
+  if (settings.flags[kFlagUseColor] == 1 && method() != kMethodMda) apply_colours(ColourApply::with_mode_escape);
   set_role(kRoleNormal);
   clear_screen(kToScreen);
   put_str(

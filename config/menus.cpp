@@ -87,12 +87,11 @@ const char* const kDateStyles[] = {"mm/dd/yy", "dd/mm/yy", "yy/mm/dd", "01-Jan-8
 char* drive_root_ref[2] = {settings.drive_root[0], settings.drive_root[1]};
 char* drive_pattern_ref[2] = {settings.drive_pattern[0], settings.drive_pattern[1]};
 
-const int kAsk = 0;
 const int kMacroEditMode = 1;
 
 void run_macro_editor(const void* mode) { macros(*static_cast<const int*>(mode)); }
 void run_colour_editor(const void*) { set_colours(); }
-void run_getconf(const void* use_current_name) { getconf(*static_cast<const int*>(use_current_name)); }
+void run_getconf(const void*) { getconf(ConfigName::ask); }
 void run_save_config(const void*) { save_config(); }
 
 constexpr const char* kBackToPrimary = "Return to primary configuration menu";
@@ -226,7 +225,7 @@ MenuItem primary_config_menu[] = {
     list_item(9, 24, "Configured Exception list", 'E', {6, 8, 7, 7}, &settings.exceptions),
     sub_menu_item(10, 24, "Which fields to print", 'W', {7, 9, 8, 8}, fields_menu),
     sub_menu_item(11, 24, "Output Format", 'F', {8, 10, 9, 9}, format_menu),
-    action_item(13, 24, "Load configuration file", 'L', {9, 11, 10, 10}, run_getconf, &kAsk),
+    action_item(13, 24, "Load configuration file", 'L', {9, 11, 10, 10}, run_getconf),
     action_item(14, 24, "Save configuration file", 'S', {10, 12, 11, 11}, run_save_config),
     return_item(16, 24, "Return to previous menu", {11, 12, 12, 12}),
 };

@@ -130,7 +130,7 @@ int scan_command_line(int argc, const char* const* argv, int accepted) {
 
 int end_utility(int status, const char* done) {
   clear_screen(kToScreen);
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   if (status == 0) put_str(done, kToScreen);
   return status;
 }

@@ -33,7 +33,10 @@ OwnedText getname(int maxlen, int upper, const char* default_text);
 // keyboard macro.
 long get_number(long default_value, int width, bool digits_only = false);
 std::uint8_t get_answer(std::uint8_t default_char);
-int yes_no(int default_answer);
+// The answer shown before a key is typed (taken by Enter), or none.
+enum class YesNoDefault { none, yes, no };
+// Y or N typed (or the default taken); true for Y.
+bool yes_no(YesNoDefault default_answer);
 void ready_printer();
 std::uint16_t wait_for_menu();
 void what(std::uint16_t options);

@@ -260,7 +260,7 @@ ItemResult do_item(MenuItem* item) {
       break;
     }
     case kMenuSubMenu:
-      menu_do(static_cast<MenuItem*>(item->target), 0);
+      menu_do(static_cast<MenuItem*>(item->target), MenuRole::sub);
       set_display(settings.method_setting);
       return kItemRedraw;
     case kMenuReturn: return kItemReturn;
@@ -272,7 +272,7 @@ ItemResult do_item(MenuItem* item) {
   return kItemDone;
 }
 
-ItemResult menu_do(MenuItem* menu, int main_menu) {
+ItemResult menu_do(MenuItem* menu, MenuRole role) {
   MenuItem& header = menu[0];
   note_opening(menu);
   const int count = item_count(menu);
@@ -286,7 +286,7 @@ ItemResult menu_do(MenuItem* menu, int main_menu) {
       draw_menu(menu, count);
       redraw = true;
     }
-    if (main_menu && menus.main_menu_check) menus.main_menu_check();
+    if (role == MenuRole::main && menus.main_menu_check) menus.main_menu_check();
     if (redraw) {
       if (shown != d) {
         draw_item(&menu[shown]);

@@ -81,7 +81,10 @@ extern MenuState menus;
 // clears the menu state.
 void reset_menus();
 
-ItemResult menu_do(MenuItem* menu, int main_menu);
+// Whether menu_do runs the program's main menu (which calls the main-menu
+// check before each key) or any other.
+enum class MenuRole { sub, main };
+ItemResult menu_do(MenuItem* menu, MenuRole role);
 ItemResult do_item(MenuItem* item);
 void draw_item(MenuItem* item);
 void draw_frame(int left, int top, int right, int bottom);

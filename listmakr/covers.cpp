@@ -81,7 +81,7 @@ void cover_geometry(ReportRun& run) {
 }
 
 bool choose_cover_files(ReportRun&) {
-  if (disk_selection() != 0) return false;
+  if (disk_selection() == Outcome::abandoned) return false;
   sort_keys = SortKeyList{};
   sort_keys.keys[0] = 3;
   sort_keys.directions[0] = 1;

@@ -331,12 +331,12 @@ void file_report(std::uint16_t kind) {
   const ReportKindSpec& spec = kReportKinds[kind];
   if (no_files()) return;
   clear_screen(kToScreen);
-  if (read_printer_config(0) != 0) return;
+  if (read_printer_config(PrinterConfigRead::when_missing) == Outcome::abandoned) return;
   ReportRun run;
   run.kind = kind;
   run.columns = ask_columns(spec.name);
   if (run.columns == 0) return;
-  if (open_output(0, 0, 0) != 0) return;
+  if (open_output({}) == Outcome::abandoned) return;
   run.to = output_dest();
   run.start_string = &printer_def.def.listing_init;
   run.volume_column = flag(kFlagVolume);

@@ -41,9 +41,9 @@ void run_config_change(const void*) {
 }
 void run_macro_editor(const void* arg) { macros(word_arg(arg)); }
 void run_file_report(const void* arg) { file_report(word_arg(arg)); }
-void run_printer_config(const void* arg) { read_printer_config(word_arg(arg)); }
+void run_printer_config(const void*) { read_printer_config(PrinterConfigRead::always); }
 void run_labels(const void*) { disk_labels(); }
-void run_vollist(const void*) { vollist(0); }
+void run_vollist(const void*) { vollist(VolumeListForm::full); }
 void run_quick_vollist(const void*) { quick_vollist(); }
 
 // An action at text column `col`; `lit` letters lit after `skip` letters.
@@ -75,7 +75,7 @@ MenuItem main_menu[kMainMenuRecords] = {
     action(6, kRightCol, "^G get database and CNF file", kCtrlG, 0, 2, {12, 14, 3, 13}, run_load, &kArg1),
     action(7, kRightCol, "Change cOnfiguration info", 'O', 8, 1, {13, 15, 4, 14}, run_config_change, &kArg1),
     action(8, kRightCol, "Change Keyboard macros", 'K', 7, 1, {14, 16, 5, 15}, run_macro_editor, &kArg1),
-    action(9, kRightCol, "Read printer configuration file", 'R', 0, 1, {15, 18, 6, 16}, run_printer_config, &kArg1),
+    action(9, kRightCol, "Read printer configuration file", 'R', 0, 1, {15, 18, 6, 16}, run_printer_config, nullptr),
     label(12, kRightLabel, "Program exit options"),
     action(14, kRightCol, "Quit", 'Q', 0, 1, {16, 19, 9, 18}, quit, &kArg0),
     last_item(action(15, kRightCol, "^Q quick quit", kCtrlQ, 0, 2, {18, 19, 10, 19}, quit, &kArg1)),
@@ -91,7 +91,7 @@ void check_main_menu() {
 
 void main_loop() {
   menus.main_menu_check = check_main_menu;
-  for (;;) menu_do(main_menu, 1);
+  for (;;) menu_do(main_menu, MenuRole::main);
 }
 
 }  // namespace vlr

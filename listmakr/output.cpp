@@ -30,7 +30,7 @@ constexpr std::uint8_t kFormFeed = 12;
 int word(WordSetting w) { return settings.word(w); }
 
 // The destination key: P, S, D, E (when allowed) or Esc.
-char ask_destination(int export_allowed) {
+char ask_destination(bool export_allowed) {
   for (;;) {
     put_str(export_allowed ? "Output to Printer, Screen, Disk or Export (P/S/D/E)? "
                            : "Output to Printer, Screen or Disk (P/S/D)? ",
@@ -50,7 +50,7 @@ OwnedText ask_file_name() {
     OwnedText name = getname(kFileNameLength, 1, nullptr);
     new_line(kToScreen);
     if (edit.escape) return nullptr;
-    if (name && may_overwrite(name.get()) == 0) return name;
+    if (name && may_overwrite(name.get()) == Outcome::done) return name;
   }
 }
 
@@ -62,7 +62,7 @@ bool ask_export() {
   output.separator = static_cast<char>(key & 0xFF);
   new_line(kToScreen);
   put_str("Put quotes around all strings? ", kToScreen);
-  output.quote_all = yes_no(0) == 1;
+  output.quote_all = yes_no(YesNoDefault::no);
   return true;
 }
 
@@ -87,17 +87,17 @@ void set_paper_geometry() {
 
 }  // namespace
 
-int open_output(int quick, int screen_geometry, int export_allowed) {
+Outcome open_output(OutputOptions options) {
   set_paper_geometry();
-  const char answer = quick ? static_cast<char>(kDestScreen) : ask_destination(export_allowed);
+  const char answer = options.quick ? static_cast<char>(kDestScreen) : ask_destination(options.export_allowed);
   output.export_mode = false;
   output.headers = true;
-  if (answer == kEsc) return 1;
+  if (answer == kEsc) return Outcome::abandoned;
   output.destination = answer;
   OwnedText name;
   if (answer == kDestScreen) {
     output.left_margin = 0;
-    if (screen_geometry) {
+    if (options.screen_geometry) {
       output.lines_per_page = static_cast<std::uint16_t>(screen_rows() - 1);
       output.line_width = static_cast<std::int16_t>(screen_cols() - 1);
     }
@@ -107,36 +107,36 @@ int open_output(int quick, int screen_geometry, int export_allowed) {
       output.headers = false;
       output.left_margin = 0;
       output.lines_per_page = kExportLinesPerPage;
-      if (!ask_export()) return 1;
+      if (!ask_export()) return Outcome::abandoned;
     }
     name = ask_file_name();
-    if (!name) return 1;
+    if (!name) return Outcome::abandoned;
     if (answer == kDestDisk) {
       put_str("Do you want headers in disk file? (Y/N) ", kToScreen);
-      output.headers = yes_no(1) == 1;
+      output.headers = yes_no(YesNoDefault::yes);
       if (output.left_margin != 0) {
         put_str("Do you want left margin allowance in disk file? (Y/N) ", kToScreen);
-        if (yes_no(output.headers ? 1 : 0) == 0) output.left_margin = 0;
+        if (!yes_no(output.headers ? YesNoDefault::yes : YesNoDefault::no)) output.left_margin = 0;
       }
     }
   }
   if (answer != kDestScreen)
     output.line_width = static_cast<std::int16_t>(output.line_width - static_cast<int>(output.left_margin));
-  if (!geometry_fits()) return 1;
+  if (!geometry_fits()) return Outcome::abandoned;
   if (answer != kDestScreen) {
     const char* target = answer == kDestPrinter ? "PRN" : name.get();
-    if (answer != kDestPrinter && check_drive(target)) return 1;
+    if (answer != kDestPrinter && check_drive(target) == Outcome::abandoned) return Outcome::abandoned;
     platform::DosFs& dos = platform::machine().dos;
     output.stream = answer == kDestPrinter ? dos.open(target, platform::OpenMode::write_text)
                                            : dos.open_replacing(target, platform::OpenMode::write_text);
     if (!output.stream) {
       message(format_message("Unable to open %s for output", target), 0);
-      return 1;
+      return Outcome::abandoned;
     }
     screen.output = output.stream.get();
   }
   keyboard.interrupt_request = 0;
-  return 0;
+  return Outcome::done;
 }
 
 Dest output_dest() { return output.destination == kDestScreen ? kToScreen : kToOutput; }
@@ -257,7 +257,7 @@ FileDate unpack_file_date(std::uint16_t file) {
 bool abort_printing() {
   message("Abort printing (Y/N)? ", kMsgBottomRow | kMsgNoAlarm | kMsgNoWait);
   keyboard.interrupt_request = 0;
-  return yes_no(-1) == 1;
+  return yes_no(YesNoDefault::none);
 }
 
 void close_output() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/outcome.h"
 #include "console/screen.h"
 #include "listmakr/printer_def.h"
 #include "platform/stream.h"
@@ -31,11 +32,16 @@ extern OutputState output;
 
 void reset_output();
 
-// Asks for the destination and opens it; 0 when open, 1 when abandoned
-// (or refused: a page geometry without room for a line, a target that
-// cannot be opened). quick takes the screen without asking; screen_geometry
-// gives the screen its own rows and columns; export_allowed offers "E".
-int open_output(int quick, int screen_geometry, int export_allowed);
+struct OutputOptions {
+  bool quick = false;            // the screen, without asking
+  bool screen_geometry = false;  // the screen's own rows and columns for its pages
+  bool export_allowed = false;   // "E" is offered
+};
+
+// Asks for the destination and opens it; done when open, abandoned when
+// the question was abandoned or refused (a page geometry without room for
+// a line, a target that cannot be opened).
+Outcome open_output(OutputOptions options);
 
 // The destination flag of the text routines: the screen for "S".
 Dest output_dest();

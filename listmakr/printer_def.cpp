@@ -280,9 +280,9 @@ bool parse_printer_definition(platform::Stream& in, PrinterDefinition& def) {
   return true;
 }
 
-int read_printer_config(int always) {
+Outcome read_printer_config(PrinterConfigRead when) {
   PrinterDefState& state = printer_def;
-  if (state.loaded && always == 0) return 0;
+  if (state.loaded && when == PrinterConfigRead::when_missing) return Outcome::done;
   if (!state.loaded) {
     const char* variable = platform::get_environment("VLRPRINT");
     merge_name(variable != nullptr ? variable : "", kDefaultName, state.name);
@@ -292,21 +292,21 @@ int read_printer_config(int always) {
   where_cursor();
   const std::uint16_t key = edit_line(kNameLength, screen.cursor_col, screen.cursor_row, state.name, kNameEdit);
   new_line(kToScreen);
-  if (key == kEsc) return 1;
-  if (check_drive(state.name)) return 1;
+  if (key == kEsc) return Outcome::abandoned;
+  if (check_drive(state.name) == Outcome::abandoned) return Outcome::abandoned;
   platform::StreamPtr in = platform::machine().dos.open(state.name, platform::OpenMode::read_text);
   if (!in) {
     complain(format_message("File %s not found", state.name));
-    return 1;
+    return Outcome::abandoned;
   }
   // A failed read leaves the definition in force whole.
   PrinterDefinition parsed;
   const bool ok = parse_printer_definition(*in, parsed);
   in->close();
-  if (!ok) return 1;
+  if (!ok) return Outcome::abandoned;
   state.def = std::move(parsed);
   state.loaded = true;
-  return 0;
+  return Outcome::done;
 }
 
 }  // namespace vlr

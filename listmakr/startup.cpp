@@ -26,7 +26,7 @@ void check_date() {
       "Do you want to continue (Y/N)? ",
       kMsgNoAlarm | kMsgNoWait);
   alarm();
-  if (!yes_no(0)) platform::exit_program(0);
+  if (!yes_no(YesNoDefault::no)) platform::exit_program(0);
 }
 
 void listmakr_startup(int argc, const char* const* argv) {

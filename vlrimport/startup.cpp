@@ -51,7 +51,7 @@ bool vlrimport_startup(int argc, const char* const* argv, char* comment_file) {
 
 void end_import(int status) {
   clear_screen(kToScreen);
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   platform::exit_program(status);
 }
 

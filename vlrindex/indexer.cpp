@@ -3,11 +3,11 @@
 #include <cstring>
 #include <memory>
 
-#include "catalog/catalog.h"
 #include "base/dosdate.h"
+#include "base/settings.h"
+#include "catalog/catalog.h"
 #include "config/configfile.h"
 #include "config/macros.h"
-#include "base/settings.h"
 #include "config/startup.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
@@ -28,7 +28,7 @@ constexpr int kCategoryLength = 25;
 struct Run {
   explicit Run(const Options& o) : options(o) {}
   const Options& options;
-  bool interactive = false;   // questions may be asked
+  bool interactive = false;    // questions may be asked
   bool show_progress = false;  // the screen is a terminal
   ScanLog log;
   CatalogFile catalog;
@@ -47,9 +47,9 @@ int fail(const std::string& text) {
   return 1;
 }
 
-bool ask_yes_no(const std::string& question, int default_answer) {
+bool ask_yes_no(const std::string& question, YesNoDefault default_answer) {
   message(question.c_str(), kMsgNoAlarm | kMsgNoWait);
-  return yes_no(default_answer) == 1;
+  return yes_no(default_answer);
 }
 
 std::string ask_text(const std::string& prompt, int length, const std::string& default_text) {
@@ -88,7 +88,7 @@ void read_configuration() {
   reset_settings(platform::machine().memory->free_bytes());
   update_date_order();
   if (platform::machine().dos.exists(config_file.name))
-    getconf(1);
+    getconf(ConfigName::current);
   else
     say(std::string("Configuration file ") + config_file.name + " not found, default settings used");
 }
@@ -105,7 +105,9 @@ bool read_catalog(Run& run) {
       fail(format_message("Inconsistent subdirectory info found starting at disk %.11s; %s not changed",
                           run.catalog.volumes[r.bad_volume].name, catalog.name));
       break;
-    case CatalogFileStatus::damaged: fail(format_message("Error reading database %s; not changed", catalog.name)); break;
+    case CatalogFileStatus::damaged:
+      fail(format_message("Error reading database %s; not changed", catalog.name));
+      break;
     case CatalogFileStatus::no_memory: fail("Out of memory reading the catalog"); break;
   }
   return false;
@@ -119,7 +121,7 @@ ScanOptions scan_options(Run& run) {
   for (std::size_t i = 0; i < o.archive_types.size(); ++i) o.archive_types[i] = settings.archive_types[i] != 0;
   if (run.interactive && settings.flag(kFlagAskExtract))
     o.ask_extract = [](const std::string& path) {
-      return ask_yes_no("Extract archive info from " + path + " (Y/N)? ", 1);
+      return ask_yes_no("Extract archive info from " + path + " (Y/N)? ", YesNoDefault::yes);
     };
   o.tick = progress;
   return o;
@@ -155,8 +157,9 @@ bool put_volume(Run& run, const IndexedVolume& v, const AddOptions& add) {
   int replace = find_volume(run.catalog, v.label);
   if (replace >= 0 && !run.options.refresh) {
     const bool asked = run.interactive && settings.flag(kFlagAskReplace);
-    if (!asked || !ask_yes_no("Disk " + v.label + " is already in the catalog. Refresh it (Y/N)? ", 0)) {
-      fail("Disk " + v.label + " is already in the catalog: use --refresh to index it again, or --label to add it under another name");
+    if (!asked || !ask_yes_no("Disk " + v.label + " is already in the catalog. Refresh it (Y/N)? ", YesNoDefault::no)) {
+      fail("Disk " + v.label +
+           " is already in the catalog: use --refresh to index it again, or --label to add it under another name");
       return false;
     }
   }

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <set>
 
+#include "base/settings.h"
 #include "config/configfile.h"
 #include "config/menus.h"
-#include "base/settings.h"
 #include "console/menu.h"
 #include "fuzz_input.h"
 
@@ -57,7 +57,7 @@ void draw_menus(MenuItem* menu, std::set<const MenuItem*>& drawn) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string name = fuzzing::place_input(data, size, "FUZZ.CNF");
   std::strcpy(config_file.name, name.c_str());
-  getconf(1);
+  getconf(ConfigName::current);
   check_settings();
   std::set<const MenuItem*> drawn;
   draw_menus(primary_config_menu, drawn);

@@ -177,12 +177,12 @@ class ConfigMenuTest : public testing::VirtualPcTest {
   }
   int run(const std::string& script) {
     keys().push_text(script);
-    return menu_do(primary_config_menu, 0);
+    return menu_do(primary_config_menu, MenuRole::sub);
   }
   // Runs one menu of the tree on its own; its page stays for reading.
   int run_menu(const std::string& title, const std::string& script) {
     keys().push_text(script);
-    return menu_do(find_menu(title), 0);
+    return menu_do(find_menu(title), MenuRole::sub);
   }
   int bells() { return pc().console.bells(); }
   std::string at(int row, int col, int len) const { return row_text(row).substr(col, len); }

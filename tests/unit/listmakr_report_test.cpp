@@ -176,7 +176,7 @@ TEST_F(FileReportTest, RefusalsEndTheReportBeforeItsOutput) {
        "Paper Width to right margin leaves no room after the Left Margin"},
   };
   keys().push_text("\r");
-  ASSERT_EQ(read_printer_config(0), 0);
+  ASSERT_EQ(read_printer_config(PrinterConfigRead::when_missing), Outcome::done);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::remove(host("OUT.TXT").c_str());

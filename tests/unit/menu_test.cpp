@@ -76,9 +76,9 @@ class MenuTest : public testing::VirtualPcTest {
   }
 
   void use_cga() { set_display(kMethodCga); }
-  int run(const std::string& script, int main_menu = 0) {
+  int run(const std::string& script, MenuRole role = MenuRole::sub) {
     keys().push_text(script);
-    return menu_do(menu.data(), main_menu);
+    return menu_do(menu.data(), role);
   }
   int current() const { return menu[0].bar_offset; }
   // The row whose label carries the selector bar, or -1.
@@ -328,7 +328,7 @@ TEST_F(MenuTest, TheMainMenuCheckRunsOnlyForTheMainMenu) {
   menus.main_menu_check = count_check;
   run("\x1b");
   EXPECT_EQ(check_calls, 0);
-  run("\x1b", 1);
+  run("\x1b", MenuRole::main);
   EXPECT_EQ(check_calls, 1);
 }
 
