@@ -336,7 +336,8 @@ void file_report(std::uint16_t kind) {
   run.kind = kind;
   run.columns = ask_columns(spec.name);
   if (run.columns == 0) return;
-  if (open_output({}) == Outcome::abandoned) return;
+  const OpenedOutput opened = open_output({});
+  if (opened.abandoned()) return;
   run.to = output_dest();
   run.start_string = &printer_def.def.listing_init;
   run.volume_column = flag(kFlagVolume);
@@ -349,13 +350,9 @@ void file_report(std::uint16_t kind) {
   if (run.column_width < kEntryNameWidth) {
     message(format_message("%d columns of %d characters are too narrow for file names", run.columns, run.column_width),
             0);
-    close_output();
     return;
   }
-  if (!allocate_page(run) || !spec.choose_files(run)) {
-    close_output();
-    return;
-  }
+  if (!allocate_page(run) || !spec.choose_files(run)) return;
   const std::uint16_t group_key = sort_keys.count > 0 ? sort_keys.keys[sort_keys.count > 1 ? 1 : 0] : 0;
   const std::uint16_t grouping_key = kind == kReportCovers ? group_key : sort_keys.keys[0];
   run.group_blank_lines =

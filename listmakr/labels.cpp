@@ -235,7 +235,8 @@ void disk_labels() {
   }
   clear_screen(kToScreen);
   if (disk_selection() == Outcome::abandoned) return;
-  if (open_output({}) == Outcome::abandoned) return;
+  const OpenedOutput opened = open_output({});
+  if (opened.abandoned()) return;
   output.left_margin = def.label_margin;
   const Dest to = output_dest();
   sort_for_labels();

@@ -29,6 +29,14 @@ constexpr std::uint8_t kFormFeed = 12;
 
 int word(WordSetting w) { return settings.word(w); }
 
+// Standard output is current again; an output still open is closed
+// without its end string.
+void close_output() {
+  if (output.stream) output.stream->close();
+  screen.output = nullptr;
+  output.stream.reset();
+}
+
 // The destination key: P, S, D, E (when allowed) or Esc.
 char ask_destination(bool export_allowed) {
   for (;;) {
@@ -85,58 +93,78 @@ void set_paper_geometry() {
   output.line_width = static_cast<std::int16_t>(word(kWordPaperWidth));
 }
 
+// The screen: no left margin, and with `own_geometry` its own rows and
+// columns for the pages.
+void use_screen(bool own_geometry) {
+  output.left_margin = 0;
+  if (!own_geometry) return;
+  output.lines_per_page = static_cast<std::uint16_t>(screen_rows() - 1);
+  output.line_width = static_cast<std::int16_t>(screen_cols() - 1);
+}
+
+// The questions of a disk file or export and its name; none when abandoned.
+OwnedText ask_file_destination(bool export_file) {
+  if (export_file) {
+    output.export_mode = true;
+    output.headers = false;
+    output.left_margin = 0;
+    output.lines_per_page = kExportLinesPerPage;
+    if (!ask_export()) return nullptr;
+  }
+  OwnedText name = ask_file_name();
+  if (!name || export_file) return name;
+  put_str("Do you want headers in disk file? (Y/N) ", kToScreen);
+  output.headers = yes_no(YesNoDefault::yes);
+  if (output.left_margin != 0) {
+    put_str("Do you want left margin allowance in disk file? (Y/N) ", kToScreen);
+    if (!yes_no(output.headers ? YesNoDefault::yes : YesNoDefault::no)) output.left_margin = 0;
+  }
+  return name;
+}
+
+// Opens the printer or the disk file and makes it the console's output.
+Outcome open_stream(const char* target, bool printer) {
+  if (!printer && check_drive(target) == Outcome::abandoned) return Outcome::abandoned;
+  platform::DosFs& dos = platform::machine().dos;
+  output.stream = printer ? dos.open(target, platform::OpenMode::write_text)
+                          : dos.open_replacing(target, platform::OpenMode::write_text);
+  if (!output.stream) {
+    message(format_message("Unable to open %s for output", target), 0);
+    return Outcome::abandoned;
+  }
+  screen.output = output.stream.get();
+  return Outcome::done;
+}
+
+// A report starts with no interrupt request pending.
+Outcome started() {
+  keyboard.interrupt_request = 0;
+  return Outcome::done;
+}
+
 }  // namespace
 
-Outcome open_output(OutputOptions options) {
+OpenedOutput open_output(OutputOptions options) {
   set_paper_geometry();
   const char answer = options.quick ? static_cast<char>(kDestScreen) : ask_destination(options.export_allowed);
   output.export_mode = false;
   output.headers = true;
-  if (answer == kEsc) return Outcome::abandoned;
+  if (answer == kEsc) return OpenedOutput(Outcome::abandoned);
   output.destination = answer;
-  OwnedText name;
   if (answer == kDestScreen) {
-    output.left_margin = 0;
-    if (options.screen_geometry) {
-      output.lines_per_page = static_cast<std::uint16_t>(screen_rows() - 1);
-      output.line_width = static_cast<std::int16_t>(screen_cols() - 1);
-    }
-  } else if (answer == kDestExport || answer == kDestDisk) {
-    if (answer == kDestExport) {
-      output.export_mode = true;
-      output.headers = false;
-      output.left_margin = 0;
-      output.lines_per_page = kExportLinesPerPage;
-      if (!ask_export()) return Outcome::abandoned;
-    }
-    name = ask_file_name();
-    if (!name) return Outcome::abandoned;
-    if (answer == kDestDisk) {
-      put_str("Do you want headers in disk file? (Y/N) ", kToScreen);
-      output.headers = yes_no(YesNoDefault::yes);
-      if (output.left_margin != 0) {
-        put_str("Do you want left margin allowance in disk file? (Y/N) ", kToScreen);
-        if (!yes_no(output.headers ? YesNoDefault::yes : YesNoDefault::no)) output.left_margin = 0;
-      }
-    }
+    use_screen(options.screen_geometry);
+    return OpenedOutput(geometry_fits() ? started() : Outcome::abandoned);
   }
-  if (answer != kDestScreen)
-    output.line_width = static_cast<std::int16_t>(output.line_width - static_cast<int>(output.left_margin));
-  if (!geometry_fits()) return Outcome::abandoned;
-  if (answer != kDestScreen) {
-    const char* target = answer == kDestPrinter ? "PRN" : name.get();
-    if (answer != kDestPrinter && check_drive(target) == Outcome::abandoned) return Outcome::abandoned;
-    platform::DosFs& dos = platform::machine().dos;
-    output.stream = answer == kDestPrinter ? dos.open(target, platform::OpenMode::write_text)
-                                           : dos.open_replacing(target, platform::OpenMode::write_text);
-    if (!output.stream) {
-      message(format_message("Unable to open %s for output", target), 0);
-      return Outcome::abandoned;
-    }
-    screen.output = output.stream.get();
+  OwnedText name;
+  if (answer != kDestPrinter) {
+    name = ask_file_destination(answer == kDestExport);
+    if (!name) return OpenedOutput(Outcome::abandoned);
   }
-  keyboard.interrupt_request = 0;
-  return Outcome::done;
+  output.line_width = static_cast<std::int16_t>(output.line_width - static_cast<int>(output.left_margin));
+  if (!geometry_fits()) return OpenedOutput(Outcome::abandoned);
+  if (open_stream(name ? name.get() : "PRN", answer == kDestPrinter) == Outcome::abandoned)
+    return OpenedOutput(Outcome::abandoned);
+  return OpenedOutput(started());
 }
 
 Dest output_dest() { return output.destination == kDestScreen ? kToScreen : kToOutput; }
@@ -260,10 +288,8 @@ bool abort_printing() {
   return yes_no(YesNoDefault::none);
 }
 
-void close_output() {
-  if (output.stream) output.stream->close();
-  screen.output = nullptr;
-  output.stream.reset();
+OpenedOutput::~OpenedOutput() {
+  if (outcome_ == Outcome::done) close_output();
 }
 
 void report_end(const PrinterString* end_string) {
@@ -276,8 +302,7 @@ void report_end(const PrinterString* end_string) {
       failed = !output.stream->close();
     }
   }
-  screen.output = nullptr;
-  output.stream.reset();
+  close_output();
   if (failed) message("Output error (full disk?)", kMsgBottomRow);
   platform::machine().standard_output->flush();
 }

@@ -38,10 +38,27 @@ struct OutputOptions {
   bool export_allowed = false;   // "E" is offered
 };
 
-// Asks for the destination and opens it; done when open, abandoned when
-// the question was abandoned or refused (a page geometry without room for
-// a line, a target that cannot be opened).
-Outcome open_output(OutputOptions options);
+// The destination a report has opened. While it lives the console's
+// output goes to the printer or disk file; when it goes, an output that
+// report_end has not ended is closed (a report abandoned before or during
+// its lines) and standard output is current again.
+class [[nodiscard]] OpenedOutput {
+ public:
+  explicit OpenedOutput(Outcome outcome) : outcome_(outcome) {}
+  OpenedOutput(const OpenedOutput&) = delete;
+  OpenedOutput& operator=(const OpenedOutput&) = delete;
+  ~OpenedOutput();
+
+  bool abandoned() const { return outcome_ == Outcome::abandoned; }
+
+ private:
+  Outcome outcome_;
+};
+
+// Asks for the destination and opens it; abandoned when the question was
+// abandoned or refused (a page geometry without room for a line, a target
+// that cannot be opened).
+OpenedOutput open_output(OutputOptions options);
 
 // The destination flag of the text routines: the screen for "S".
 Dest output_dest();
@@ -88,10 +105,6 @@ void date_in_order(unsigned day, unsigned month, unsigned year, unsigned out[3])
 // "Abort printing (Y/N)? " on the bottom line; clears the interrupt
 // request and answers whether to stop.
 bool abort_printing();
-
-// Closes an output that a report opened but abandoned before its first
-// line; standard output is current again.
-void close_output();
 
 // The end of a report: the write-error message, the screen's wait or (with
 // headers) the end string and the close; standard output is current again.

@@ -283,18 +283,15 @@ void vollist(VolumeListForm form) {
     message("Out of memory in routine vollist", 0);
     return;
   }
-  if (open_output({.quick = quick, .screen_geometry = true, .export_allowed = true}) == Outcome::abandoned) return;
+  const OpenedOutput opened = open_output({.quick = quick, .screen_geometry = true, .export_allowed = true});
+  if (opened.abandoned()) return;
   l.to = output_dest();
   const End end = list_volumes(l);
   if (on_paper()) {
     if (end == End::kDone && output.headers && settings.flag(kFlagPauseAtBreaks) == 0 &&
         settings.flag(kFlagFormFeeds) != 0)
       put_char(kFormFeed, kToOutput);
-    if (end == End::kStopped) {
-      close_output();
-    } else {
-      report_end(nullptr);
-    }
+    if (end != End::kStopped) report_end(nullptr);
   }
   platform::machine().standard_output->flush();
 }
