@@ -182,6 +182,10 @@ int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, 
   if (delimiter < 0 || delimiter >= kDelimiterCount) delimiter = 0;
   int length = static_cast<int>(std::strlen(text));
   int room = width > 0 ? width + 2 : length + 2 + (delimiter != 0 ? 2 : 0);
+  // An empty field of variable width is only its two blanks: where they do
+  // not fit they are left out rather than given a line that would hold
+  // nothing.
+  const bool blanks_only = length == 0 && width <= 0;
   const int lines_before = lines_;
   if (!same_line) start_line();
   for (;;) {
@@ -192,6 +196,7 @@ int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, 
       length = length > excess ? length - excess : 0;
       break;
     }
+    if (blanks_only) return 0;
     start_line();
   }
   if (room > 0) {
