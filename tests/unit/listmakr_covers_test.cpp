@@ -89,6 +89,19 @@ TEST_F(CoversTest, DiskCommentOnTheFirstCoverPageOnly) {
   EXPECT_EQ(sort_keys.count, 2);
 }
 
+TEST_F(CoversTest, TheDiskCommentStaysWhenASubdirectoryEntrySortsFirst) {
+  // Sorted by disk, file name and subdirectory downwards: \SUB's ".ID"
+  // entry comes before BETA's own.
+  use_covers(0, 40, 12, "\\F");
+  const std::string out = covers_to_file("1", "\r", "1\rBETA\r", "1,-5\r0\r");
+  const std::string expected =
+      "CI" + edge(36) + framed(36, "BETA         1457K, 730K free") + framed(36, "12/31/89  5 files,  1 subdirs") +
+      framed(36, "") + framed(36, "Beta's own comment") + framed(36, "") + framed(36, "Subdirectory \\SUB") +
+      framed(36, "B1       DAT  100000   3/ 3/90") + framed(36, "B2       DAT    2000   3/ 4/90") +
+      framed(36, "B3       DAT    3000   3/ 5/90") + framed(36, "") + edge(36) + "\f" + "DE";
+  EXPECT_EQ(out, expected);
+}
+
 TEST_F(CoversTest, WithoutHeadersACoverHasItsFrameAndFilesButNoDiskBlock) {
   use_covers(0, 40, 4, "0");  // a single zero byte: nothing between covers
   const std::string out = covers_to_file("1", "N", "1\rA*\r", "\r");
