@@ -1,6 +1,7 @@
 // The file report procedure and the listing kinds 0 and 1.
 #include "listmakr/file_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -248,6 +249,25 @@ void column_heading(char* out, std::size_t size, bool volume_column) {
   if (flag(kFlagSubdirectory)) add(" Subdirectory");
 }
 
+namespace {
+
+// The column heading over every column, without blanks after the last.
+void column_heading_line(const ReportRun& run) {
+  char heading[128];
+  column_heading(heading, sizeof heading, run.volume_column);
+  // What the last column shows: the heading cut to the column, then
+  // without its trailing blanks.
+  int shown = std::min(static_cast<int>(std::strlen(heading)), run.column_width);
+  while (shown > 0 && heading[shown - 1] == ' ') --shown;
+  for (int c = 0; c < run.columns; ++c) {
+    if (c > 0) put_spaces(2, run.to);
+    put_field(c + 1 == run.columns ? shown : run.column_width, heading, run.to);
+  }
+  new_line(run.to);
+}
+
+}  // namespace
+
 void start_listing_page(ReportRun& run) {
   if (on_paper() && output.headers) page_start_on_paper(run.page <= 1, settings.word(kWordBottomMargin));
   std::memset(run.buffer.get(), 0, run.buffer_size);
@@ -259,13 +279,7 @@ void start_listing_page(ReportRun& run) {
       put_strs(run.to, {"Files on ", catalog.volumes[run.disk_under_test].name, " without current backups\n"});
       heading_lines(run.heading_lines, run.to, false);
     }
-    char heading[128];
-    column_heading(heading, sizeof heading, run.volume_column);
-    for (int c = 0; c < run.columns; ++c) {
-      if (c > 0) put_spaces(2, run.to);
-      put_field(run.column_width, heading, run.to);
-    }
-    new_line(run.to);
+    column_heading_line(run);
     heading_lines(run.heading_lines, run.to, true);
   }
   ++run.page;

@@ -28,11 +28,13 @@ std::string header(int width, int page) {
          std::to_string(page) + "\n";
 }
 // The column heading of the fields Size and Date, for `columns` columns.
+// The column heading line: each column's heading in its width, no blanks
+// after the last.
 std::string heading(int columns, int width) {
-  std::string one = "  File name     Size   Updated";
-  one += std::string(static_cast<std::size_t>(width) - one.size(), ' ');
+  const std::string one = "  File name     Size   Updated";
   std::string line;
-  for (int c = 0; c < columns; ++c) line += (c ? "  " : "") + one;
+  for (int c = 0; c < columns; ++c)
+    line += c ? "  " + std::string(static_cast<std::size_t>(width) - one.size(), ' ') + one : one;
   return line + "\n";
 }
 std::string pad(const std::string& text, std::size_t width = 41) {
@@ -75,8 +77,18 @@ TEST_F(FileReportTest, ColumnsShareTheLineWidth) {
   const std::string three = report_to_file(kReportListing, "3", "\r\r");
   std::string one = "  File name    Updated";
   EXPECT_EQ(three.substr(0, 2 + header(79, 1).size()), "IN" + header(79, 1));
-  EXPECT_NE(three.find(pad(one, 25) + "  " + pad(one, 25) + "  " + pad(one, 25) + "\n"), std::string::npos);
+  EXPECT_NE(three.find(pad(one, 25) + "  " + pad(one, 25) + "  " + one + "\n"), std::string::npos);
   EXPECT_EQ(report_settings.columns, 3);  // kept for the next report
+}
+
+TEST_F(FileReportTest, TheColumnHeadingLineEndsWithItsLastColumnsText) {
+  // The heading is cut in each column of 39; what the last one shows of
+  // "  Disk volume" is blanks, and those are dropped too.
+  settings.flag(kFlagTime) = settings.flag(kFlagVolume) = settings.flag(kFlagSubdirectory) = 1;
+  settings.word(kWordPaperLength) = 5;
+  const std::string out = report_to_file(kReportListing, "2", "\r\r");
+  const std::string one = "  File name     Size     Last updated";
+  EXPECT_NE(out.find("\n" + pad(one, 39) + "  " + one + "\n"), std::string::npos) << out;
 }
 
 TEST_F(FileReportTest, EntriesMoveWholeToTheNextColumnWithTheirGroupsBlankLines) {
