@@ -55,6 +55,7 @@ int ask_columns(const char* kind_name) {
       return static_cast<int>(columns);
     }
     message("The number of columns must be at least 1", kMsgNoWait);
+    new_line(kToScreen);  // the question again on a row of its own
   }
 }
 

@@ -280,6 +280,27 @@ bool parse_printer_definition(platform::Stream& in, PrinterDefinition& def) {
   return true;
 }
 
+namespace {
+
+// Reads the named file; a failed read (after its message) leaves the
+// definition in force whole.
+bool read_definition_file(PrinterDefState& state) {
+  platform::StreamPtr in = platform::machine().dos.open(state.name, platform::OpenMode::read_text);
+  if (!in) {
+    complain(format_message("File %s not found", state.name));
+    return false;
+  }
+  PrinterDefinition parsed;
+  const bool ok = parse_printer_definition(*in, parsed);
+  in->close();
+  if (!ok) return false;
+  state.def = std::move(parsed);
+  state.loaded = true;
+  return true;
+}
+
+}  // namespace
+
 Outcome read_printer_config(PrinterConfigRead when) {
   PrinterDefState& state = printer_def;
   if (state.loaded && when == PrinterConfigRead::when_missing) return Outcome::done;
@@ -294,19 +315,11 @@ Outcome read_printer_config(PrinterConfigRead when) {
   new_line(kToScreen);
   if (key == kEsc) return Outcome::abandoned;
   if (check_drive(state.name) == Outcome::abandoned) return Outcome::abandoned;
-  platform::StreamPtr in = platform::machine().dos.open(state.name, platform::OpenMode::read_text);
-  if (!in) {
-    complain(format_message("File %s not found", state.name));
-    return Outcome::abandoned;
-  }
-  // A failed read leaves the definition in force whole.
-  PrinterDefinition parsed;
-  const bool ok = parse_printer_definition(*in, parsed);
-  in->close();
-  if (!ok) return Outcome::abandoned;
-  state.def = std::move(parsed);
-  state.loaded = true;
-  return Outcome::done;
+  if (read_definition_file(state)) return Outcome::done;
+  // A report cleared the screen for the question and redraws the menu as
+  // soon as it ends: its error messages stay until a key is pressed.
+  if (when == PrinterConfigRead::when_missing) wait_for_menu();
+  return Outcome::abandoned;
 }
 
 }  // namespace vlr

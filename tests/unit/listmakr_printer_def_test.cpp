@@ -2,11 +2,13 @@
 // messages, the file name question and a failed re-read.
 #include "listmakr/printer_def.h"
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/settings.h"
+#include "listmakr/file_report.h"
 #include "listmakr_fixture.h"
 #include "support/env_var.h"
 
@@ -132,16 +134,42 @@ TEST_F(PrinterDefTest, StripHighBitAppliesToValues) {
 
 TEST_F(PrinterDefTest, TheNameQuestionOffersTheDefaultAndReportsMissingFiles) {
   keys().push_text("\r");
-  EXPECT_EQ(read_printer_config(PrinterConfigRead::when_missing), Outcome::abandoned);
+  EXPECT_EQ(read_printer_config(PrinterConfigRead::always), Outcome::abandoned);
   EXPECT_GE(find_row("Enter/edit printer configuration file name:"), 0);
   EXPECT_GE(find_row("VLRPRINT.DEF"), 0);
   EXPECT_GE(find_row("File VLRPRINT.DEF not found"), 0);
+  EXPECT_EQ(keys().exhausted(), 0);  // the main menu's item leaves the message below the menu
   keys().push(27);
   EXPECT_EQ(read_printer_config(PrinterConfigRead::when_missing), Outcome::abandoned);
   // Once loaded, the reports' call asks nothing.
   ASSERT_EQ(read(definition({})), Outcome::done);
   EXPECT_EQ(read_printer_config(PrinterConfigRead::when_missing), Outcome::done);
   EXPECT_EQ(keys().pending(), 0u);
+}
+
+TEST_F(PrinterDefTest, AReportWaitsForAKeyAfterADefinitionError) {
+  // A report clears the screen for the question and the menu is drawn again
+  // when it ends: the error stays until a key.
+  load_catalog_of(testing::report_fixture());
+  for (const std::string& file : {std::string(), definition({"256"})}) {
+    SCOPED_TRACE(file.empty() ? "missing" : "bad value");
+    reset_printer_def();
+    std::remove(host("VLRPRINT.DEF").c_str());
+    if (!file.empty()) std::ofstream(host("VLRPRINT.DEF"), std::ios::binary) << file;
+    clear_screen(kToScreen);
+    keys().clear();
+    keys().push_text("\r ");
+    file_report(kReportListing);
+    EXPECT_GE(find_row(file.empty() ? "File VLRPRINT.DEF not found" : "Error interpreting"), 0);
+    EXPECT_GE(find_row("Hit any key to return to menu..."), 0);
+    EXPECT_EQ(keys().pending(), 0u);
+    EXPECT_EQ(keys().exhausted(), 0);
+  }
+  // Esc at the name question shows no error and asks for no key.
+  keys().clear();
+  keys().push_text("\x1b");
+  file_report(kReportListing);
+  EXPECT_EQ(keys().exhausted(), 0);
 }
 
 }  // namespace

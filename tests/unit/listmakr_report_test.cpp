@@ -207,6 +207,20 @@ TEST_F(FileReportTest, RefusalsEndTheReportBeforeItsOutput) {
   }
 }
 
+TEST_F(FileReportTest, ARefusedColumnCountIsToldOnARowOfItsOwn) {
+  keys().push_text("\r0\r-1\r\x1b");
+  file_report(kReportListing);
+  const std::string refusal = "The number of columns must be at least 1";
+  int refusals = 0;
+  for (int row = 0; row + 1 < 25; ++row) {
+    if (row_text(row).find(refusal) == std::string::npos) continue;
+    ++refusals;
+    EXPECT_EQ(row_trimmed(row), refusal) << row;
+    EXPECT_EQ(row_text(row + 1).rfind("How many columns for multi-column listing: ", 0), 0u) << row;
+  }
+  EXPECT_EQ(refusals, 2);
+}
+
 TEST_F(FileReportTest, DiskNotFoundAndEmptyCatalog) {
   keys().push_text("\r1\rDOUT.TXT\r\rDISK9\r ");
   file_report(kReportNotBackedUp);
