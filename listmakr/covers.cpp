@@ -122,7 +122,6 @@ void start_cover_page(ReportRun& run) {
   }
   if (output.destination == kDestPrinter && def().cover_advance.length == 0) ready_printer();
   frame_line(run, def().box_upper_left, def().box_upper_right);
-  std::memset(run.buffer.get(), 0, run.buffer_size);
   run.heading_lines = 0;
   if (output.headers) {
     char text[kMessageBufferSize];
@@ -154,7 +153,7 @@ bool finish_cover_at_new_disk(ReportRun& run, std::uint16_t file) {
     return false;
   print_cover_page(run);
   run.previous = -1;
-  run.column = 0;
+  run.page_open = false;
   run.lines_used = 0;
   return true;
 }

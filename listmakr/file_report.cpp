@@ -26,7 +26,6 @@ void reset_report_settings() { report_settings = ReportSettings{}; }
 
 namespace {
 
-constexpr std::size_t kColumnSlack = 100;  // page buffer bytes per column beyond its lines
 constexpr int kDiskNameLength = 11;
 
 bool flag(FlagSetting f) { return settings.flag(f) != 0; }
@@ -121,45 +120,66 @@ const ReportKindSpec kReportKinds[] = {
 };
 constexpr std::uint16_t kKindCount = sizeof kReportKinds / sizeof kReportKinds[0];
 
-// ---- the page buffer
-
-bool allocate_page(ReportRun& run) {
-  const std::size_t columns = static_cast<std::size_t>(run.columns);
-  run.buffer_size =
-      (static_cast<std::size_t>(run.total_width) + columns) * output.lines_per_page + columns * kColumnSlack;
-  run.buffer.reset(new (std::nothrow) char[run.buffer_size]);
-  run.column_start.reset(new (std::nothrow) std::size_t[columns]);
-  if (run.buffer && run.column_start) return true;
-  message("Not enough memory to format page", 0);
-  return false;
-}
+// ---- laying out the pages
 
 int body_lines(const ReportRun& run) { return output.lines_per_page - run.heading_lines; }
 
-// The next line of a column's text, moving past its end byte; at most the
-// page buffer's end.
-const char* next_line(const ReportRun& run, std::size_t& pos, std::size_t& length) {
-  const char* start = run.buffer.get() + pos;
-  length = 0;
-  while (pos + length < run.buffer_size && start[length] != '\0' && start[length] != '\n') ++length;
-  pos += length;
-  if (pos < run.buffer_size) ++pos;
-  return start;
-}
-
-// Prints the page (its columns in use) and starts over at column 0.
+// Prints the page (its columns in use); the next entry starts a new one.
 void finish_page(ReportRun& run, const ReportKindSpec& spec) {
   spec.print_page(run);
-  run.column = 0;
+  run.page_open = false;
   run.lines_used = 0;
+}
+
+// Starts a page at selection position k; false when the report must stop.
+bool open_page(ReportRun& run, const ReportKindSpec& spec, std::uint32_t k) {
+  run.position = k;
+  run.buffer.start_page();
+  run.page_open = true;
+  run.lines_used = 0;
+  spec.start_page(run);
+  if (run.stop) return false;
+  if (body_lines(run) >= 1) return true;
+  message("The page has no room for entries below its headings", 0);
+  return false;
 }
 
 // The group's blank lines before an entry.
 void add_group_lines(ReportRun& run) {
   for (int k = 0; k < run.group_blank_lines && run.lines_used <= output.lines_per_page; ++k) {
-    if (run.write_pos < run.buffer_size) run.buffer[run.write_pos++] = '\0';
+    run.buffer.append_empty_line();
     ++run.lines_used;
   }
+}
+
+// Builds the entry of `file` at the page's write place; its lines.
+int build_at_write_place(ReportRun& run, std::uint16_t file, std::size_t& bytes) {
+  return build_entry(file, run.previous, run.base_width, run.volume_column, run.column_width, run.buffer.write_place(),
+                     run.buffer.room(), &bytes);
+}
+
+enum class Placement { fits, next_column, page_full, too_tall };
+
+// Places the entry of `file` (after its group's blank lines) in the column
+// being filled, if it fits there. Alone in its column an entry must fit:
+// the group's blank lines above it are dropped, or it is too tall.
+Placement place_entry(ReportRun& run, std::uint16_t file, bool new_group) {
+  const bool column_top = run.lines_used == 0;
+  const std::size_t top = run.buffer.mark();
+  if (new_group) add_group_lines(run);
+  std::size_t bytes = 0;
+  int lines = build_at_write_place(run, file, bytes);
+  if (run.lines_used + lines > body_lines(run)) {
+    if (!column_top) return run.buffer.columns_used() == run.columns ? Placement::page_full : Placement::next_column;
+    if (lines > body_lines(run)) return Placement::too_tall;
+    run.buffer.rewind(top);
+    run.lines_used = 0;
+    lines = build_at_write_place(run, file, bytes);
+  }
+  run.buffer.append_entry(bytes);
+  run.lines_used += lines;
+  run.previous = file;
+  return Placement::fits;
 }
 
 void print_entries(ReportRun& run, const ReportKindSpec& spec) {
@@ -170,62 +190,27 @@ void print_entries(ReportRun& run, const ReportKindSpec& spec) {
       ++k;
       continue;
     }
-    if (run.column == 0 && run.lines_used == 0) {
-      run.position = k;
-      spec.start_page(run);
+    if (!run.page_open && !open_page(run, spec, k)) return;
+    const bool new_group = starts_group(run.previous, file) == 1;
+    if (new_group && spec.new_group(run, file)) {
       if (run.stop) return;
-      if (body_lines(run) < 1) {
-        message("The page has no room for entries below its headings", 0);
-        return;
-      }
-      run.write_pos = 0;
-      run.column_start[0] = 0;
+      continue;
     }
-    const std::size_t column_top = run.lines_used == 0 ? run.write_pos : SIZE_MAX;
-    if (starts_group(run.previous, file) == 1) {
-      if (spec.new_group(run, file)) {
-        if (run.stop) return;
-        continue;
-      }
-      add_group_lines(run);
-    }
-    std::size_t entry_start = run.write_pos;
-    std::size_t bytes = 0;
-    int lines = build_entry(file, run.previous, run.base_width, run.volume_column, run.column_width,
-                            run.buffer.get() + entry_start, run.buffer_size - entry_start, &bytes);
-    if (run.lines_used + lines > body_lines(run)) {
-      if (column_top != SIZE_MAX) {
-        // Alone in its column the entry must fit: drop the group's blank
-        // lines above it, or give up when it is taller than the page.
-        if (lines > body_lines(run)) {
-          message("An entry is taller than the page's room for entries", 0);
-          return;
-        }
-        entry_start = column_top;
+    // A column or page that is full is closed and the entry taken again.
+    switch (place_entry(run, file, new_group)) {
+      case Placement::fits: ++k; break;
+      case Placement::next_column:
+        run.buffer.close_column();
         run.lines_used = 0;
-        lines = build_entry(file, run.previous, run.base_width, run.volume_column, run.column_width,
-                            run.buffer.get() + entry_start, run.buffer_size - entry_start, &bytes);
-      } else {
-        // Close the column with two zero bytes; the entry is taken again.
-        for (int z = 0; z < 2 && entry_start + static_cast<std::size_t>(z) < run.buffer_size; ++z)
-          run.buffer[entry_start + static_cast<std::size_t>(z)] = '\0';
-        run.lines_used = 0;
-        if (run.column + 1 == run.columns) {
-          finish_page(run, spec);
-        } else {
-          ++run.column;
-          run.write_pos = entry_start + 2;
-          run.column_start[run.column] = run.write_pos;
-        }
-        continue;
-      }
+        break;
+      case Placement::page_full:
+        run.buffer.close_column();
+        finish_page(run, spec);
+        break;
+      case Placement::too_tall: message("An entry is taller than the page's room for entries", 0); return;
     }
-    run.lines_used += lines;
-    run.previous = file;
-    run.write_pos = entry_start + bytes;
-    ++k;
   }
-  if (!run.stop && (run.lines_used > 0 || run.column > 0)) spec.print_page(run);
+  if (!run.stop && run.page_open) spec.print_page(run);
 }
 
 }  // namespace
@@ -271,7 +256,6 @@ void column_heading_line(const ReportRun& run) {
 
 void start_listing_page(ReportRun& run) {
   if (on_paper() && output.headers) page_start_on_paper(run.page <= 1, settings.word(kWordBottomMargin));
-  std::memset(run.buffer.get(), 0, run.buffer_size);
   run.heading_lines = 0;
   if (output.headers) {
     header_line(" File Listing", run.total_width, run.page, run.to);
@@ -287,16 +271,15 @@ void start_listing_page(ReportRun& run) {
 }
 
 bool print_page_lines(ReportRun& run, PageLineWriter write_line) {
-  const int columns = run.column + 1;
-  std::size_t pos[kMaxColumns];
-  for (int c = 0; c < columns; ++c) pos[c] = run.column_start[c];
+  const int columns = run.buffer.columns_used();
+  PageBuffer::Lines lines(run.buffer);
   char line[kMaxColumns * 82];
   platform::Stream& stream = output_stream();
   for (int row = 0; row < body_lines(run); ++row) {
     std::size_t n = 0;
     for (int c = 0; c < columns; ++c) {
       std::size_t length = 0;
-      const char* text = next_line(run, pos[c], length);
+      const char* text = lines.next(c, length);
       std::size_t width = static_cast<std::size_t>(run.column_width) + 2;
       if (width > sizeof line - n) width = sizeof line - n;
       const std::size_t shown = length < width ? length : width;
@@ -367,7 +350,11 @@ void file_report(std::uint16_t kind) {
             0);
     return;
   }
-  if (!allocate_page(run) || !spec.choose_files(run)) return;
+  if (!run.buffer.allocate(run.columns, run.total_width, output.lines_per_page)) {
+    message("Not enough memory to format page", 0);
+    return;
+  }
+  if (!spec.choose_files(run)) return;
   const std::uint16_t group_key = sort_keys.count > 0 ? sort_keys.keys[sort_keys.count > 1 ? 1 : 0] : 0;
   const std::uint16_t grouping_key = kind == kReportCovers ? group_key : sort_keys.keys[0];
   run.group_blank_lines =

@@ -3,18 +3,13 @@
 // It asks the column count, the destination, the files and their order,
 // lays the entries out column after column in a page buffer and prints
 // each page line by line across its columns.
-//
-// Page buffer: each entry is text ended by a zero byte, its lines separated
-// by line feeds; an empty line is a single zero byte. A column that is full
-// is closed by two zero bytes, after which the next column's text begins.
-// Printing takes exactly the page's body lines from every column.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "console/screen.h"
+#include "listmakr/page_buffer.h"
 #include "listmakr/printer_def.h"
 
 namespace vlr {
@@ -47,12 +42,9 @@ struct ReportRun {
   std::uint16_t disk_under_test = 0;  // kind 1
   std::uint32_t next_other_disk = 0;  // kind 1: a position at or after which to look for other disks
 
-  std::unique_ptr<char[]> buffer;
-  std::size_t buffer_size = 0;
-  std::unique_ptr<std::size_t[]> column_start;  // where each column's text begins
-  std::size_t write_pos = 0;
-  int lines_used = 0;  // in the current column
-  int column = 0;
+  PageBuffer buffer;
+  bool page_open = false;  // a page has been started and not yet printed
+  int lines_used = 0;      // in the column being filled
   std::uint16_t heading_lines = 0;
   std::uint16_t page = 1;
   std::uint32_t position = 0;  // selection position of the entry that opens the page
