@@ -210,6 +210,7 @@ void print_entries(ReportRun& run, const ReportKindSpec& spec) {
       case Placement::too_tall: message("An entry is taller than the page's room for entries", 0); return;
     }
   }
+  run.last_page = true;
   if (!run.stop && run.page_open) spec.print_page(run);
 }
 
@@ -270,8 +271,9 @@ void start_listing_page(ReportRun& run) {
   ++run.page;
 }
 
-bool print_page_lines(ReportRun& run, PageLineWriter write_line) {
+bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trailing_empty) {
   const int columns = run.buffer.columns_used();
+  int held = 0;  // empty lines not yet written
   PageBuffer::Lines lines(run.buffer);
   char line[kMaxColumns * 82];
   platform::Stream& stream = output_stream();
@@ -288,6 +290,11 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line) {
       n += width;
     }
     while (n > 0 && line[n - 1] == ' ') --n;
+    if (drop_trailing_empty && n == 0) {
+      ++held;
+      continue;
+    }
+    for (; held > 0; --held) write_line(run, line, 0);
     write_line(run, line, static_cast<int>(n));
     if (run.to == kToOutput && stream.error()) return false;
     poll_keyboard();
@@ -300,14 +307,20 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line) {
 }
 
 void print_listing_page(ReportRun& run) {
-  // The left margin before every line with text.
-  print_page_lines(run, [](ReportRun& r, const char* text, int length) {
-    if (length > 0) {
-      put_spaces(output.left_margin, r.to);
-      put_field(length, text, r.to);
-    }
-    new_line(r.to);
-  });
+  // The left margin before every line with text. On the screen the empty
+  // lines after the report's last entry are left out, so that a short
+  // listing stays in view above "Hit any key to return to menu...".
+  const bool last_on_screen = run.last_page && run.to == kToScreen;
+  print_page_lines(
+      run,
+      [](ReportRun& r, const char* text, int length) {
+        if (length > 0) {
+          put_spaces(output.left_margin, r.to);
+          put_field(length, text, r.to);
+        }
+        new_line(r.to);
+      },
+      last_on_screen);
 }
 
 bool is_id_entry(const FileRecord& f) { return f.name[0] == '\0' && std::strcmp(f.ext, "ID") == 0; }

@@ -44,6 +44,7 @@ struct ReportRun {
 
   PageBuffer buffer;
   bool page_open = false;  // a page has been started and not yet printed
+  bool last_page = false;  // the page being printed is the report's last
   int lines_used = 0;      // in the column being filled
   std::uint16_t heading_lines = 0;
   std::uint16_t page = 1;
@@ -80,8 +81,9 @@ void print_listing_page(ReportRun& run);
 using PageLineWriter = void (*)(ReportRun& run, const char* text, int length);
 // Prints the body lines of the page through `write_line`, with the
 // write-error test, the keyboard poll and "Abort printing (Y/N)? " after
-// each; true when every line was printed.
-bool print_page_lines(ReportRun& run, PageLineWriter write_line);
+// each; true when every line was printed. With `drop_trailing_empty` the
+// empty lines at the page's end are not written.
+bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trailing_empty = false);
 // A nameless ".ID" entry (of a disk or a subdirectory).
 bool is_id_entry(const FileRecord& f);
 // The column heading of the output fields in force, for one column.

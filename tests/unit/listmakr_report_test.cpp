@@ -221,6 +221,21 @@ TEST_F(FileReportTest, ARefusedColumnCountIsToldOnARowOfItsOwn) {
   EXPECT_EQ(refusals, 2);
 }
 
+TEST_F(FileReportTest, AShortScreenListingStaysInViewAtItsEnd) {
+  // 19 entries on a page of 66 lines: on the screen the page's empty lines
+  // after them would push them out of view.
+  testing::CatalogBuilder b;
+  b.volumes = {{"DISK1"}};
+  for (int k = 1; k <= 19; ++k) b.files.push_back(testing::test_file("FILE" + std::to_string(k), "TXT", 0, 0));
+  load_catalog_of(b);
+  keys().push_text("\r1\rS\r\r ");
+  file_report(kReportListing);
+  EXPECT_EQ(keys().pending(), 0u);
+  EXPECT_GE(find_row("Hit any key to return to menu..."), 0);
+  for (int k = 1; k <= 19; ++k) EXPECT_GE(find_row("FILE" + std::to_string(k) + " "), 0) << k;
+  EXPECT_GE(find_row("File Listing"), 0);
+}
+
 TEST_F(FileReportTest, DiskNotFoundAndEmptyCatalog) {
   keys().push_text("\r1\rDOUT.TXT\r\rDISK9\r ");
   file_report(kReportNotBackedUp);
