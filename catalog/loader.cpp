@@ -51,6 +51,8 @@ bool subdir_entry_usable(std::uint16_t index, std::uint16_t owner, std::uint16_t
 }
 // A file's subdirectory word is not refused: one that is not below ns is
 // an inconsistency (check_owner), and every lookup of it is bounds-safe.
+// (CatalogFile refuses it instead; the two rules side by side are in
+// catalog/records.h.)
 bool file_record_usable(const FileRecord& f, const CatalogHeader& h) {
   if (f.volume_number() >= h.nv) return false;
   return !f.is_member() || f.subdir < h.nf;

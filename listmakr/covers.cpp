@@ -12,7 +12,7 @@
 #include "listmakr/output.h"
 #include "listmakr/printer_def.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr int kFrameColumns = 4;  // the two sides, each with a blank inside
@@ -158,4 +158,4 @@ bool finish_cover_at_new_disk(ReportRun& run, std::uint16_t file) {
   return true;
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -12,7 +12,7 @@
 #include "console/screen.h"
 #include "listmakr/selection.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr int kOptionLineLength = 19;
@@ -106,4 +106,4 @@ Outcome disk_selection() {
   return result;
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

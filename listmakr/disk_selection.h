@@ -5,7 +5,7 @@
 
 #include "base/outcome.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 constexpr int kMaxDiskOptions = 3;
 
@@ -16,4 +16,4 @@ constexpr int kMaxDiskOptions = 3;
 // found nothing. The previous-subset flag is cleared either way.
 Outcome disk_selection();
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

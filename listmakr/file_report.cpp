@@ -8,6 +8,7 @@
 
 #include "base/settings.h"
 #include "catalog/catalog.h"
+#include "catalog/records.h"
 #include "catalog/sort.h"
 #include "catalog/statistics.h"
 #include "console/dialog.h"
@@ -18,17 +19,13 @@
 #include "listmakr/output.h"
 #include "listmakr/selection.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 ReportSettings report_settings;
 
 void reset_report_settings() { report_settings = ReportSettings{}; }
 
 namespace {
-
-constexpr int kDiskNameLength = 11;
-
-bool flag(FlagSetting f) { return settings.flag(f) != 0; }
 
 // "How many ..." with the default shown in 2 columns and the cursor on it.
 long ask_small_number(const char* question, long default_value) {
@@ -72,13 +69,13 @@ bool skip_nothing(ReportRun&, std::uint32_t) { return false; }
 
 bool choose_unbacked_files(ReportRun& run) {
   put_str("\nEnter name (no wildcards) of disk to check for backups: ", kToScreen);
-  OwnedText typed = getname(kDiskNameLength, 1, nullptr);
+  OwnedText typed = getname(kVolumeNameLength, 1, nullptr);
   new_line(kToScreen);
   if (!typed) return false;
-  char name[kDiskNameLength + 1];
-  std::snprintf(name, sizeof name, "%-11s", typed.get());
+  char name[kVolumeNameLength + 1];
+  pad_volume_name(typed.get(), name);
   std::uint16_t disk = 0;
-  while (disk < catalog.nv && std::memcmp(catalog.volumes[disk].name, name, kDiskNameLength) != 0) ++disk;
+  while (disk < catalog.nv && std::memcmp(catalog.volumes[disk].name, name, kVolumeNameLength) != 0) ++disk;
   if (disk == catalog.nv) {
     message("Disk not found in database", 0);
     return false;
@@ -222,18 +219,18 @@ void column_heading(char* out, std::size_t size, bool volume_column) {
     const std::size_t used = std::strlen(out);
     std::snprintf(out + used, size - used, "%s", piece);
   };
-  if (flag(kFlagDuplicate)) add(" ");
-  if (flag(kFlagSize)) add("    Size");
-  if (flag(kFlagDate)) {
-    if (flag(kFlagTime)) {
-      add(flag(kFlagSeconds) ? "     Last updated   " : "    Last updated ");
+  if (flag_on(kFlagDuplicate)) add(" ");
+  if (flag_on(kFlagSize)) add("    Size");
+  if (flag_on(kFlagDate)) {
+    if (flag_on(kFlagTime)) {
+      add(flag_on(kFlagSeconds) ? "     Last updated   " : "    Last updated ");
     } else {
       add("   Updated");
     }
     if (settings.word(kWordDateStyle) == 3) add(" ");
   }
   if (volume_column) add("  Disk volume");
-  if (flag(kFlagSubdirectory)) add(" Subdirectory");
+  if (flag_on(kFlagSubdirectory)) add(" Subdirectory");
 }
 
 namespace {
@@ -351,7 +348,7 @@ void file_report(std::uint16_t kind) {
   if (opened.abandoned()) return;
   run.to = output_dest();
   run.start_string = &printer_def.def.listing_init;
-  run.volume_column = flag(kFlagVolume);
+  run.volume_column = flag_on(kFlagVolume);
   if (spec.geometry != nullptr) spec.geometry(run);
   run.column_width = (output.line_width + 2) / run.columns - 2;
   run.total_width = (run.column_width + 2) * run.columns - 2;
@@ -383,4 +380,4 @@ void file_report(std::uint16_t kind) {
   report_end(&printer_def.def.deinit);
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -13,8 +13,10 @@
 #include "listmakr/printer_def.h"
 
 namespace vlr {
-
 struct FileRecord;
+}
+
+namespace vlr::listmakr {
 
 enum ReportKind : std::uint16_t { kReportListing = 0, kReportNotBackedUp = 1, kReportCovers = 2 };
 
@@ -95,4 +97,4 @@ void column_heading(char* out, std::size_t size, bool volume_column);
 // walk over a selection is linear.
 bool has_current_backup(std::uint16_t disk_under_test, std::uint32_t k, std::uint32_t& next_other);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

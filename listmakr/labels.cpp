@@ -16,7 +16,7 @@
 #include "listmakr/disk_selection.h"
 #include "listmakr/output.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr std::size_t kSpareBytes = 100;
@@ -248,4 +248,4 @@ void disk_labels() {
   report_end(nullptr);
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -17,7 +17,7 @@
 #include "listmakr/vollist.h"
 #include "platform/machine.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr std::uint32_t kLowMemory = 4096;
@@ -94,4 +94,4 @@ void main_loop() {
   for (;;) menu_do(main_menu, MenuRole::main);
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

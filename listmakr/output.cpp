@@ -15,7 +15,7 @@
 #include "platform/ascii.h"
 #include "platform/machine.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 OutputState output;
 
@@ -307,4 +307,4 @@ void report_end(const PrinterString* end_string) {
   platform::machine().standard_output->flush();
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

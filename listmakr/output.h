@@ -12,7 +12,7 @@
 #include "listmakr/printer_def.h"
 #include "platform/stream.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 enum Destination : char { kDestPrinter = 'P', kDestScreen = 'S', kDestDisk = 'D', kDestExport = 'E' };
 
@@ -110,4 +110,4 @@ bool abort_printing();
 // headers) the end string and the close; standard output is current again.
 void report_end(const PrinterString* end_string);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr std::size_t kColumnSlack = 100;  // bytes per column beyond its lines
@@ -63,4 +63,4 @@ const char* PageBuffer::Lines::next(int c, std::size_t& length) {
   return start;
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

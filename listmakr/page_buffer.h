@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace vlr {
+namespace vlr::listmakr {
 
 class PageBuffer {
  public:
@@ -64,4 +64,4 @@ class PageBuffer {
   std::size_t write_pos_ = 0;
 };
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

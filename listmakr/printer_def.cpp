@@ -16,7 +16,7 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 PrinterDefState printer_def;
 
@@ -322,4 +322,4 @@ Outcome read_printer_config(PrinterConfigRead when) {
   return Outcome::abandoned;
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -19,7 +19,7 @@
 #include "console/dialog.h"
 #include "platform/stream.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 constexpr int kPrinterStringMax = 50;
 
@@ -79,4 +79,4 @@ bool parse_printer_definition(platform::Stream& in, PrinterDefinition& def);
 // Writes a control string to the current output stream.
 void put_printer_string(const PrinterString& s);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -10,7 +10,7 @@
 #include "console/shell.h"
 #include "platform/machine.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr int kParameters = 2;                // configuration file, catalog file
@@ -46,4 +46,4 @@ void listmakr_startup(int argc, const char* const* argv) {
   catalog.modified = false;
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -19,7 +19,7 @@
 #include "listmakr/output.h"
 #include "platform/machine.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 VolumeListState volume_list;
 
@@ -301,4 +301,4 @@ void quick_vollist() {
   vollist(VolumeListForm::quick);
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace vlr {
+namespace vlr::listmakr {
 
 enum VolumeSort : std::uint16_t {
   kVolumeByName = 0,
@@ -37,4 +37,4 @@ void quick_vollist();
 // smallest number in the name first. Ties go by name.
 std::int16_t compare_volumes(const std::uint16_t* a, const std::uint16_t* b);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -12,7 +12,7 @@
 #include "platform/machine.h"
 #include "vlrimport/comment_file.h"
 
-namespace vlr {
+namespace vlr::import {
 namespace {
 
 constexpr int kPreviewLines = 15;
@@ -189,4 +189,4 @@ bool import_lines(platform::Stream& file, const PassSettings& pass, const NameIn
 
 int run_import(const char* comment_file) { return Import(comment_file).run(); }
 
-}  // namespace vlr
+}  // namespace vlr::import

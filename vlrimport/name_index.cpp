@@ -6,7 +6,7 @@
 #include "catalog/catalog.h"
 #include "catalog/sort.h"
 
-namespace vlr {
+namespace vlr::import {
 namespace {
 
 constexpr std::uint16_t kKeyName = 1;
@@ -75,4 +75,4 @@ ApplyResult apply_comment(const NameIndex& index, const CommentLine& line, bool 
   return result;
 }
 
-}  // namespace vlr
+}  // namespace vlr::import

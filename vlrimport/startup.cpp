@@ -13,7 +13,7 @@
 #include "console/screen.h"
 #include "platform/machine.h"
 
-namespace vlr {
+namespace vlr::import {
 namespace {
 
 constexpr int kParameters = 3;  // configuration file, catalog file, comment file
@@ -55,4 +55,4 @@ void end_import(int status) {
   platform::exit_program(status);
 }
 
-}  // namespace vlr
+}  // namespace vlr::import

@@ -15,7 +15,7 @@
 #include "support/env_var.h"
 #include "support/report_keys.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 using testing::Headers;
@@ -165,4 +165,4 @@ TEST_F(CoversTest, ADiskBlockThatLeavesNoRoomForFilesIsRefused) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

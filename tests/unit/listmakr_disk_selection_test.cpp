@@ -11,7 +11,7 @@
 #include "listmakr/selection.h"
 #include "listmakr_fixture.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 using Files = std::vector<int>;
@@ -90,4 +90,4 @@ TEST_F(DiskSelectionTest, ARefusedAnswerEndsTheDialogue) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

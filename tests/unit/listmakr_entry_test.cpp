@@ -8,7 +8,7 @@
 #include "base/settings.h"
 #include "listmakr_fixture.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 using testing::report_fixture;
@@ -182,4 +182,4 @@ TEST_F(EntryTest, NeverWritesPastItsBlock) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

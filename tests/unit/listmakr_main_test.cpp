@@ -15,7 +15,7 @@
 #include "listmakr/startup.h"
 #include "support/vpc.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 class DateCheck : public testing::VirtualPcTest {
@@ -183,4 +183,4 @@ TEST_F(MainMenu, LowMemoryIsWarnedOnTheBottomRowAndTheInterruptFlagCleared) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -14,7 +14,7 @@
 #include "support/env_var.h"
 #include "support/snooping_keys.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 class OutputTest : public testing::ReportTest {
@@ -146,4 +146,4 @@ TEST_F(OutputTest, PausingPrinterWaitsBeforeTheFirstPageToo) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -12,7 +12,7 @@
 #include "listmakr_fixture.h"
 #include "support/env_var.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 // A definition file: comments, "----", the printer name, the label id and
@@ -173,4 +173,4 @@ TEST_F(PrinterDefTest, AReportWaitsForAKeyAfterADefinitionError) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

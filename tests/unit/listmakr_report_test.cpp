@@ -16,7 +16,7 @@
 #include "support/env_var.h"
 #include "support/report_keys.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 using testing::Headers;
@@ -273,4 +273,4 @@ TEST_F(FileReportTest, PrinterWriteErrorsAreReportedAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -16,7 +16,7 @@
 #include "listmakr/selection.h"
 #include "listmakr_fixture.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 using testing::CatalogBuilder;
@@ -203,4 +203,4 @@ TEST_F(VolumeListTest, NoDisks) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr
