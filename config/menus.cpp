@@ -19,58 +19,57 @@ using Links = MenuLinks;
 // An item whose highlighted letter is the first `hilite` in its text (the
 // hot key unless the label shows another letter).
 MenuItem make(int row, int col, const char* text, char key, MenuKind kind, int value_col, int width, Links l,
-              void* target, const void* extra, char hilite) {
-  return menu_item(row, col, text, key, kind, value_col, width, l, lit_letter(text, hilite), target, extra);
+              MenuTarget target, char hilite) {
+  return menu_item(row, col, text, key, kind, value_col, width, l, lit_letter(text, hilite), target);
 }
 
 MenuItem flag_item(int row, int col, const char* text, char key, int value_col, Links l, FlagSetting f,
                    char hilite = 0) {
-  return make(row, col, text, key, kMenuYesNo, value_col, 0, l, &settings.flags[f], nullptr,
+  return make(row, col, text, key, kMenuYesNo, value_col, 0, l, {.word = &settings.flags[f]},
               hilite != 0 ? hilite : key);
 }
 
 MenuItem inverted_flag_item(int row, int col, const char* text, char key, int value_col, Links l, FlagSetting f) {
-  return make(row, col, text, key, kMenuInvYesNo, value_col, 0, l, &settings.flags[f], nullptr, key);
+  return make(row, col, text, key, kMenuInvYesNo, value_col, 0, l, {.word = &settings.flags[f]}, key);
 }
 
 MenuItem archive_item(int row, int col, char key, int value_col, Links l, int type) {
-  return make(row, col, archive_type_table[type].ext, key, kMenuYesNo, value_col, 0, l, archive_type_table[type].flag,
-              nullptr, key);
+  return make(row, col, archive_type_table[type].ext, key, kMenuYesNo, value_col, 0, l,
+              {.word = archive_type_table[type].flag}, key);
 }
 
 MenuItem number_item(int row, int col, const char* text, char key, int value_col, int width, Links l, WordSetting w) {
-  return make(row, col, text, key, kMenuNumber, value_col, width, l, &settings.words[w], nullptr, key);
+  return make(row, col, text, key, kMenuNumber, value_col, width, l, {.word = &settings.words[w]}, key);
 }
 
 MenuItem string_item(int row, int col, const char* text, char key, int value_col, int width, Links l, char* target) {
-  return make(row, col, text, key, kMenuString, value_col, width, l, target, nullptr, key);
+  return make(row, col, text, key, kMenuString, value_col, width, l, {.text = target}, key);
 }
 
 MenuItem choice_item(int row, int col, const char* text, char key, int value_col, int width, Links l,
                      const char* const* texts, std::uint16_t* index) {
-  return make(row, col, text, key, kMenuChoice, value_col, width, l, const_cast<const char**>(texts), index, key);
+  return make(row, col, text, key, kMenuChoice, value_col, width, l, {.word = index, .choices = texts}, key);
 }
 
 MenuItem letter_item(int row, int col, const char* text, char key, int value_col, int width, Links l, char** first,
                      char** second) {
-  return make(row, col, text, key, kMenuLetter, value_col, width, l, first, second, key);
+  return make(row, col, text, key, kMenuLetter, value_col, width, l, {.letter = first, .second_letter = second}, key);
 }
 
 MenuItem sub_menu_item(int row, int col, const char* text, char key, Links l, MenuItem* menu) {
-  return make(row, col, text, key, kMenuSubMenu, 0, 0, l, menu, nullptr, key);
+  return make(row, col, text, key, kMenuSubMenu, 0, 0, l, {.submenu = menu}, key);
 }
 
-MenuItem action_item(int row, int col, const char* text, char key, Links l, MenuAction action,
-                     const void* arg = nullptr) {
-  return make(row, col, text, key, kMenuAction, 0, 0, l, reinterpret_cast<void*>(action), arg, key);
+MenuItem action_item(int row, int col, const char* text, char key, Links l, MenuAction action, std::uint16_t arg = 0) {
+  return make(row, col, text, key, kMenuAction, 0, 0, l, {.action = action, .arg = arg}, key);
 }
 
 MenuItem list_item(int row, int col, const char* text, char key, Links l, SpecList* list) {
-  return make(row, col, text, key, kMenuList, 0, 0, l, list, nullptr, key);
+  return make(row, col, text, key, kMenuList, 0, 0, l, {.list = list}, key);
 }
 
 MenuItem return_item(int row, int col, const char* text, Links l) {
-  return last_item(make(row, col, text, 'R', kMenuReturn, 0, 0, l, nullptr, nullptr, 'R'));
+  return last_item(make(row, col, text, 'R', kMenuReturn, 0, 0, l, {}, 'R'));
 }
 
 MenuItem label_item(int row, int col, const char* text) { return menu_label(row, col, text); }
@@ -87,12 +86,12 @@ const char* const kDateStyles[] = {"mm/dd/yy", "dd/mm/yy", "yy/mm/dd", "01-Jan-8
 char* drive_root_ref[2] = {settings.drive_root[0], settings.drive_root[1]};
 char* drive_pattern_ref[2] = {settings.drive_pattern[0], settings.drive_pattern[1]};
 
-const int kMacroEditMode = 1;
+constexpr std::uint16_t kMacroEditMode = 1;
 
-void run_macro_editor(const void* mode) { macros(*static_cast<const int*>(mode)); }
-void run_colour_editor(const void*) { set_colours(); }
-void run_getconf(const void*) { getconf(ConfigName::ask); }
-void run_save_config(const void*) { save_config(); }
+void run_macro_editor(std::uint16_t mode) { macros(mode); }
+void run_colour_editor(std::uint16_t) { set_colours(); }
+void run_getconf(std::uint16_t) { getconf(ConfigName::ask); }
+void run_save_config(std::uint16_t) { save_config(); }
 
 constexpr const char* kBackToPrimary = "Return to primary configuration menu";
 
@@ -221,7 +220,7 @@ MenuItem primary_config_menu[] = {
     sub_menu_item(5, 24, "Indexing options", 'I', {2, 4, 3, 3}, indexing_menu),
     sub_menu_item(6, 24, "Screen, keyboard and Miscellaneous", 'M', {3, 5, 4, 4}, screen_menu),
     sub_menu_item(7, 24, "Default sorting/selection options", 'D', {4, 6, 5, 5}, sorting_menu),
-    action_item(8, 24, "Keyboard macros", 'K', {5, 7, 6, 6}, run_macro_editor, &kMacroEditMode),
+    action_item(8, 24, "Keyboard macros", 'K', {5, 7, 6, 6}, run_macro_editor, kMacroEditMode),
     list_item(9, 24, "Configured Exception list", 'E', {6, 8, 7, 7}, &settings.exceptions),
     sub_menu_item(10, 24, "Which fields to print", 'W', {7, 9, 8, 8}, fields_menu),
     sub_menu_item(11, 24, "Output Format", 'F', {8, 10, 9, 9}, format_menu),

@@ -77,8 +77,8 @@ void push_to_dos() {
   break_state(1);
 }
 
-void quit(const void* quick) {
-  if (!(quick && *static_cast<const std::uint16_t*>(quick))) {
+void quit(std::uint16_t quick) {
+  if (quick == 0) {
     message("\nReturn to DOS? ", kMsgNoAlarm | kMsgNoWait);
     if (!yes_no(YesNoDefault::yes)) return;
   }

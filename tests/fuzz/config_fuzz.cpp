@@ -50,8 +50,7 @@ void draw_menus(MenuItem* menu, std::set<const MenuItem*>& drawn) {
   if (!drawn.insert(menu).second) return;
   for (int i = 1;; ++i) {
     draw_item(&menu[i]);
-    if (menu[i].kind == kMenuSubMenu && menu[i].target != nullptr)
-      draw_menus(static_cast<MenuItem*>(menu[i].target), drawn);
+    if (menu[i].kind == kMenuSubMenu && menu[i].target.submenu != nullptr) draw_menus(menu[i].target.submenu, drawn);
     if (menu[i].last) break;
   }
 }
