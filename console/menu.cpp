@@ -271,6 +271,52 @@ ItemResult do_item(MenuItem* item) {
   return kItemDone;
 }
 
+namespace {
+
+// What a key asks of a menu whose bar is on item d.
+struct KeyStep {
+  enum class Kind { leave, move, choose, refuse } kind;
+  int item = 0;          // move, choose: the item
+  How how = How::enter;  // choose
+};
+
+KeyStep step_for_key(const MenuItem* menu, int count, int d, std::uint16_t k) {
+  using Kind = KeyStep::Kind;
+  switch (k) {
+    case kEnter: return {Kind::choose, d, How::enter};
+    case kSpace: return {Kind::choose, d, How::space};
+    case kEsc: return {Kind::leave};
+    case kHome: return {Kind::move, first_selectable(menu, count)};
+    case kUp: return {Kind::move, menu[d].link_up};
+    case kDown: return {Kind::move, menu[d].link_down};
+    case kLeft: return {Kind::move, menu[d].link_left};
+    case kRight: return {Kind::move, menu[d].link_right};
+    case kEnd: return {Kind::move, count};
+    default: break;
+  }
+  if (k > 0xFF) return {Kind::move, d};  // extended keys without a meaning here
+  const std::uint8_t ch = platform::upper_ascii(static_cast<std::uint8_t>(k));
+  if (int hit = hot_key_item(menu, count, ch)) return {Kind::choose, hit, How::hot_key};
+  // A key typed on an item that takes text or a number starts its answer.
+  if (menu[d].kind >= kMenuLetter && menu[d].kind < kMenuYesNo) {
+    push_key(static_cast<std::uint8_t>(k));
+    return {Kind::choose, d, How::typed};
+  }
+  return {Kind::refuse};
+}
+
+// The bar's item drawn again (and the one it left drawn without it).
+void show_bar_on(MenuItem* menu, int& shown, int d) {
+  if (shown != d) {
+    draw_item(&menu[shown]);
+    shown = d;
+  }
+  draw_item(&menu[d]);
+  show_bar(&menu[d]);
+}
+
+}  // namespace
+
 ItemResult menu_do(MenuItem* menu, MenuRole role) {
   MenuItem& header = menu[0];
   note_opening(menu);
@@ -287,81 +333,32 @@ ItemResult menu_do(MenuItem* menu, MenuRole role) {
     }
     if (role == MenuRole::main && menus.main_menu_check) menus.main_menu_check();
     if (redraw) {
-      if (shown != d) {
-        draw_item(&menu[shown]);
-        shown = d;
-      }
-      draw_item(&menu[d]);
-      show_bar(&menu[d]);
+      show_bar_on(menu, shown, d);
       redraw = false;
     }
-
-    std::uint16_t k = get_key();
-    How how = How::enter;
-    bool choose = true;
-    switch (k) {
-      case kEnter: how = How::enter; break;
-      case kSpace: how = How::space; break;
-      case kEsc: return kMenuEscaped;
-      case kHome:
-        d = first_selectable(menu, count);
-        choose = false;
-        break;
-      case kUp:
-        d = menu[d].link_up;
-        choose = false;
-        break;
-      case kDown:
-        d = menu[d].link_down;
-        choose = false;
-        break;
-      case kLeft:
-        d = menu[d].link_left;
-        choose = false;
-        break;
-      case kRight:
-        d = menu[d].link_right;
-        choose = false;
-        break;
-      case kEnd:
-        d = count;
-        choose = false;
-        break;
-      default: {
-        if (k > 0xFF) {  // extended keys without a meaning here
-          choose = false;
-          break;
+    const KeyStep step = step_for_key(menu, count, d, get_key());
+    switch (step.kind) {
+      case KeyStep::Kind::leave: return kMenuEscaped;
+      case KeyStep::Kind::refuse: alarm(); continue;
+      case KeyStep::Kind::move: d = step.item; break;
+      case KeyStep::Kind::choose: {
+        d = step.item;
+        if (d != shown) {
+          draw_item(&menu[shown]);
+          shown = d;
         }
-        std::uint8_t ch = platform::upper_ascii(static_cast<std::uint8_t>(k));
-        if (int hit = hot_key_item(menu, count, ch)) {
-          d = hit;
-          how = How::hot_key;
-        } else if (menu[d].kind >= kMenuLetter && menu[d].kind < kMenuYesNo) {
-          push_key(static_cast<std::uint8_t>(k));
-          how = How::typed;
-        } else {
+        redraw = true;
+        const ItemResult r = do_item(&menu[d]);
+        if (r == kItemReturn) return kItemReturn;
+        if (r == kItemRedraw) screen.menu_drawn = false;
+        if (r == kItemRefused) {
           alarm();
           continue;
         }
+        d = next_item(&menu[d], d, step.how);
+        break;
       }
     }
-
-    if (choose) {
-      if (d != shown) {
-        draw_item(&menu[shown]);
-        shown = d;
-      }
-      redraw = true;
-      const ItemResult r = do_item(&menu[d]);
-      if (r == kItemReturn) return kItemReturn;
-      if (r == kItemRedraw) screen.menu_drawn = false;
-      if (r == kItemRefused) {
-        alarm();
-        continue;
-      }
-      d = next_item(&menu[d], d, how);
-    }
-
     // Move: a target that cannot carry the bar is refused.
     if (!selectable(menu, count, d)) d = shown;
     if (d != shown) redraw = true;
