@@ -302,7 +302,10 @@ void report_end(const PrinterString* end_string) {
       failed = !output.stream->close();
     }
   }
-  close_output();
+  // Closed above, or after a write error dropped unclosed (a disk file
+  // replaced only when complete keeps its old contents).
+  screen.output = nullptr;
+  output.stream.reset();
   if (failed) message("Output error (full disk?)", kMsgBottomRow);
   platform::machine().standard_output->flush();
 }
