@@ -84,7 +84,7 @@ void fill_catalog() {
 }
 
 void set_up() {
-  vlr::register_report_state();
+  vlr::listmakr::register_report_state();
   vlr::reset_program_state();
   std::filesystem::create_directories(work_dir());
   vlr::platform::machine().dos.map_drive(2, work_dir().string());
@@ -102,9 +102,9 @@ void run_report() {
   vlr::platform::ScriptedKeys& keys = *vlr::platform::machine().scripted_keys;
   keys.clear();
   const bool exists = std::filesystem::exists(work_dir() / "OUT.TXT");
-  keys.push_text(std::string(vlr::printer_def.loaded ? "" : "\r") + "3\rDOUT.TXT\r" + (exists ? "Y" : "") + "\r\r" +
-                 kKeys + "\r\r");
-  vlr::file_report(vlr::kReportListing);
+  keys.push_text(std::string(vlr::listmakr::printer_def.loaded ? "" : "\r") + "3\rDOUT.TXT\r" + (exists ? "Y" : "") +
+                 "\r\r" + kKeys + "\r\r");
+  vlr::listmakr::file_report(vlr::listmakr::kReportListing);
 }
 
 long comparisons = 0;

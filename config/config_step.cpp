@@ -81,13 +81,13 @@ bool allocate_arrays(const Limits& l) {
 
 void run_primary_menu() {
   config_step_state.menu_shown = true;
-  menu_do(primary_config_menu, 0);
+  menu_do(primary_config_menu, MenuRole::sub);
   screen.menu_drawn = false;
   update_date_order();
 }
 
 void read_configuration() {
-  if (getconf(1) == 0) return;
+  if (getconf(ConfigName::current) == Outcome::done) return;
   catalog.name_given = false;
   run_primary_menu();
 }
@@ -99,7 +99,7 @@ void memory_failure(std::uint16_t& mode) {
   next_message_line();
   put_strs(kToScreen, {abort_key_text, " (back to DOS), any other key to continue: "});
   if (get_key() == kEsc) {
-    raw_mode(2);
+    raw_mode(RawMode::restore);
     clear_screen(kToScreen);
     platform::exit_program(1);
   }
@@ -116,7 +116,7 @@ void apply_limits(std::uint16_t& mode) {
     if (catalog.nv > 0 && changed && mode != kConfigReload) {
       message("Size limits cannot be changed with a database in memory.\nDo you want to erase data in memory? ",
               kMsgNoAlarm | kMsgNoWait);
-      if (!yes_no(0)) {
+      if (!yes_no(YesNoDefault::no)) {
         const Limits old = old_limits();
         settings.word(kWordMaxFiles) = old.files;
         settings.word(kWordMaxSubdirs) = old.subdirs;

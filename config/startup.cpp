@@ -97,7 +97,7 @@ std::string startup_name(const char* text, const char* default_extension) {
   std::string dos_name;
   if (name_from_host_side(text, default_extension, dos_name, kMsgNoWait)) return dos_name;
   new_line(kToScreen);
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   platform::exit_program(1);
 }
 
@@ -205,7 +205,7 @@ int scan_command_line(int argc, const char* const* argv, int accepted) {
 
 int end_utility(int status, const char* done) {
   clear_screen(kToScreen);
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   if (status == 0) put_str(done, kToScreen);
   return status;
 }

@@ -9,7 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vlr {
+#include "base/settings.h"
+
+namespace vlr::listmakr {
+
+// Whether a flag setting (an output field, a layout switch) is on.
+inline bool flag_on(FlagSetting f) { return settings.flag(f) != 0; }
 
 // Width of the fixed part of a named entry under the output fields in force.
 int entry_base_width();
@@ -61,4 +66,4 @@ class EntryBuilder {
 int build_entry(std::uint16_t file, long previous, int base_width, bool volume_column, int line_width, char* out,
                 std::size_t capacity, std::size_t* bytes);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -135,7 +135,7 @@ bool create_output(CatalogOutput& out, Names& n) {
       message(format_message("%s is an input database, choose another output name", n.output.text), 0);
       continue;
     }
-    if (may_overwrite(n.output.text)) return false;
+    if (may_overwrite(n.output.text) == Outcome::abandoned) return false;
     if (out.create(n.output.text)) return true;
     message(format_message("Can't open output file %s\n", n.output.text), 0);
     return false;

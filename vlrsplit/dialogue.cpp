@@ -25,7 +25,7 @@ constexpr const char* kOutputDefaults[2] = {"1ST_HALF.DIR", "2ND_HALF.DIR"};
 // the last screen left to be seen.
 int fail(const char* text) {
   put_str(text, kToScreen);
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   return 1;
 }
 
@@ -62,7 +62,7 @@ bool ask_output(int k, Outputs& out, const char* input) {
   for (;;) {
     put_str(format_message("\nEnter/edit name for output database number %d:\n", k + 1), kToScreen);
     if (!edit_name_here(name)) return false;
-    if (blank_in_name(name)) continue;
+    if (blank_in_name(name) == Outcome::abandoned) continue;
     if (same_file(name, input)) {
       put_strs(kToScreen, {name, " is the input database, choose another name\n"});
       continue;
@@ -71,7 +71,7 @@ bool ask_output(int k, Outputs& out, const char* input) {
       put_strs(kToScreen, {name, " is the first output database, choose another name\n"});
       continue;
     }
-    return may_overwrite(name) == 0;
+    return may_overwrite(name) == Outcome::done;
   }
 }
 

@@ -58,7 +58,7 @@ bool create_output(CatalogOutput& out, const char* input) {
       message(format_message("%s is the input database, choose another output name", catalog.name), 0);
       continue;
     }
-    if (may_overwrite(catalog.name)) continue;
+    if (may_overwrite(catalog.name) == Outcome::abandoned) continue;
     if (out.create(catalog.name)) return true;
     message(format_message("Can't open output file %s", catalog.name), kMsgNoWait);
   }
