@@ -62,7 +62,7 @@ int ask_columns(const char* kind_name) {
 
 // Grouped by the first key.
 bool choose_listing_files(ReportRun& run) {
-  if (file_selection() != 0) return false;
+  if (file_selection() != Outcome::done) return false;
   const std::optional<query::SortKeyList> keys = sort_files(kSortAsk);
   if (!keys) return false;
   run.group_keys = keys->first(1);
@@ -88,7 +88,7 @@ bool choose_unbacked_files(ReportRun& run) {
   }
   run.disk_under_test = disk;
   const BackupCheckScope backup_check_mode(disk);
-  if (file_selection() != 0) return false;
+  if (file_selection() != Outcome::done) return false;
   const std::optional<query::SortKeyList> keys = sort_files(kSortAsSet, query::SortKeyList::backup_check(disk));
   if (!keys) return false;
   run.group_keys = keys->without_grouping().first(1);

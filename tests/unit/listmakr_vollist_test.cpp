@@ -179,7 +179,7 @@ TEST_F(VolumeListTest, SeveralPagesOnTheScreenArePaged) {
 
 TEST_F(VolumeListTest, TheQuickFormLeavesThePreviousSelectionAlone) {
   keys().push_text("1\r*.SYS\r\r");
-  ASSERT_EQ(file_selection(), 0);
+  ASSERT_EQ(file_selection(), Outcome::done);
   keys().clear();
   volume_list.sort_option = kVolumeByDate;
   keys().push_text(" ");  // only the wait at the end
