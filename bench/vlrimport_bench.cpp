@@ -1,5 +1,5 @@
 // A pass of VLRIMPORT over a 10000-line comment file against a catalog of
-// 32767 files (the largest the file limit allows): the name order built
+// 32767 files: the name order built
 // with the suite's qsort, then every line read, taken apart and looked up.
 // The reference is reading both files once, each with one read call; the
 // counters give both times, their ratio, and the part of the pass that the
