@@ -16,6 +16,7 @@ namespace vlr {
 const char* const version_table[kVersionCount] = {"5.03", "5.01", "5.01", "5.02"};
 const char* const version_dates[kVersionCount] = {"July 2, 1990", "July 2, 1990", "July 2, 1990", "July 2, 1990"};
 const char* const edition_line = "Standard version for most MS/PC-DOS machines";
+const char* const maker_line = "Written by KORVEL";
 
 TodayDate today;
 
@@ -57,10 +58,12 @@ void begin_startup() {
   screen.output = nullptr;
 }
 
-void show_banner(const char* title_format, int entry) {
+void show_banner(const char* title_format, int entry, MakerLine maker) {
   if (entry < 0 || entry >= kVersionCount) entry = kVersionListmakr;
   put_str(format_message(title_format, version_table[entry], version_dates[entry]), kToScreen);
-  put_str("\n\n", kToScreen);
+  put_str("\n", kToScreen);
+  if (maker == MakerLine::with) put_strs(kToScreen, {maker_line, "\n"});
+  put_str("\n", kToScreen);
   put_str(edition_line, kToScreen);
   new_line(kToScreen);
 }

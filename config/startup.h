@@ -21,6 +21,7 @@ enum VersionEntry : int {
 extern const char* const version_table[kVersionCount];
 extern const char* const version_dates[kVersionCount];
 extern const char* const edition_line;  // "Standard version for most MS/PC-DOS machines"
+extern const char* const maker_line;    // who made the suite, in two banners
 
 // Today's date, read once at start-up (report titles show it).
 struct TodayDate {
@@ -35,9 +36,11 @@ extern TodayDate today;
 void begin_startup();
 
 // `title_format` (with %s for the version and %s for the date) filled from
-// the table entry, a line break, an empty line, the edition line and a line
-// break, on the screen.
-void show_banner(const char* title_format, int entry);
+// the table entry, a line break, the maker line when asked for it (and a
+// line break), an empty line, the edition line and a line break, on the
+// screen.
+enum class MakerLine { without, with };
+void show_banner(const char* title_format, int entry, MakerLine maker = MakerLine::without);
 
 // How many changes of the DOS seconds value the banner pause waits for:
 // 2 when VLRICNF is set, else 4.

@@ -110,7 +110,7 @@ int write_outputs(CatalogInput& in, const std::vector<VolumeRecord>& volumes, co
 int run(int argc, const char* const* argv) {
   begin_startup();
   put_str("\n\n", kToScreen);
-  show_banner("VLRSPLIT - VOLARIUM database splitting utility version %s - %s", kVersionUtilities);
+  show_banner("VLRSPLIT - VOLARIUM database splitting utility version %s - %s", kVersionUtilities, MakerLine::with);
   new_line(kToScreen);
   compose_default_names();
   Outputs outputs;

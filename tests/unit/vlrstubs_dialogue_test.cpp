@@ -59,10 +59,15 @@ TEST_F(StubsRun, AMissingInputIsAskedForAgain) {
   EXPECT_TRUE(get(kOutput));
 }
 
-TEST_F(StubsRun, EscAtTheFirstPromptEndsWithoutOutput) {
+TEST_F(StubsRun, EscAtEitherPromptEndsWithDoneAndWithoutOutput) {
   EXPECT_EQ(stubs({}, "\x1b"), 1);
   EXPECT_TRUE(saw("Enter/edit input database file name or ESC to abort:"));
-  EXPECT_EQ(last_screen().find("** Done **"), std::string::npos);
+  EXPECT_EQ(last_screen().substr(0, 11), "** Done **\n");
+  EXPECT_FALSE(exists(kOutput));
+
+  EXPECT_EQ(stubs({"*", "VOLARIUM"}, "\x1b"), 1);
+  EXPECT_TRUE(saw("Enter/edit output database file name or ESC to abort:"));
+  EXPECT_EQ(last_screen().substr(0, 11), "** Done **\n");
   EXPECT_FALSE(exists(kOutput));
 }
 
