@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/internal/pending_files.h"
 #include "platform/internal/process.h"
 #include "platform/internal/renderer.h"
 
@@ -69,6 +70,8 @@ void restore_at_exit() {
 }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
+  // A save under way leaves the target as it was and no temporary file.
+  remove_pending_files();
   // A shell started from the program goes with it rather than being left
   // on the terminal without it.
   end_foreground_child();
