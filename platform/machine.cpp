@@ -15,6 +15,7 @@
 #include "platform/internal/renderer.h"
 #include "platform/internal/terminal.h"
 #include "platform/internal/terminal_kind.h"
+#include "platform/notices.h"
 
 namespace vlr::platform {
 namespace {
@@ -132,6 +133,10 @@ void exit_program(int status) {
   }
   flush_screen();
   leave_alternate_screen();
+  if (state.machine) {
+    const std::string notices = take_notices();
+    if (state.host.sink) state.host.sink->write(notices.data(), notices.size());
+  }
   if (state.machine && state.machine->exit_note)
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, state.machine->exit_note);
   std::exit(status);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ansi.h"
 #include "platform/dosfs.h"
@@ -31,6 +33,8 @@ struct Machine {
   // Said on standard error, after the program's name, when exit_program
   // ends the program (nullptr: nothing).
   const char* exit_note = nullptr;
+  // Lines for standard output once the terminal is handed back (notices.h).
+  std::vector<std::string> notices;
   // Set by boot_virtual: the same objects as above, typed for tests.
   ScriptedKeys* scripted_keys = nullptr;
   FakeMouse* fake_mouse = nullptr;
@@ -58,8 +62,8 @@ void flush_screen();
 // had before.
 void set_break_handler(void (*handler)());
 
-// Ends the program: restores the host terminal, flushes, writes the exit
-// note, exits.
+// Ends the program: restores the host terminal, flushes, prints the
+// notices on standard output, writes the exit note, exits.
 [[noreturn]] void exit_program(int status);
 
 }  // namespace vlr::platform

@@ -13,6 +13,7 @@
 #include "console/name_prompt.h"
 #include "console/screen.h"
 #include "platform/machine.h"
+#include "platform/notices.h"
 #include "platform/services.h"
 #include "vlrmerge/merge.h"
 
@@ -212,6 +213,7 @@ int run(int argc, const char* const* argv) {
   in[0].close();
   in[1].close();
   if (!out.commit()) return fail("Error closing output file");
+  platform::queue_saved_notice({n.output.text});
   return finish(0);
 }
 

@@ -11,6 +11,7 @@
 #include "console/filenames.h"
 #include "console/name_prompt.h"
 #include "console/screen.h"
+#include "platform/notices.h"
 #include "vlrsplit/split.h"
 #include "vlrsplit/volume_list.h"
 
@@ -88,7 +89,7 @@ int report(CopyResult r) {
 // Writes both outputs (created when their names were accepted) and puts
 // them in place: both complete on the disk before either takes its name.
 int write_outputs(CatalogInput& in, const std::vector<VolumeRecord>& volumes, const Marks& marks,
-                  CatalogOutput (&out)[2]) {
+                  CatalogOutput (&out)[2], const Outputs& names) {
   gotoxy(0, screen_rows() - 1);
   put_str("\nWriting...", kToScreen);
   if (int status = report(write_split(in, volumes, marks, out[0], out[1])); status >= 0) return status;
@@ -99,7 +100,9 @@ int write_outputs(CatalogInput& in, const std::vector<VolumeRecord>& volumes, co
       put_str("\nError closing output file\n", kToScreen);
       closed = false;
     }
-  return closed ? end_utility(0, "\n** Done **\n") : fail("");
+  if (!closed) return fail("");
+  platform::queue_saved_notice({names.name[0], names.name[1]});
+  return end_utility(0, "\n** Done **\n");
 }
 
 }  // namespace
@@ -140,7 +143,7 @@ int run(int argc, const char* const* argv) {
     put_str("\nAborting, no output files written\n", kToScreen);
     return 1;
   }
-  return write_outputs(in, volumes, marks, out);
+  return write_outputs(in, volumes, marks, out, outputs);
 }
 
 }  // namespace vlr::split

@@ -11,6 +11,7 @@
 #include "console/filenames.h"
 #include "console/name_prompt.h"
 #include "console/screen.h"
+#include "platform/notices.h"
 #include "vlrstubs/id_entries.h"
 
 namespace vlr::stubs {
@@ -134,6 +135,7 @@ int run(int argc, const char* const* argv) {
     message("Error closing output file", 0);
     return finish(1);
   }
+  platform::queue_saved_notice({catalog.name});
   return finish(0);
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/notices.h"
 #include "support/host_call_hook.h"
 #include "support/utility_fixture.h"
 
@@ -47,6 +48,7 @@ TEST_F(SplitRun, MarkAndWrite) {
   EXPECT_TRUE(saw("C:\\1ST_HALF.DIR"));
   EXPECT_TRUE(saw("C:\\2ND_HALF.DIR"));
   EXPECT_EQ(last_screen().substr(0, 12), "\n** Done **\n");
+  EXPECT_EQ(platform::take_notices(), dir.path("1ST_HALF.DIR") + " and " + dir.path("2ND_HALF.DIR") + " saved\n");
   const auto first = get("1ST_HALF.DIR"), second = get("2ND_HALF.DIR");
   ASSERT_TRUE(first && second);
   ASSERT_EQ(first->volumes.size(), 1u);
@@ -93,6 +95,7 @@ TEST_F(SplitRun, AbortAfterBothNamesLeavesTheFilesAsTheyWere) {
   EXPECT_EQ(split({}, "\r\rY\r  A"), 1);
   EXPECT_TRUE(saw("File C:\\1ST_HALF.DIR already exists, OK to overwrite it (Y/N)?"));
   EXPECT_TRUE(saw("Aborting, no output files written"));
+  EXPECT_EQ(platform::take_notices(), "");
   EXPECT_EQ(dir.read("1ST_HALF.DIR"), "old first");
   EXPECT_EQ(dir.listing(), "1ST_HALF.DIR VOLARIUM.CNF VOLARIUM.DIR");
 }

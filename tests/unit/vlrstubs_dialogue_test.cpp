@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/notices.h"
 #include "support/utility_fixture.h"
 
 namespace vlr {
@@ -44,6 +45,7 @@ TEST_F(StubsRun, NamesFromTheCommandLineAndTheProposedOutput) {
   EXPECT_TRUE(saw("C:\\ID-ADDED.DIR"));
   EXPECT_FALSE(saw("Enter/edit input database"));
   EXPECT_EQ(last_screen().substr(0, 11), "** Done **\n");
+  EXPECT_EQ(platform::take_notices(), dir.path(kOutput) + " saved\n");
   const auto out = get(kOutput);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->files.size(), 4u);
