@@ -280,6 +280,20 @@ bool parse_printer_definition(platform::Stream& in, PrinterDefinition& def) {
   return true;
 }
 
+namespace {
+
+// Whether `name` is the name offered without VLRPRINT: VLRPRINT.DEF in the
+// current directory, for which the copy installed with the programs stands
+// in when there is none.
+bool is_default_name(const char* name) {
+  if (platform::get_environment("VLRPRINT") != nullptr) return false;
+  char offered[kNameSize];
+  merge_name("", kDefaultName, offered);
+  return std::strcmp(name, offered) == 0;
+}
+
+}  // namespace
+
 int read_printer_config(int always) {
   PrinterDefState& state = printer_def;
   if (state.loaded && always == 0) return 0;
@@ -295,6 +309,7 @@ int read_printer_config(int always) {
   if (key == kEsc) return 1;
   if (check_drive(state.name)) return 1;
   platform::StreamPtr in = platform::machine().dos.open(state.name, platform::OpenMode::read_text);
+  if (!in && is_default_name(state.name)) in = platform::open_installed_file(kDefaultName);
   if (!in) {
     complain(format_message("File %s not found", state.name));
     return 1;

@@ -76,6 +76,11 @@ StreamPtr open_printer(bool text_mode);
 // Whether PRN leads anywhere: VLRPRINTER is set, or lp is on PATH.
 bool printer_configured();
 
+// A data file installed with the programs (share/volarium/NAME, found from
+// the directory of the running program), opened for reading as text;
+// nullptr when there is none.
+StreamPtr open_installed_file(const char* name);
+
 // The command processor: COMSPEC, else SHELL, else /bin/sh.
 std::string command_processor();
 // Puts command_processor() into COMSPEC when COMSPEC is not set, so that a
