@@ -64,7 +64,8 @@ TEST(InstalledCopy, PrintsAListingToADiskFileWithoutControlStrings) {
   const std::string listing = work.read("LIST.TXT");
   ASSERT_NE(listing.find("VOLARIUM.DIR File Listing"), std::string::npos);
   for (unsigned char c : listing) {
-    if (c < 0x20 || c == 0x7F) ASSERT_TRUE(c == '\n' || c == '\f') << "byte " << static_cast<int>(c);
+    const bool plain = (c >= 0x20 && c != 0x7F) || c == '\n' || c == '\f';
+    ASSERT_TRUE(plain) << "byte " << static_cast<int>(c);
   }
 }
 
