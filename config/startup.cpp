@@ -71,7 +71,8 @@ void show_banner(const char* title_format, int entry, MakerLine maker) {
 int banner_pause_limit() { return platform::get_environment("VLRICNF") != nullptr ? 2 : 4; }
 
 void banner_pause() {
-  if (platform::get_environment("VLRNOPAUSE") != nullptr) return;
+  // Nobody to read the banner: a script, a pipe.
+  if (platform::get_environment("VLRNOPAUSE") != nullptr || !platform::machine().interactive) return;
   platform::flush_screen();
   const int limit = banner_pause_limit();
   int count = 0;

@@ -47,7 +47,8 @@ void show_banner(const char* title_format, int entry, MakerLine maker = MakerLin
 int banner_pause_limit();
 // Waits until the seconds value of the DOS clock has changed more than
 // banner_pause_limit() times (the first reading counts), polling the clock
-// with short sleeps. Skipped when VLRNOPAUSE is set.
+// with short sleeps. Skipped when VLRNOPAUSE is set, and when standard
+// input or output is no terminal.
 void banner_pause();
 
 // Reads today's date from DOS.

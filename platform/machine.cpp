@@ -85,6 +85,7 @@ void boot_host() {
   state.host.renderer.emplace(*state.host.sink, tty ? Renderer::Mode::terminal : Renderer::Mode::plain);
   state.host.renderer->set_terminal(kind, state.host.glyphs);
   if (tty) fit_renderer_to_terminal();
+  m.interactive = on_terminal && ::isatty(STDIN_FILENO) == 1;
   m.dos.configure();
   m.keys = make_host_keys();
   m.mouse = make_host_mouse();

@@ -33,6 +33,9 @@ struct Machine {
   // Said on standard error, after the program's name, when exit_program
   // ends the program (nullptr: nothing).
   const char* exit_note = nullptr;
+  // Whether standard input and output are both terminals, a person at
+  // them (boot_host; the virtual machine is watched by its tests).
+  bool interactive = true;
   // Lines for standard output once the terminal is handed back (notices.h).
   std::vector<std::string> notices;
   // Set by boot_virtual: the same objects as above, typed for tests.
