@@ -233,6 +233,13 @@ void install_terminal_session(TerminalSession* session) {
 
 TerminalSession* terminal_session() { return signals.session; }
 
+bool terminal_too_small() {
+  if (!signals.session || !signals.session->output_is_terminal()) return false;
+  int rows = 0, cols = 0;
+  signals.session->size(rows, cols);
+  return rows < TextPage::kRows || cols < TextPage::kCols;
+}
+
 void terminal_write_now(const char* bytes) {
   if (signals.session) signals.session->write_now(bytes);
 }

@@ -98,6 +98,11 @@ class TerminalSession {
 void install_terminal_session(TerminalSession* session);
 TerminalSession* terminal_session();
 
+// Whether the installed session's terminal is smaller than the 80 x 25
+// page, which it then does not show; false without a session or when the
+// output is no terminal.
+bool terminal_too_small();
+
 // Shortcuts on the installed session; no-ops without one.
 void terminal_write_now(const char* bytes);
 bool terminal_set_mode(const char* on, const char* off);
