@@ -48,7 +48,8 @@ TEST_F(SplitRun, MarkAndWrite) {
   EXPECT_TRUE(saw("C:\\1ST_HALF.DIR"));
   EXPECT_TRUE(saw("C:\\2ND_HALF.DIR"));
   EXPECT_EQ(last_screen().substr(0, 12), "\n** Done **\n");
-  EXPECT_EQ(platform::take_notices(), dir.path("1ST_HALF.DIR") + " and " + dir.path("2ND_HALF.DIR") + " saved\n");
+  // Named as in the working directory, where the program was started.
+  EXPECT_EQ(platform::take_notices(), "1ST_HALF.DIR and 2ND_HALF.DIR saved\n");
   const auto first = get("1ST_HALF.DIR"), second = get("2ND_HALF.DIR");
   ASSERT_TRUE(first && second);
   ASSERT_EQ(first->volumes.size(), 1u);

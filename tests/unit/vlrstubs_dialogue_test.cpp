@@ -45,7 +45,7 @@ TEST_F(StubsRun, NamesFromTheCommandLineAndTheProposedOutput) {
   EXPECT_TRUE(saw("C:\\ID-ADDED.DIR"));
   EXPECT_FALSE(saw("Enter/edit input database"));
   EXPECT_EQ(last_screen().substr(0, 11), "** Done **\n");
-  EXPECT_EQ(platform::take_notices(), dir.path(kOutput) + " saved\n");
+  EXPECT_EQ(platform::take_notices(), std::string(kOutput) + " saved\n");
   const auto out = get(kOutput);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->files.size(), 4u);
