@@ -45,7 +45,8 @@ std::string extension_of(const char* name) {
   const std::string_view n = name;
   const std::size_t base = n.find_last_of("\\/:");
   const std::size_t dot = n.rfind('.');
-  return dot == std::string_view::npos || (base != std::string_view::npos && dot < base) ? "" : std::string(n.substr(dot));
+  return dot == std::string_view::npos || (base != std::string_view::npos && dot < base) ? ""
+                                                                                         : std::string(n.substr(dot));
 }
 
 // `parameter` (from the Linux side) merged over `name` in place.
@@ -60,7 +61,9 @@ bool has_drive_letter(const char* text) {
   return letter >= 'A' && letter <= 'Z' && text[1] == ':';
 }
 
-std::string unreachable_text(const char* path, const platform::HostPathError& e) {
+}  // namespace
+
+std::string unreachable_host_path_text(const char* path, const platform::HostPathError& e) {
   const char* where = e.where.c_str();
   switch (e.kind) {
     case platform::HostPathError::missing: return format_message("Cannot use %s: %s does not exist", path, where);
@@ -75,8 +78,6 @@ std::string unreachable_text(const char* path, const platform::HostPathError& e)
   return format_message("Cannot use %s", path);
 }
 
-}  // namespace
-
 bool name_from_host_side(const char* text, const char* default_extension, std::string& dos_name,
                          std::uint16_t message_options) {
   if (text[0] == '\0' || has_drive_letter(text)) {
@@ -86,7 +87,7 @@ bool name_from_host_side(const char* text, const char* default_extension, std::s
   platform::HostPathError error;
   std::optional<std::string> mapped = platform::machine().dos.map_host_path(text, default_extension, &error);
   if (!mapped) {
-    message(unreachable_text(text, error).c_str(), message_options);
+    message(unreachable_host_path_text(text, error).c_str(), message_options);
     return false;
   }
   dos_name = std::move(*mapped);

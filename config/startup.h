@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/dosfs.h"
+
 namespace vlr {
 
 // Entries of the version table. Entry 0 is the catalog version that every
@@ -64,6 +66,10 @@ std::string current_dos_directory();
 // and "VOLARIUM.DIR" (earlier sources win, part by part). The variables
 // are read through startup_variable (below).
 void compose_default_names();
+
+// "Cannot use PATH: DIR does not exist" (is not a directory, no
+// permission to enter it, no drive letter is left for it).
+std::string unreachable_host_path_text(const char* path, const platform::HostPathError& error);
 
 // Names from the Linux side (command-line parameters, VLRICNF, VLRIDIR,
 // VLRPRINT) as DOS names: one that starts with a drive letter ("D:\X.DIR")
