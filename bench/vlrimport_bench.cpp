@@ -1,5 +1,5 @@
 // A pass of VLRIMPORT over a 10000-line comment file against a catalog of
-// 32767 files (the largest the file limit allows): the name order built
+// 32767 files: the name order built
 // with the suite's qsort, then every line read, taken apart and looked up.
 // The references are reading both files once, each with one read call, and
 // the catalog's load and its save through the safe writer; the counters

@@ -96,6 +96,10 @@ class CatalogOutput::Buffer : public platform::Stream {
     if (drain() && !file_->flush()) error_ = true;
     return !error_;
   }
+  bool sync() override {
+    if (drain() && !file_->sync()) error_ = true;
+    return !error_;
+  }
   bool close() override { return flush() && file_->close(); }
 
  private:
@@ -147,7 +151,7 @@ CopyResult copy_result_of(PatchResult patch) {
   return CopyResult::write_failed;
 }
 
-bool CatalogOutput::complete() { return buffer_->flush(); }
+bool CatalogOutput::complete() { return buffer_->sync(); }
 
 bool CatalogOutput::commit() { return buffer_->close(); }
 

@@ -109,8 +109,9 @@ class CatalogOutput {
   PatchResult patch_counts(std::uint16_t nv, std::uint16_t ns, std::uint16_t nf);
   PatchResult patch_file_count(std::uint16_t nf);
 
-  // Everything written has reached the temporary file; false after any
-  // failed write.
+  // Everything written has reached the temporary file on the disk, so
+  // that commit() has only the rename left to do; false after any failed
+  // write.
   bool complete();
   // The file takes its name; false when that failed (the old file of the
   // name stays then).

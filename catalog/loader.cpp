@@ -58,12 +58,15 @@ bool file_record_usable(const FileRecord& f, const CatalogHeader& h) {
   return !f.is_member() || f.subdir < h.nf;
 }
 
-// Owner check of one file record, while no mismatch has been found. The
-// subdirectory word is taken as a signed number; a word not below ns counts
-// as a mismatch.
+// Owner check of one file record, while no mismatch has been found. A
+// subdirectory word below ns is compared with its entry's owner, whatever
+// its top bit (catalogs may hold more than 32767 entries); one not below
+// ns counts as a mismatch unless, taken as a signed number, it is negative.
 void check_owner(Load& load, const FileRecord& f) {
-  if (!load.consistent || f.is_member() || static_cast<std::int16_t>(f.subdir) <= 0) return;
-  if (f.subdir >= catalog.ns || catalog.subdir_owner[f.subdir] != f.volume) {
+  if (!load.consistent || f.is_member() || f.subdir == 0) return;
+  const bool listed = f.subdir < catalog.ns;
+  if (!listed && static_cast<std::int16_t>(f.subdir) < 0) return;
+  if (!listed || catalog.subdir_owner[f.subdir] != f.volume) {
     load.consistent = false;
     load.first_bad_volume = f.volume;
   }

@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "platform/ascii.h"
 #include "platform/machine.h"
+#include "platform/notices.h"
 
 namespace vlr {
 
@@ -96,6 +97,7 @@ bool save_catalog() {
   if (replaces_backup) put_str("\nErasing old .BAK file", kToScreen);
   if (keep_backup && replaces) put_strs(kToScreen, {"\nOld file renamed ", backup, "\n"});
   put_line("\nReady", kToScreen);
+  platform::queue_saved_notice({catalog.name}, keep_backup && replaces ? backup : "");
   catalog.modified = false;
   return true;
 }

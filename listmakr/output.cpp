@@ -14,6 +14,8 @@
 #include "console/lineedit.h"
 #include "platform/ascii.h"
 #include "platform/machine.h"
+#include "platform/notices.h"
+#include "platform/services.h"
 
 namespace vlr::listmakr {
 
@@ -129,9 +131,12 @@ Outcome open_stream(const char* target, bool printer) {
   output.stream = printer ? dos.open(target, platform::OpenMode::write_text)
                           : dos.open_replacing(target, platform::OpenMode::write_text);
   if (!output.stream) {
-    message(format_message("Unable to open %s for output", target), 0);
+    const bool no_printer = printer && !platform::printer_configured();
+    message(format_message("Unable to open %s for output", target), no_printer ? kMsgNoWait : 0);
+    if (no_printer) message("No lp found: set VLRPRINTER to a file, or to |command for a print queue", kMsgNoAlarm);
     return Outcome::abandoned;
   }
+  output.file_name = printer ? "" : target;
   screen.output = output.stream.get();
   return Outcome::done;
 }
@@ -300,6 +305,8 @@ void report_end(const PrinterString* end_string) {
     } else if (output.stream) {
       if (output.headers && end_string != nullptr) put_printer_string(*end_string);
       failed = !output.stream->close();
+      if (!failed && !output.file_name.empty())
+        platform::queue_notice(platform::shown_name(output.file_name) + " written");
     }
   }
   // Closed above, or after a write error dropped unclosed (a disk file

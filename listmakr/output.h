@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/outcome.h"
 #include "console/screen.h"
@@ -26,6 +27,7 @@ struct OutputState {
   std::uint16_t left_margin = 0;
   std::int16_t line_width = 0;  // after the left margin
   platform::StreamPtr stream;   // the printer or disk file while a report runs
+  std::string file_name;        // the disk file's name; empty for the printer
 };
 
 extern OutputState output;

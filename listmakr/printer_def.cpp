@@ -285,10 +285,21 @@ bool parse_printer_definition(platform::Stream& in, PrinterDefinition& def) {
 
 namespace {
 
+// Whether `name` is the name offered without VLRPRINT: VLRPRINT.DEF in the
+// current directory, for which the copy installed with the programs stands
+// in when there is none.
+bool is_default_name(const char* name) {
+  if (platform::get_environment("VLRPRINT") != nullptr) return false;
+  char offered[kNameSize];
+  merge_name("", kDefaultName, offered);
+  return std::strcmp(name, offered) == 0;
+}
+
 // Reads the named file; a failed read (after its message) leaves the
 // definition in force whole.
 bool read_definition_file(PrinterDefState& state) {
   platform::StreamPtr in = platform::machine().dos.open(state.name, platform::OpenMode::read_text);
+  if (!in && is_default_name(state.name)) in = platform::open_installed_file(kDefaultName);
   if (!in) {
     complain(format_message("File %s not found", state.name));
     return false;

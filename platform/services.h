@@ -73,6 +73,13 @@ class FixedMemory : public Memory {
 // screen); close() fails when the command fails. Text mode sends CR LF for
 // each LF. nullptr when it cannot be opened.
 StreamPtr open_printer(bool text_mode);
+// Whether PRN leads anywhere: VLRPRINTER is set, or lp is on PATH.
+bool printer_configured();
+
+// A data file installed with the programs (share/volarium/NAME, found from
+// the directory of the running program), opened for reading as text;
+// nullptr when there is none.
+StreamPtr open_installed_file(const char* name);
 
 // The command processor: COMSPEC, else SHELL, else /bin/sh.
 std::string command_processor();

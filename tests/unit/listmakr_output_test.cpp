@@ -11,6 +11,7 @@
 #include "config/startup.h"
 #include "listmakr/file_report.h"
 #include "listmakr_fixture.h"
+#include "platform/notices.h"
 #include "support/env_var.h"
 #include "support/snooping_keys.h"
 
@@ -126,6 +127,32 @@ TEST_F(OutputTest, VolumeListingHeaderOnPaper) {
   const std::string title = "MINE.DIR Volume Listing  2/ 9/ 5";  // 2005: two digits
   EXPECT_EQ(testing::read_host_file(host("OUT.TXT")),
             "\n   " + title + std::string(77 - title.size() - 8, ' ') + "page   1\n\n\n   ");
+}
+
+TEST_F(OutputTest, APrinterThatCannotBeOpenedNamesVlrprinterWhenThereIsNoLp) {
+  testing::EnvVar no_lp("PATH", host("").c_str());
+  struct Case {
+    const char* printer;
+    bool hint;
+  } cases[] = {{nullptr, true}, {"/nonexistent/dir/prn", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    testing::EnvVar printer("VLRPRINTER", c.printer);
+    keys().push_text("P  ");
+    EXPECT_TRUE(open_output({}).abandoned());
+    EXPECT_GE(find_row("Unable to open PRN for output"), 0);
+    EXPECT_EQ(find_row("No lp found: set VLRPRINTER to a file, or to |command for a print queue") >= 0, c.hint);
+    clear_screen(kToScreen);
+  }
+}
+
+TEST_F(OutputTest, ADiskFileWrittenIsToldAfterTheEnd) {
+  keys().push_text("DOUT.TXT\r\r");
+  const OpenedOutput opened = open_output({});
+  ASSERT_FALSE(opened.abandoned());
+  put_str("line\n", kToOutput);
+  report_end(nullptr);
+  EXPECT_EQ(platform::take_notices(), host("OUT.TXT") + " written\n");
 }
 
 TEST_F(OutputTest, PausingPrinterWaitsBeforeTheFirstPageToo) {

@@ -186,6 +186,11 @@ TEST_F(BannerAndDate, VlrnopauseSkipsIt) {
   EXPECT_EQ(reads_of({1, 2, 3, 4, 5, 6}), 0u);
 }
 
+TEST_F(BannerAndDate, NoTerminalSkipsIt) {
+  pc().interactive = false;
+  EXPECT_EQ(reads_of({1, 2, 3, 4, 5, 6}), 0u);
+}
+
 TEST_F(BannerAndDate, BannerShowsTheProgramsEntryOfTheVersionTable) {
   show_banner("LISTMAKR disk indexing program version %s - %s", kVersionListmakr);
   EXPECT_EQ(row_trimmed(0), "LISTMAKR disk indexing program version 5.01 - July 2, 1990");
