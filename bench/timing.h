@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace vlr::bench {
@@ -15,11 +16,15 @@ inline double seconds_of(auto&& fn) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-inline double median(std::vector<double> times) {
+// The time that `fraction` of the times do not exceed (0.5: the median).
+inline double percentile(std::vector<double> times, double fraction) {
   if (times.empty()) return 0;
-  auto mid = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
-  std::nth_element(times.begin(), mid, times.end());
-  return *mid;
+  const auto rank = static_cast<std::ptrdiff_t>(fraction * static_cast<double>(times.size() - 1) + 0.5);
+  auto at = times.begin() + rank;
+  std::nth_element(times.begin(), at, times.end());
+  return *at;
 }
+
+inline double median(std::vector<double> times) { return percentile(std::move(times), 0.5); }
 
 }  // namespace vlr::bench
