@@ -28,6 +28,8 @@ class EntryBuilder {
   // Appends text to the line being built, cut to the line width.
   void append(const char* text, std::size_t length);
   void append(const char* text);
+  // Appends `count` blanks (none for count <= 0), cut to the line width.
+  void pad(int count);
   // Appends text whole, however long the line gets (a line the caller has
   // laid out itself, before trailing fields).
   void append_uncut(const char* text);
