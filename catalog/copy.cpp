@@ -41,7 +41,7 @@ InputStatus CatalogInput::open(const char* name) {
 
 TextStore& CatalogInput::texts() {
   if (texts_used_ > kClearAt) {
-    texts_.clear();
+    texts_.reuse();
     texts_used_ = 0;
   }
   return texts_;
