@@ -3,36 +3,24 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <utility>
 
 namespace vlr::platform {
-namespace {
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-}  // namespace
 
 BulkBlock::BulkBlock(std::size_t size) : size_(size) {
-  // A large block is mapped in whole huge pages with one more of slack, so
-  // that an aligned start can be chosen inside the mapping.
-  const bool huge = size >= kHugePage;
-  const std::size_t rounded = huge ? (size + kHugePage - 1) & ~(kHugePage - 1) : std::max<std::size_t>(size, 1);
-  mapped_ = huge ? rounded + kHugePage : rounded;
-  void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // The pages are taken at once, in one call, since the block is filled
+  // right away: cheaper than one fault for each 4 KB as it is written.
+  // Huge pages are not asked for: the host sometimes takes many times
+  // longer to clear a fresh one than to read the whole catalog.
+  mapped_ = std::max<std::size_t>(size, 1);
+  void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (p == MAP_FAILED) {
     mapped_ = size_ = 0;
     return;
   }
   mapping_ = p;
-  auto start = reinterpret_cast<std::uintptr_t>(p);
-  if (huge) {
-    start = (start + kHugePage - 1) & ~(kHugePage - 1);
-    // Only a hint: a host without huge pages uses small ones.
-    madvise(reinterpret_cast<void*>(start), rounded, MADV_HUGEPAGE);
-  }
-  data_ = reinterpret_cast<char*>(start);
+  data_ = static_cast<char*>(p);
   ok_ = true;
 }
 

@@ -2,11 +2,10 @@
 // filled once and dropped as a whole (a file read in one go, the texts of a
 // loaded catalog).
 //
-// A block starts zero-filled without being touched: the host hands out its
-// pages as they are first written. Blocks of 2 MB and more are aligned for,
-// and advised to use, the host's huge pages where it has them, so that
-// filling a few megabytes costs a few page faults instead of one for every
-// 4 KB. Destroying a block gives all of its memory back to the host.
+// A block starts zero-filled, its pages taken from the host in one go when
+// it is made (it is meant to be filled at once), so that filling a few
+// megabytes costs no page fault for every 4 KB. Destroying a block gives all
+// of its memory back to the host.
 #pragma once
 
 #include <cstddef>

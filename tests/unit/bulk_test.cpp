@@ -17,9 +17,8 @@ namespace {
 
 using testing::ScratchDir;
 
-TEST(BulkBlock, ZeroFilledWritableAndLargeOnesAligned) {
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, 3 * kHugePage / 2}) {
+TEST(BulkBlock, ZeroFilledAndWritable) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{3} << 20}) {
     SCOPED_TRACE(size);
     BulkBlock block(size);
     ASSERT_TRUE(block);
@@ -30,9 +29,6 @@ TEST(BulkBlock, ZeroFilledWritableAndLargeOnesAligned) {
       EXPECT_EQ(block.data()[size - 1], 0);
       std::memset(block.data(), 0x5A, size);
       EXPECT_EQ(block.data()[size - 1], 0x5A);
-    }
-    if (size >= kHugePage) {
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.data()) % kHugePage, 0u);
     }
   }
 }
