@@ -60,6 +60,9 @@ class TextStore {
   // ones (a reader that keeps only its last few texts reuses one block
   // instead of asking the host for fresh memory again and again).
   void reuse();
+  // The bytes the block that copies go to can still take (0 before the
+  // first copy).
+  std::size_t room() const { return last_ ? last_->left() : 0; }
 
  private:
   struct Block {
