@@ -102,9 +102,8 @@ void report(benchmark::State& state, const CountingSink& sink) {
       benchmark::Counter(static_cast<double>(sink.writes), benchmark::Counter::kAvgIterations);
 }
 
-void BM_FullRedraw(benchmark::State& state) {
-  TextPage page;
-  fill_page(page);
+// Full redraws of `page`, one an iteration; what they wrote.
+CountingSink full_redraws(benchmark::State& state, const TextPage& page) {
   CountingSink sink;
   Renderer renderer(sink, Renderer::Mode::terminal);
   for (auto _ : state) {
@@ -112,19 +111,20 @@ void BM_FullRedraw(benchmark::State& state) {
     renderer.render(page);
   }
   report(state, sink);
+  return sink;
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+  TextPage page;
+  fill_page(page);
+  full_redraws(state, page);
 }
 BENCHMARK(BM_FullRedraw);
 
 void BM_FullRedrawMenu(benchmark::State& state) {
   TextPage page;
   fill_menu(page);
-  CountingSink sink;
-  Renderer renderer(sink, Renderer::Mode::terminal);
-  for (auto _ : state) {
-    renderer.invalidate();
-    renderer.render(page);
-  }
-  report(state, sink);
+  const CountingSink sink = full_redraws(state, page);
   const double per_frame = static_cast<double>(sink.bytes) / static_cast<double>(state.iterations());
   state.counters["min_bytes"] = static_cast<double>(min_bytes(page));
   state.counters["ratio_to_min"] = per_frame / static_cast<double>(min_bytes(page));
