@@ -45,6 +45,9 @@ class EntryBuilder {
  private:
   void put(char ch);
   void start_line();
+  // Counts up to `length` more columns on the line (no further than its
+  // width); the bytes of them the block has room for.
+  std::size_t take(std::size_t length);
 
   char* out_;
   std::size_t capacity_;
