@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -14,6 +15,14 @@ inline double seconds_of(auto&& fn) {
   const auto t0 = std::chrono::steady_clock::now();
   fn();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The processor seconds this process spends in fn() (waits for the disk
+// left out).
+inline double cpu_seconds_of(auto&& fn) {
+  const std::clock_t t0 = std::clock();
+  fn();
+  return static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
 }
 
 // The time that `fraction` of the times do not exceed (0.5: the median).
