@@ -36,6 +36,7 @@
 #include "listmakr/report_state.h"
 #include "platform/machine.h"
 #include "pty_program.h"
+#include "query/compare.h"
 #include "timing.h"
 
 namespace {
@@ -134,10 +135,6 @@ void run_report() {
 }
 
 long comparisons = 0;
-std::int16_t counted(const std::uint16_t* a, const std::uint16_t* b) {
-  ++comparisons;
-  return vlr::compare_files(a, b);
-}
 
 // The median time of one write call of `bytes` bytes to a new file.
 double one_write_seconds(std::size_t bytes, int times) {
@@ -163,7 +160,11 @@ void BM_ThreeColumnListing(benchmark::State& state) {
   // The same sort once more, counted.
   for (std::uint16_t n = 0; n < kFiles; ++n) vlr::catalog.selection[n] = n;
   comparisons = 0;
-  vlr::qsort(vlr::catalog.selection.get(), kFiles, counted);
+  const vlr::query::SortKeyList keys = vlr::query::parse_sort_keys(kKeys).keys;
+  vlr::qsort(vlr::catalog.selection.get(), kFiles, [&](const std::uint16_t* a, const std::uint16_t* b) {
+    ++comparisons;
+    return vlr::query::compare_files(keys, *a, *b);
+  });
   state.counters["comparisons"] = static_cast<double>(comparisons);
   std::filesystem::remove_all(work_dir());
 }
