@@ -146,7 +146,7 @@ double one_write_seconds(std::size_t bytes, int times) {
 }
 
 // The report's time, and against it the median time of one write call of a
-// file of the same size (`ratio`, the aim is 5 or less).
+// file of the same size (`ratio`, the aim is 3 or less).
 void BM_ThreeColumnListing(benchmark::State& state) {
   set_up();
   run_report();
@@ -184,7 +184,11 @@ void BM_ScreenListing(benchmark::State& state) {
   }
   std::filesystem::remove_all(work_dir());
 }
-BENCHMARK(BM_ScreenListing)->ArgName("method")->Arg(vlr::kMethodDos)->Arg(vlr::kMethodCga)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenListing)
+    ->ArgName("method")
+    ->Arg(vlr::kMethodDos)
+    ->Arg(vlr::kMethodCga)
+    ->Unit(benchmark::kMillisecond);
 
 // The catalog of fill_catalog() and a configuration with limits that fit
 // it and paper for three columns, saved in the work directory.
@@ -205,7 +209,7 @@ void save_catalog_and_configuration() {
 // One run of the real program up to the last answer; the seconds from it
 // to the listing's file, or a negative number when the program did not go
 // as expected.
-double listing_in_process() {
+double listing_in_the_program() {
   const std::filesystem::path listing = work_dir() / "OUT.TXT";
   std::filesystem::remove(listing);
   PtyProgram program(std::string(VLR_BIN_DIR) + "/listmakr", {"BENCH.CNF", "BENCH.DIR"}, work_dir().string(),
@@ -214,8 +218,8 @@ double listing_in_process() {
   // may move the cursor over cells that stay as they were, even between
   // two words).
   const std::pair<const char*, std::string> dialogue[] = {
-      {"Main", "M"},     {"configuration", "\r"}, {"columns", "3\r"}, {"(P/S/D)?", "D"},
-      {"disk", "OUT.TXT\r"}, {"headers", "\r"}, {"desired", "\r"}, {"commas", std::string(kKeys) + "\r"},
+      {"Main", "M"},         {"configuration", "\r"}, {"columns", "3\r"}, {"(P/S/D)?", "D"},
+      {"disk", "OUT.TXT\r"}, {"headers", "\r"},       {"desired", "\r"},  {"commas", std::string(kKeys) + "\r"},
   };
   for (const auto& [question, answer] : dialogue) {
     if (!program.wait_for(question)) return -1;
@@ -237,7 +241,7 @@ void BM_ListingProcess(benchmark::State& state) {
   std::vector<double> report_times, write_times;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const double t = listing_in_process();
+    const double t = listing_in_the_program();
     if (t < 0) {
       state.SkipWithError("the program did not run the listing");
       break;

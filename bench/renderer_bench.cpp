@@ -61,9 +61,9 @@ void fill_menu(TextPage& page) {
     page.set_cell(r, left, Cell{0xBA, 0x07});
     page.set_cell(r, right, Cell{0xBA, 0x07});
   }
-  const char* const items[] = {"Multi-column printing", "Files not backed up", "Disk labels",  "Disk covers",
-                               "Volume listing",        "Load database",       "Configuration", "DOS shell",
-                               "Statistics",            "Quit"};
+  const char* const items[] = {
+      "Multi-column printing", "Files not backed up", "Disk labels", "Disk covers", "Volume listing",
+      "Load database",         "Configuration",       "DOS shell",   "Statistics",  "Quit"};
   for (int k = 0; k < 10; ++k) text(top + 2 + k, left + 4, items[k], k == 0 ? 0x70 : 0x07);
   text(24, 0, " F1 help   Esc back                                            32767 files ", 0x70);
 }

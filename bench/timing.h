@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstddef>
+#include <ctime>
 #include <utility>
 #include <vector>
 

@@ -49,8 +49,7 @@ void TextPage::move(std::uint32_t to, std::uint32_t from, std::uint32_t bytes) {
 void TextPage::fill16(std::uint32_t offset, std::uint32_t count, std::uint16_t word) {
   if (offset >= kBytes) return;
   const std::uint32_t bytes = std::min<std::uint32_t>(2 * std::min<std::uint32_t>(count, kBytes), kBytes - offset);
-  for (std::uint32_t i = 0; i < bytes; ++i)
-    mem_[offset + i] = static_cast<std::uint8_t>(i % 2 == 0 ? word : word >> 8);
+  for (std::uint32_t i = 0; i < bytes; ++i) mem_[offset + i] = static_cast<std::uint8_t>(i % 2 == 0 ? word : word >> 8);
   ++generation_;
   maybe_flush();
 }

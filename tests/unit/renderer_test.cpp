@@ -138,10 +138,10 @@ TEST(RendererStyles, BlinkBitBrightensTheBackgroundWhenTheModeRegisterSaysSo) {
 
 TEST(RendererStyles, MonochromeRules) {
   const StyleCase cases[] = {
-      {0x07, "", 'X'},     {0x00, "", ' '},   {0x08, "", ' '},     {0x80, "", ' '},
-      {0x88, "", ' '},     {0x70, "\x1b[7m", 'X'}, {0xF0, "\x1b[5;7m", 'X'}, {0x01, "\x1b[4m", 'X'},
+      {0x07, "", 'X'},          {0x00, "", ' '},        {0x08, "", ' '},          {0x80, "", ' '},
+      {0x88, "", ' '},          {0x70, "\x1b[7m", 'X'}, {0xF0, "\x1b[5;7m", 'X'}, {0x01, "\x1b[4m", 'X'},
       {0x09, "\x1b[1;4m", 'X'}, {0x0F, "\x1b[1m", 'X'}, {0x87, "\x1b[5m", 'X'},   {0x02, "", 'X'},
-      {0x71, "", 'X'},     {0x11, "", 'X'},
+      {0x71, "", 'X'},          {0x11, "", 'X'},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.attr));
@@ -152,7 +152,7 @@ TEST(RendererStyles, MonochromeRules) {
 TEST(RendererStyles, WithoutColoursAColourPageIsShownInAttributes) {
   const TerminalKind dec = terminal_kind("vt100");
   const StyleCase cases[] = {
-      {0x07, "", 'X'},   {0x1E, "\x1b[1;7m", 'X'}, {0x5F, "\x1b[1;7m", 'X'},
+      {0x07, "", 'X'},        {0x1E, "\x1b[1;7m", 'X'}, {0x5F, "\x1b[1;7m", 'X'},
       {0x70, "\x1b[7m", 'X'}, {0x8F, "\x1b[1;5m", 'X'}, {0x02, "", 'X'},
   };
   for (const StyleCase& c : cases) {
