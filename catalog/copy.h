@@ -59,7 +59,8 @@ class CatalogInput {
   bool close();
 
  private:
-  // The texts of the last reads; emptied when it fills a block.
+  // The texts of the last reads, in one block that starts over when it is
+  // nearly full.
   TextStore& texts();
   // Notes a failed read.
   bool good(bool ok) {
@@ -70,7 +71,6 @@ class CatalogInput {
   platform::StreamPtr file_;
   std::unique_ptr<InputBuffer> in_;
   TextStore texts_;
-  std::size_t texts_used_ = 0;
   CatalogHeader header_;
   std::uint16_t subdirs_read_ = 0;
   std::uint16_t files_read_ = 0;

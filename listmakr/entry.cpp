@@ -28,7 +28,7 @@ bool date_style_named() { return settings.word(kWordDateStyle) == 3; }
 void append_left(EntryBuilder& e, const char* text, int width) {
   const std::size_t n = std::strlen(text);
   e.append(text, n);
-  for (int k = static_cast<int>(n); k < width; ++k) e.append(" ", 1);
+  e.pad(width - static_cast<int>(n));
 }
 
 // A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
@@ -56,7 +56,7 @@ void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
     append_left(e, f.name, 9);
     append_left(e, f.ext, 3);
   }
-  for (int k = e.line_length() - before; k < kNameWidth; ++k) e.append(" ", 1);
+  e.pad(kNameWidth - (e.line_length() - before));
   if (flag_on(kFlagDuplicate)) {
     const bool same = previous >= 0 && std::strcmp(catalog.files[previous].name, f.name) == 0 &&
                       std::strcmp(catalog.files[previous].ext, f.ext) == 0;
@@ -114,7 +114,7 @@ void nameless_fields(EntryBuilder& e, const FileRecord& f, int width, bool volum
     e.append(text);
     width = 0;
   }
-  for (; width > 0; --width) e.append(" ");
+  e.pad(width);
 }
 
 }  // namespace
@@ -138,17 +138,28 @@ void EntryBuilder::put(char ch) {
   if (used_ + 1 < capacity_) out_[used_++] = ch;
 }
 
-void EntryBuilder::append(const char* text, std::size_t length) {
+std::size_t EntryBuilder::take(std::size_t length) {
   const std::size_t line_room = line_length_ < line_width_ ? static_cast<std::size_t>(line_width_ - line_length_) : 0;
   const std::size_t block_room = used_ + 1 < capacity_ ? capacity_ - 1 - used_ : 0;
   std::size_t n = length < line_room ? length : line_room;
   line_length_ += static_cast<int>(n);
-  if (n > block_room) n = block_room;
+  return n < block_room ? n : block_room;
+}
+
+void EntryBuilder::append(const char* text, std::size_t length) {
+  const std::size_t n = take(length);
   std::memcpy(out_ + used_, text, n);
   used_ += n;
 }
 
 void EntryBuilder::append(const char* text) { append(text, std::strlen(text)); }
+
+void EntryBuilder::pad(int count) {
+  if (count <= 0) return;
+  const std::size_t n = take(static_cast<std::size_t>(count));
+  std::memset(out_ + used_, ' ', n);
+  used_ += n;
+}
 
 void EntryBuilder::append_uncut(const char* text) {
   const std::size_t length = std::strlen(text);
@@ -212,7 +223,7 @@ int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, 
       piece(text, length);
       piece(kClosing[delimiter], static_cast<int>(std::strlen(kClosing[delimiter])));
     }
-    while (left > 0) piece(" ", 1);
+    pad(left);
   }
   return lines_ - lines_before;
 }

@@ -33,6 +33,8 @@ class EntryBuilder {
   // Appends text to the line being built, cut to the line width.
   void append(const char* text, std::size_t length);
   void append(const char* text);
+  // Appends `count` blanks (none for count <= 0), cut to the line width.
+  void pad(int count);
   // Appends text whole, however long the line gets (a line the caller has
   // laid out itself, before trailing fields).
   void append_uncut(const char* text);
@@ -48,6 +50,9 @@ class EntryBuilder {
  private:
   void put(char ch);
   void start_line();
+  // Counts up to `length` more columns on the line (no further than its
+  // width); the bytes of them the block has room for.
+  std::size_t take(std::size_t length);
 
   char* out_;
   std::size_t capacity_;

@@ -143,6 +143,7 @@ class ScriptedSeconds : public platform::Clock {
     const int s = i < seconds_.size() ? seconds_[i] : static_cast<int>(i % 60);
     return {12, 0, s, 0};
   }
+  std::uint64_t milliseconds() override { return 0; }
   std::size_t reads() const { return reads_; }
 
  private:
