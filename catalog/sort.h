@@ -1,63 +1,19 @@
-// Sort keys and sorting: the sort-key list, the sort-key question, the
-// comparison of two files under the list, the grouping test of the reports
-// and the suite's own quicksort over arrays of 16-bit entries.
-//
-// Keys: 1 filename, 2 extension, 3 disk name, 4 disk name as number,
-// 5 subdirectory, 6 size, 7 date and time, 8 category, 9 comment,
-// 10 archive file name, 11 archive file extension, 12 files on the disk
-// under test first (set only by the "files not backed up" report). A first
-// key 0 means unsorted; a key 0 further on is passed over.
+// The suite's own quicksort over arrays of 16-bit entries, and the number in
+// a volume name that several orders of disks compare.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace vlr {
 
-constexpr int kMaxSortKeys = 12;
-
-// The sort-key list (program-wide, lives from one report to the next).
-struct SortKeyList {
-  std::uint16_t keys[kMaxSortKeys] = {};       // 0..11 from the user; 12 set only by the backup report
-  std::int16_t directions[kMaxSortKeys] = {};  // +1 ascending, -1 descending
-  std::uint16_t count = 0;                     // keys in force, 1..12 (0 before the first question)
-};
-extern SortKeyList sort_keys;
-
-// File selection's backup-check mode and the disk under test (set by the
-// "files not backed up" report before it selects; otherwise off). The
-// subdirectory criterion of selection and sort key 12 read it.
-struct BackupCheck {
-  bool on = false;
-  std::uint16_t disk = 0;  // volume number of the disk under test
-};
-extern BackupCheck backup_check;
-
-enum SortMode : int { kSortAsk = 0, kSortAsSet = 1, kSortAskAfterSet = 2 };
-
-// The sort-key question (modes 0 and 2; mode 2 keeps the keys the caller
-// has set in front) and the sort of the selection index's first
-// `catalog.selected` entries; 0 when done (sorted or left unsorted), 1 when
-// abandoned with Esc (the key list is then unchanged).
-int sort_files(SortMode mode);
-
-// The question alone: 0 with the new list stored in `sort_keys`, 1 when
-// abandoned with Esc.
-int ask_sort_keys(SortMode mode);
-
-// The file comparison under the sort-key list in force; arguments point at
-// two selection-index entries (file numbers). Negative when the first file
-// comes first, 0 when the keys cannot tell them apart, positive otherwise.
-std::int16_t compare_files(const std::uint16_t* a, const std::uint16_t* b);
-
-// The grouping test: 1 when `current` starts a new group after `previous`
-// (-1: none); 0 for the first entry or while the first key is 0.
-int starts_group(long previous, std::uint16_t current);
-
-// The number in a volume name (DISK12 -> 12, BACKUP 3A -> 3, A1B2 -> 1,
-// none -> 0).
-std::uint32_t volume_number_in(const char* name);
-
-using SortCompare = std::int16_t (*)(const std::uint16_t* a, const std::uint16_t* b);
+namespace sort_detail {
+// Segments of fewer entries are left to the closing insertion pass.
+constexpr int kShortSegment = 7;
+constexpr int kSegmentStack = 20;
+// Shows "qsort failure" (which cannot happen within 65535 entries).
+void report_qsort_failure();
+}  // namespace sort_detail
 
 // The suite's quicksort over 16-bit entries: partitions around the middle
 // entry down to segments of fewer than 7 entries, then finishes with one
@@ -65,6 +21,54 @@ using SortCompare = std::int16_t (*)(const std::uint16_t* a, const std::uint16_t
 // entries ends first follows from these exact steps, and reports rely on
 // that order. An organ-pipe order (rising, then falling) puts the largest
 // entry in the middle and takes quadratic time.
-void qsort(std::uint16_t* a, std::uint16_t n, SortCompare compare);
+//
+// `compare` is any callable taking pointers to two entries and returning a
+// negative, zero or positive number; it carries whatever context the order
+// needs.
+template <class Compare>
+void qsort(std::uint16_t* a, std::uint16_t n, Compare&& compare) {
+  using namespace sort_detail;
+  if (n < 2) return;
+  struct Segment {
+    int low;
+    int high;
+  };
+  Segment pending[kSegmentStack];
+  int top = 0;
+  pending[top++] = {0, n - 1};
+  while (top > 0) {
+    const auto [low, high] = pending[--top];
+    if (high < low + kShortSegment - 1) continue;
+    std::swap(a[low], a[low + (high - low) / 2]);
+    const std::uint16_t* pivot = &a[low];
+    int i = low + 1;
+    int j = high;
+    while (i <= j) {
+      while (i < j && compare(&a[i], pivot) < 0) ++i;
+      while (i <= j && compare(pivot, &a[j]) < 0) --j;
+      if (i >= j) break;
+      std::swap(a[i], a[j]);
+      ++i;
+      --j;
+    }
+    std::swap(a[low], a[j]);
+    // The shorter part goes on top, so it is taken next.
+    const bool left_longer = j - low > high - j;
+    if (left_longer && low + 1 < j) pending[top++] = {low, j - 1};
+    if (j + 1 < high) pending[top++] = {j + 1, high};
+    if (!left_longer && low + 1 < j) pending[top++] = {low, j - 1};
+    if (top >= kSegmentStack) {
+      // The insertion pass still sorts.
+      report_qsort_failure();
+      break;
+    }
+  }
+  for (int i = 1; i < n; ++i)
+    for (int k = i; k > 0 && compare(&a[k - 1], &a[k]) > 0; --k) std::swap(a[k - 1], a[k]);
+}
+
+// The number in a volume name (DISK12 -> 12, BACKUP 3A -> 3, A1B2 -> 1,
+// none -> 0).
+std::uint32_t volume_number_in(const char* name);
 
 }  // namespace vlr

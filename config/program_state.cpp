@@ -2,7 +2,6 @@
 
 #include "base/settings.h"
 #include "catalog/catalog.h"
-#include "catalog/sort.h"
 #include "config/config_step.h"
 #include "config/startup.h"
 #include "console/dialog.h"
@@ -32,8 +31,6 @@ void reset_program_state() {
   reset_menus();
   shell = ShellState{};
   catalog = CatalogState{};
-  sort_keys = SortKeyList{};
-  backup_check = BackupCheck{};
   today = TodayDate{};
   config_step_state = ConfigStepState{};
   if (program_reset != nullptr) program_reset();

@@ -3,6 +3,8 @@
 // fixed prompts.
 #include "console/dialog.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -118,20 +120,48 @@ OwnedText getname(int maxlen, int upper, const char* default_text) {
   return buffer;
 }
 
-long get_number(long default_value, int width, bool digits_only) {
+namespace {
+
+// Edits a number field of `width` characters into the message buffer.
+const char* typed_number(int width, bool digits_only) {
   dialog.number_error = false;
   screen.message_buffer[0] = '\0';
   if (width > kMessageBufferSize - 1) width = kMessageBufferSize - 1;
   where_cursor();
   const std::uint16_t options = digits_only ? kDigitOptions : kAnswerOptions;
   edit_line(width, screen.cursor_col, screen.cursor_row, screen.message_buffer, options);
+  return screen.message_buffer;
+}
+
+void number_alarm() {
+  alarm();
+  dialog.number_error = true;
+}
+
+}  // namespace
+
+long get_number(long default_value, int width, bool digits_only) {
+  const char* text = typed_number(width, digits_only);
   long value = 0;
-  if (leading_number(screen.message_buffer, &value)) return value;
-  if (screen.message_buffer[0] != '\0') {
-    alarm();
-    dialog.number_error = true;
-  }
+  if (leading_number(text, &value)) return value;
+  if (text[0] != '\0') number_alarm();
   return default_value;
+}
+
+std::optional<std::uint32_t> get_unsigned(std::uint32_t default_value, int width) {
+  const char* text = typed_number(width, false);
+  char* end = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(text, &end, 10);
+  if (end == text) {
+    if (text[0] != '\0') number_alarm();
+    return default_value;
+  }
+  if (errno == ERANGE || n < 0 || n > UINT32_MAX) {
+    number_alarm();
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(n);
 }
 
 std::uint8_t get_answer(std::uint8_t default_char) {

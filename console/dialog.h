@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace vlr {
 
@@ -32,6 +33,10 @@ OwnedText getname(int maxlen, int upper, const char* default_text);
 // that is no number). `digits_only`: only digits can be typed, and no
 // keyboard macro.
 long get_number(long default_value, int width, bool digits_only = false);
+// The same for an unsigned 32-bit answer; a number below 0 or above
+// 4294967295 is refused (the alarm, the number-error flag, no value) rather
+// than clamped.
+std::optional<std::uint32_t> get_unsigned(std::uint32_t default_value, int width);
 std::uint8_t get_answer(std::uint8_t default_char);
 int yes_no(int default_answer);
 void ready_printer();

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "catalog/catalog.h"
-#include "catalog/sort.h"
 #include "console/dialog.h"
 #include "listmakr/disk_lines.h"
 #include "listmakr/disk_selection.h"
 #include "listmakr/output.h"
 #include "listmakr/printer_def.h"
+#include "listmakr/sort_question.h"
 
 namespace vlr {
 namespace {
@@ -80,14 +80,12 @@ void cover_geometry(ReportRun& run) {
   run.volume_column = false;
 }
 
-bool choose_cover_files(ReportRun&) {
+// By disk, then the asked keys; grouped by the first two.
+bool choose_cover_files(ReportRun& run) {
   if (disk_selection() != 0) return false;
-  sort_keys = SortKeyList{};
-  sort_keys.keys[0] = 3;
-  sort_keys.directions[0] = 1;
-  sort_keys.count = 1;
-  if (sort_files(kSortAskAfterSet) != 0) return false;
-  if (sort_keys.count > 2) sort_keys.count = 2;
+  const std::optional<query::SortKeyList> keys = sort_files(kSortAskAfterSet, query::SortKeyList::of({query::kKeyDisk}));
+  if (!keys) return false;
+  run.group_keys = keys->first(2);
   return true;
 }
 

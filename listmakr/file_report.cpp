@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <span>
 
 #include "base/settings.h"
 #include "catalog/catalog.h"
-#include "catalog/sort.h"
 #include "catalog/statistics.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
@@ -16,6 +17,9 @@
 #include "listmakr/entry.h"
 #include "listmakr/output.h"
 #include "listmakr/selection.h"
+#include "listmakr/sort_question.h"
+#include "query/backup.h"
+#include "query/compare.h"
 
 namespace vlr {
 
@@ -59,9 +63,12 @@ int ask_columns(const char* kind_name) {
 
 // ---- kind 0: multi-column listing
 
-bool choose_listing_files(ReportRun&) {
-  if (file_selection() != 0 || sort_files(kSortAsk) != 0) return false;
-  sort_keys.count = 1;
+// Grouped by the first key.
+bool choose_listing_files(ReportRun& run) {
+  if (file_selection() != 0) return false;
+  const std::optional<query::SortKeyList> keys = sort_files(kSortAsk);
+  if (!keys) return false;
+  run.group_keys = keys->first(1);
   return true;
 }
 
@@ -83,28 +90,19 @@ bool choose_unbacked_files(ReportRun& run) {
     return false;
   }
   run.disk_under_test = disk;
-  backup_check = BackupCheck{true, disk};
-  bool chosen = file_selection() == 0;
-  if (chosen) {
-    sort_keys = SortKeyList{};
-    const std::uint16_t keys[] = {1, 2, 12, 7};
-    const std::int16_t directions[] = {1, 1, 1, -1};
-    for (int k = 0; k < 4; ++k) {
-      sort_keys.keys[k] = keys[k];
-      sort_keys.directions[k] = directions[k];
-    }
-    sort_keys.count = 4;
-    chosen = sort_files(kSortAsSet) == 0;
-    sort_keys.keys[0] = 0;  // no grouping
-  }
-  backup_check = BackupCheck{};
-  return chosen;
+  const BackupCheckScope backup_check_mode(disk);
+  if (file_selection() != 0) return false;
+  const std::optional<query::SortKeyList> keys = sort_files(kSortAsSet, query::SortKeyList::backup_check(disk));
+  if (!keys) return false;
+  run.group_keys = keys->without_grouping().first(1);
+  return true;
 }
 
 bool skip_backed_up(ReportRun& run, std::uint32_t k) {
   const FileRecord& f = catalog.files[catalog.selection[k]];
+  const std::span<const std::uint16_t> sorted(catalog.selection.get(), catalog.selected);
   return f.volume_number() != run.disk_under_test || is_id_entry(f) ||
-         has_current_backup(run.disk_under_test, k, run.next_other_disk);
+         query::has_current_backup(sorted, run.disk_under_test, k, run.next_other_disk);
 }
 
 bool no_group_handling(ReportRun&, std::uint16_t) { return false; }
@@ -180,7 +178,7 @@ void print_entries(ReportRun& run, const ReportKindSpec& spec) {
       run.column_start[0] = 0;
     }
     const std::size_t column_top = run.lines_used == 0 ? run.write_pos : SIZE_MAX;
-    if (starts_group(run.previous, file) == 1) {
+    if (query::starts_group(run.group_keys, run.previous, file)) {
       if (spec.new_group(run, file)) {
         if (run.stop) return;
         continue;
@@ -312,20 +310,6 @@ void print_listing_page(ReportRun& run) {
   });
 }
 
-bool is_id_entry(const FileRecord& f) { return f.name[0] == '\0' && std::strcmp(f.ext, "ID") == 0; }
-
-bool has_current_backup(std::uint16_t disk_under_test, std::uint32_t k, std::uint32_t& next_other) {
-  const std::uint32_t count = catalog.selected;
-  const FileRecord& f = catalog.files[catalog.selection[k]];
-  if (next_other <= k) next_other = k + 1;
-  while (next_other < count && catalog.files[catalog.selection[next_other]].volume_number() == disk_under_test)
-    ++next_other;
-  if (next_other >= count) return false;
-  const FileRecord& g = catalog.files[catalog.selection[next_other]];
-  if (std::strcmp(g.name, f.name) != 0 || std::strcmp(g.ext, f.ext) != 0) return false;
-  return g.date > f.date || (g.date == f.date && g.time >= f.time);
-}
-
 void file_report(std::uint16_t kind) {
   if (kind >= kKindCount) return;
   const ReportKindSpec& spec = kReportKinds[kind];
@@ -356,8 +340,7 @@ void file_report(std::uint16_t kind) {
     close_output();
     return;
   }
-  const std::uint16_t group_key = sort_keys.count > 0 ? sort_keys.keys[sort_keys.count > 1 ? 1 : 0] : 0;
-  const std::uint16_t grouping_key = kind == kReportCovers ? group_key : sort_keys.keys[0];
+  const std::uint16_t grouping_key = run.group_keys.grouping_key();
   run.group_blank_lines =
       grouping_key == 2 || grouping_key == 3 || grouping_key == 4 || grouping_key == 5 || grouping_key == 8 ? 1 : 0;
   if (grouping_key != 0 && on_paper() && kind != kReportNotBackedUp) {

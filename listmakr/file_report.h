@@ -16,6 +16,8 @@
 
 #include "console/screen.h"
 #include "listmakr/printer_def.h"
+#include "query/criteria.h"
+#include "query/sort_keys.h"
 
 namespace vlr {
 
@@ -46,6 +48,9 @@ struct ReportRun {
   const PrinterString* start_string = nullptr;
   std::uint16_t disk_under_test = 0;  // kind 1
   std::uint32_t next_other_disk = 0;  // kind 1: a position at or after which to look for other disks
+  // The keys the grouping test answers for: the first key of the listing
+  // (none for kind 1), the first two of the covers.
+  query::SortKeyList group_keys;
 
   std::unique_ptr<char[]> buffer;
   std::size_t buffer_size = 0;
@@ -91,14 +96,8 @@ using PageLineWriter = void (*)(ReportRun& run, const char* text, int length);
 // each; true when every line was printed.
 bool print_page_lines(ReportRun& run, PageLineWriter write_line);
 // A nameless ".ID" entry (of a disk or a subdirectory).
-bool is_id_entry(const FileRecord& f);
+using query::is_id_entry;
 // The column heading of the output fields in force, for one column.
 void column_heading(char* out, std::size_t size, bool volume_column);
-// Kind 1: whether the file at selection position k (of the selection
-// sorted by name, extension, disk under test first and newest first) has a
-// current copy on another disk. `next_other` is a position from which the
-// next entry on another disk is looked for; it only moves forward, so the
-// walk over a selection is linear.
-bool has_current_backup(std::uint16_t disk_under_test, std::uint32_t k, std::uint32_t& next_other);
 
 }  // namespace vlr

@@ -8,13 +8,13 @@
 
 #include "base/settings.h"
 #include "catalog/catalog.h"
-#include "catalog/sort.h"
 #include "catalog/statistics.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
 #include "listmakr/disk_lines.h"
 #include "listmakr/disk_selection.h"
 #include "listmakr/output.h"
+#include "listmakr/sort_question.h"
 
 namespace vlr {
 namespace {
@@ -32,15 +32,8 @@ bool on_disk(std::uint32_t k, std::uint16_t disk) { return entry(k).volume_numbe
 // The label order: disk name, largest files first, then name, extension
 // and subdirectory.
 void sort_for_labels() {
-  sort_keys = SortKeyList{};
-  const std::uint16_t keys[] = {3, 6, 1, 2, 5};
-  const std::int16_t directions[] = {1, -1, 1, 1, 1};
-  for (int k = 0; k < 5; ++k) {
-    sort_keys.keys[k] = keys[k];
-    sort_keys.directions[k] = directions[k];
-  }
-  sort_keys.count = 5;
-  sort_files(kSortAsSet);
+  using namespace query;
+  sort_files(kSortAsSet, SortKeyList::of({kKeyDisk, -kKeySize, kKeyName, kKeyExt, kKeySubdir}));
 }
 
 // The walk stops at a stream that reports an error; the end shows it.

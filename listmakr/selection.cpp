@@ -1,31 +1,39 @@
 // File selection: the option line and its checks, one question per chosen
-// criterion, and the file test over the candidates.
+// criterion, and the criteria their answers make for the query engine.
 #include "listmakr/selection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "base/settings.h"
 #include "catalog/catalog.h"
-#include "catalog/sort.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"
 #include "console/listedit.h"
 #include "console/screen.h"
-#include "platform/ascii.h"
+#include "query/criteria.h"
 
 namespace vlr {
 
 SelectionState selection;
+BackupCheck backup_check;
 
 SearchString::~SearchString() {
   std::unique_ptr<SearchString> rest = std::move(next);
   while (rest) rest = std::move(rest->next);
 }
 
-void reset_selection() { selection = SelectionState{}; }
+void reset_selection() {
+  selection = SelectionState{};
+  backup_check = BackupCheck{};
+}
 
 namespace {
 
@@ -37,8 +45,6 @@ constexpr int kDiskNameLength = 11;
 constexpr int kSearchStringLength = 12;
 constexpr int kDateLength = 10;
 constexpr int kSizeWidth = 10;
-constexpr int kEarliestDosYear = 80;  // years since 1900 of a date word 0
-constexpr int kLatestDosYear = 207;   // ... of the last year it holds
 
 const char* const kOptionText =
     "Available selection options (-1 through -5 are rejection options):\n"
@@ -48,13 +54,6 @@ const char* const kOptionText =
     "   (-)4 - comment                  10 - only archive files and members\n"
     "   (-)5 - category                 11 - name, comment or category\n"
     "      6 - date range";
-
-// The extensions that option 10 takes for archive files.
-bool is_archive_extension(const char* ext) {
-  for (const ArchiveType& type : archive_type_table)
-    if (std::strcmp(type.ext, ext) == 0) return true;
-  return false;
-}
 
 bool& chosen(int option) { return selection.chosen[option - kLowestOption]; }
 
@@ -139,16 +138,22 @@ bool spec_list_answer(const char* question, SpecList& list) {
   }
 }
 
-// A number question showing its default, the cursor moved back onto it.
+// A size question showing its default, the cursor moved back onto it; a
+// number that is no unsigned 32-bit size is refused with the alarm and the
+// question asked again.
 bool size_answer(const char* question, const char* shown, std::uint32_t default_value, std::uint32_t& out) {
-  put_strs(kToScreen, {question, shown});
-  put_spaces(-static_cast<int>(std::strlen(shown)), kToScreen);
-  edit.escape = false;
-  const long value = get_number(static_cast<long>(default_value), kSizeWidth);
-  new_line(kToScreen);
-  if (edit.escape) return false;
-  out = static_cast<std::uint32_t>(value);
-  return true;
+  for (;;) {
+    put_strs(kToScreen, {question, shown});
+    put_spaces(-static_cast<int>(std::strlen(shown)), kToScreen);
+    edit.escape = false;
+    const std::optional<std::uint32_t> value = get_unsigned(default_value, kSizeWidth);
+    new_line(kToScreen);
+    if (edit.escape) return false;
+    if (value) {
+      out = *value;
+      return true;
+    }
+  }
 }
 
 // Search strings until an empty answer; the list replaces the old one.
@@ -241,50 +246,33 @@ CheckResult check_options() {
   return CheckResult::kDone;
 }
 
-bool spec_matches(const SpecList& list, const FileRecord& f) {
-  for (const SpecEntry* e = list.get(); e != nullptr; e = e->next.get())
-    if (pattern_match(e->name, f.name) && pattern_match(e->ext, f.ext)) return true;
-  return false;
-}
+// A pattern answer as the criteria hold it: an empty answer is "".
+std::string text_of(const OwnedText& answer) { return answer ? answer.get() : ""; }
 
-// An empty pattern takes the files without the text; any other must match.
-bool text_criterion(const OwnedText& pattern, const char* text) {
-  if (!pattern) return text == nullptr || text[0] == '\0';
-  return pattern_match(pattern.get(), text);
-}
-
-bool universal_match(const FileRecord& f) {
-  for (const SearchString* s = selection.search_strings.get(); s != nullptr; s = s->next.get()) {
-    const char* p = s->text.get();
-    if (pattern_match(p, f.name) || pattern_match(p, f.ext) || pattern_match(p, f.comment) ||
-        pattern_match(p, f.category))
-      return true;
-  }
-  return false;
-}
-
-bool passes(const FileRecord& f) {
+query::Criteria chosen_criteria() {
   const SelectionState& s = selection;
   auto on = [](int option) { return selection.chosen[option - kLowestOption]; };
-  const char* subdir = subdir_name_of(f);
-  if (on(1) && !spec_matches(s.select_specs, f)) return false;
-  if (on(-1) && spec_matches(s.reject_specs, f)) return false;
-  if (on(2) && !(backup_check.on && f.volume_number() != backup_check.disk) && !pattern_match(s.subdir.get(), subdir))
-    return false;
-  if (on(-2) && pattern_match(s.subdir_reject.get(), subdir)) return false;
-  if (on(3) && !pattern_match(s.disk.get(), volume_name_of(f))) return false;
-  if (on(-3) && pattern_match(s.disk_reject.get(), volume_name_of(f))) return false;
-  if (on(4) && !text_criterion(s.comment, f.comment)) return false;
-  if (on(-4) && pattern_match(s.comment_reject.get(), f.comment)) return false;
-  if (on(5) && !text_criterion(s.category, f.category)) return false;
-  if (on(-5) && pattern_match(s.category_reject.get(), f.category)) return false;
-  if (on(6) && (f.date < s.earliest || f.date > s.latest)) return false;
-  if (on(7) && (f.size < s.min_size || f.size > s.max_size)) return false;
-  if (on(8) && spec_matches(settings.exceptions, f)) return false;
-  if (on(9) && f.is_member()) return false;
-  if (on(10) && !f.is_member() && !is_archive_extension(f.ext)) return false;
-  if (on(11) && !universal_match(f)) return false;
-  return true;
+  query::Criteria c;
+  if (on(1)) c.names = query::name_specs(s.select_specs);
+  if (on(-1)) c.rejected_names = query::name_specs(s.reject_specs);
+  if (on(2)) c.subdir = text_of(s.subdir);
+  if (on(-2)) c.rejected_subdir = text_of(s.subdir_reject);
+  if (on(3)) c.disk = text_of(s.disk);
+  if (on(-3)) c.rejected_disk = text_of(s.disk_reject);
+  if (on(4)) c.comment = text_of(s.comment);
+  if (on(-4)) c.rejected_comment = text_of(s.comment_reject);
+  if (on(5)) c.category = text_of(s.category);
+  if (on(-5)) c.rejected_category = text_of(s.category_reject);
+  if (on(6)) c.dates = query::DateRange{s.earliest, s.latest};
+  if (on(7)) c.sizes = query::SizeRange{s.min_size, s.max_size};
+  if (on(8)) c.exceptions = query::name_specs(settings.exceptions);
+  c.no_members = on(9);
+  c.archives_only = on(10);
+  if (on(11))
+    for (const SearchString* t = s.search_strings.get(); t != nullptr; t = t->next.get())
+      c.search_strings.emplace_back(t->text.get() + 1);  // without the "*" in front
+  if (backup_check.on) c.backup_disk = backup_check.disk;
+  return c;
 }
 
 // Tests the candidates and writes those that pass to the front of the
@@ -292,14 +280,12 @@ bool passes(const FileRecord& f) {
 // written, so the previous selection is still whole.
 std::uint16_t select_files() {
   std::uint16_t* index = catalog.selection.get();
-  const bool from_subset = chosen(12);
-  const std::uint32_t candidates = from_subset ? catalog.selected : catalog.nf;
-  std::uint16_t count = 0;
-  for (std::uint32_t k = 0; k < candidates; ++k) {
-    const std::uint16_t number = from_subset ? index[k] : static_cast<std::uint16_t>(k);
-    if (number < catalog.nf && passes(catalog.files[number])) index[count++] = number;
-  }
-  return count;
+  const query::Criteria criteria = chosen_criteria();
+  const std::vector<std::uint16_t> chosen_files =
+      chosen(12) ? query::select_files(criteria, std::span<const std::uint16_t>(index, catalog.selected))
+                 : query::select_files(criteria);
+  std::copy(chosen_files.begin(), chosen_files.end(), index);
+  return static_cast<std::uint16_t>(chosen_files.size());
 }
 
 void release_patterns() {
@@ -369,52 +355,11 @@ bool read_option_number(const char* token, int& value) {
 }
 
 OwnedText padded_disk_name(OwnedText typed) {
-  if (!typed || typed[0] == '*') return typed;
-  OwnedText padded(new (std::nothrow) char[kDiskNameLength + 1]);
-  if (padded) std::snprintf(padded.get(), kDiskNameLength + 1, "%-11s", typed.get());
+  if (!typed) return typed;
+  const std::string pattern = query::disk_pattern(typed.get());
+  OwnedText padded(new (std::nothrow) char[pattern.size() + 1]);
+  if (padded) std::memcpy(padded.get(), pattern.c_str(), pattern.size() + 1);
   return padded;
-}
-
-bool pattern_match(const char* pattern, const char* text) {
-  if (pattern == nullptr || text == nullptr) return false;
-  if (pattern[0] == '*' && pattern[1] != '\0') {
-    const char* rest = pattern + 1;
-    const std::size_t n = std::strlen(rest);
-    for (const char* t = text; *t != '\0'; ++t) {
-      std::size_t i = 0;
-      while (i < n && t[i] != '\0' &&
-             platform::upper_ascii(static_cast<std::uint8_t>(t[i])) == static_cast<std::uint8_t>(rest[i]))
-        ++i;
-      if (i == n) return true;
-    }
-    return false;
-  }
-  const char* t = text;
-  for (const char* p = pattern;; ++p) {
-    if (*p == '*') return true;
-    if (*p == '?') {
-      if (*t != '\0') ++t;
-      continue;
-    }
-    if (static_cast<std::uint8_t>(*p) != platform::upper_ascii(static_cast<std::uint8_t>(*t))) return false;
-    if (*p == '\0') return true;
-    ++t;
-  }
-}
-
-bool parse_date(const char* text, std::uint16_t& date) {
-  int n[3] = {};
-  if (std::sscanf(text, "%d/%d/%d", &n[0], &n[1], &n[2]) != 3) return false;
-  int part[3] = {};  // month, day, year
-  for (int k = 0; k < 3; ++k) part[date_order.order[k]] = n[k];
-  const int month = part[kDateMonth], day = part[kDateDay];
-  int year = part[kDateYear];
-  if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31) return false;
-  if (year < 80) year += 100;
-  if (year > 1900) year -= 1900;
-  if (year < kEarliestDosYear || year > kLatestDosYear) return false;
-  date = static_cast<std::uint16_t>(((year - kEarliestDosYear) << 9) | (month << 5) | day);
-  return true;
 }
 
 bool ask_date_range(std::uint16_t& earliest, std::uint16_t& latest) {
@@ -437,7 +382,10 @@ bool ask_date_range(std::uint16_t& earliest, std::uint16_t& latest) {
         limit.value = limit.none;
         break;
       }
-      if (parse_date(typed.get(), limit.value)) break;
+      if (const std::optional<std::uint16_t> date = query::parse_date(typed.get(), date_order)) {
+        limit.value = *date;
+        break;
+      }
       put_str("\nInvalid date", kToScreen);
       new_line(kToScreen);
     }

@@ -1,6 +1,7 @@
-// File selection: the option line, the questions of the chosen criteria,
-// the file test and the selection index it fills; the pattern match and
-// the date questions that disk selection uses as well.
+// File selection: the option line and the questions of the chosen
+// criteria, whose answers become the query engine's criteria; the selection
+// index is filled with the files that pass them. The date questions are
+// those of disk selection as well.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include "base/filespecs.h"
 #include "console/dialog.h"
+#include "query/criteria.h"
 
 namespace vlr {
 
@@ -48,6 +50,27 @@ struct SelectionState {
 
 extern SelectionState selection;
 
+// File selection's backup-check mode and the disk under test: the
+// subdirectory criterion then applies to that disk only.
+struct BackupCheck {
+  bool on = false;
+  std::uint16_t disk = 0;  // volume number of the disk under test
+};
+extern BackupCheck backup_check;
+
+// The backup-check mode for the disk under test while the scope lives
+// (the "files not backed up" report selects within it).
+class BackupCheckScope {
+ public:
+  explicit BackupCheckScope(std::uint16_t disk) : saved_(backup_check) { backup_check = BackupCheck{true, disk}; }
+  ~BackupCheckScope() { backup_check = saved_; }
+  BackupCheckScope(const BackupCheckScope&) = delete;
+  BackupCheckScope& operator=(const BackupCheckScope&) = delete;
+
+ private:
+  BackupCheck saved_;
+};
+
 void reset_selection();
 
 // Asks for the options and their parameters and fills the selection index
@@ -56,10 +79,8 @@ void reset_selection();
 // previous selection is then kept as it was).
 int file_selection();
 
-// A pattern of the selection questions against a text (either may be
-// absent): "*X" finds X anywhere, otherwise "?" takes one character and
-// "*" ends the walk with a match; the text is compared in upper case.
-bool pattern_match(const char* pattern, const char* text);
+// The pattern match of names, comments and categories (disk selection's too).
+using query::pattern_match;
 
 // The next token of an option list, whose tokens are separated by runs of
 // commas and blanks, copied into token (size bytes); false at the end.
@@ -73,9 +94,5 @@ OwnedText padded_disk_name(OwnedText typed);
 // The earliest and latest date questions in the date style in force; the
 // limits become 0 and 65535 when answered empty. False when abandoned.
 bool ask_date_range(std::uint16_t& earliest, std::uint16_t& latest);
-
-// The date word of a typed date, in the order of the date style; false for
-// a text that is not a valid date.
-bool parse_date(const char* text, std::uint16_t& date);
 
 }  // namespace vlr

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a header of a layer above its own.
 
-The layers, bottom up: platform, base, console, catalog, config, then the
+The layers, bottom up: platform, base, console, catalog, query, config, then the
 programs, which include the library but never each other. Headers under
 platform/internal/ belong to platform/ alone. Tests, benchmarks and the
 sample generator stand outside the layers and may include anything.
@@ -11,7 +11,7 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["platform", "base", "console", "catalog", "config"]
+LAYERS = ["platform", "base", "console", "catalog", "query", "config"]
 PROGRAMS = ["listmakr", "vlrimport", "vlrsplit", "vlrmerge", "vlrstubs", "vlrindex"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

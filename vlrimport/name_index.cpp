@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "catalog/catalog.h"
-#include "catalog/sort.h"
+#include "query/compare.h"
 
 namespace vlr {
 namespace {
-
-constexpr std::uint16_t kKeyName = 1;
-constexpr std::uint16_t kKeyExt = 2;
 
 std::uint8_t first_byte(std::uint16_t file) { return static_cast<std::uint8_t>(catalog.files[file].name[0]); }
 
@@ -19,12 +17,8 @@ std::uint8_t first_byte(std::uint16_t file) { return static_cast<std::uint8_t>(c
 void NameIndex::build() {
   for (std::uint16_t i = 0; i < catalog.nf; ++i) catalog.selection[i] = i;
   catalog.selected = catalog.nf;
-  sort_keys = SortKeyList{};
-  sort_keys.keys[0] = kKeyName;
-  sort_keys.keys[1] = kKeyExt;
-  sort_keys.directions[0] = sort_keys.directions[1] = 1;
-  sort_keys.count = 2;
-  qsort(catalog.selection.get(), catalog.nf, compare_files);
+  query::sort_files(std::span<std::uint16_t>(catalog.selection.get(), catalog.nf),
+                    query::SortKeyList::of({query::kKeyName, query::kKeyExt}));
   build_first_character_table();
 }
 

@@ -22,22 +22,14 @@ constexpr const char* kSortQuestion =
 // The question's lines and the row above them, kept clear of the list.
 constexpr int kQuestionRows = 5;
 
-// What the comparison of qsort reads: it takes only the two entries.
-struct VolumeSort {
-  const VolumeRecord* volumes = nullptr;
-  SortOrder how = kByName;
-};
-VolumeSort volume_sort;
-
 template <class T>
 std::int16_t sign(T a, T b) {
   return static_cast<std::int16_t>(a < b ? -1 : a > b ? 1 : 0);
 }
 
-std::int16_t compare_volumes(const std::uint16_t* a, const std::uint16_t* b) {
-  const VolumeRecord &x = volume_sort.volumes[*a], &y = volume_sort.volumes[*b];
+std::int16_t compare_volumes(const VolumeRecord& x, const VolumeRecord& y, SortOrder how) {
   std::int16_t order = 0;
-  switch (volume_sort.how) {
+  switch (how) {
     case kByName: break;
     case kByFreeSpace: order = sign(y.free_bytes, x.free_bytes); break;
     case kByDate: order = sign<std::int16_t>(0, static_cast<std::int16_t>(x.date - y.date)); break;
@@ -175,8 +167,9 @@ class ListScreen {
 void sort_volumes(const std::vector<VolumeRecord>& volumes, SortOrder how, std::vector<std::uint16_t>& order) {
   order.resize(volumes.size());
   for (std::size_t v = 0; v < order.size(); ++v) order[v] = static_cast<std::uint16_t>(v);
-  volume_sort = {volumes.data(), how};
-  qsort(order.data(), static_cast<std::uint16_t>(order.size()), compare_volumes);
+  qsort(order.data(), static_cast<std::uint16_t>(order.size()), [&](const std::uint16_t* a, const std::uint16_t* b) {
+    return compare_volumes(volumes[*a], volumes[*b], how);
+  });
 }
 
 ListChoice choose_volumes(const std::vector<VolumeRecord>& volumes, Marks& marks) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "catalog/sort.h"
 #include "listmakr/printer_def.h"
 #include "listmakr_fixture.h"
 #include "support/env_var.h"
@@ -86,7 +85,6 @@ TEST_F(CoversTest, DiskCommentOnTheFirstCoverPageOnly) {
       edge(36) + block + framed(36, "Subdirectory \\SUB") + framed(36, "B1       DAT  100000   3/ 3/90") +
       framed(36, "") + framed(36, "") + edge(36) + "\f" + "DE";
   EXPECT_EQ(out, expected);
-  EXPECT_EQ(sort_keys.count, 2);
 }
 
 TEST_F(CoversTest, WithoutHeadersACoverHasItsFrameAndFilesButNoDiskBlock) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "catalog/sort.h"
 #include "console/keyboard.h"
 #include "listmakr/printer_def.h"
 #include "listmakr_fixture.h"
@@ -100,7 +99,6 @@ TEST_F(LabelsTest, OneLabelPerDiskWithItsCommentsLargestFilesAndLabelId) {
             "  ") +
       "\n" + "DE";
   EXPECT_EQ(labels_to_file("\r"), expected);
-  EXPECT_EQ(sort_keys.count, 5);  // the label order stays
 }
 
 TEST_F(LabelsTest, ThreeRowsWithoutLabelIdHoldNameDateAndAnEmptyRow) {

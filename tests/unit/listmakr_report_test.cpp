@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/settings.h"
-#include "catalog/sort.h"
+#include "listmakr/selection.h"
 #include "config/startup.h"
 #include "console/keyboard.h"
 #include "listmakr/printer_def.h"
@@ -91,7 +91,6 @@ TEST_F(FileReportTest, EntriesMoveWholeToTheNextColumnWithTheirGroupsBlankLines)
                                "DE";
   EXPECT_EQ(out, expected);
   EXPECT_GE(find_row("How many blank lines do you want when first sort key changes? 1"), 0);
-  EXPECT_EQ(sort_keys.count, 1);
 }
 
 TEST_F(FileReportTest, PagesWithoutFormFeedsAreFilledWithTheBottomMargin) {
@@ -140,7 +139,6 @@ TEST_F(FileReportTest, FilesNotBackedUp) {
                      "MAIN     C      4000   2/ 2/90\n" + "OLD      BAK    2000   3/ 2/89\n" + std::string(15, '\n') +
                      "DE");
   EXPECT_FALSE(backup_check.on);
-  EXPECT_EQ(sort_keys.keys[0], 0);
 }
 
 TEST_F(FileReportTest, BackupRuleLooksAtTheFirstCopyOnAnotherDisk) {

@@ -1,4 +1,4 @@
-// File selection: the pattern match, the option line and its refusals,
+// File selection: the option line and its refusals,
 // the criteria and their questions, the date entry and the previous subset.
 #include "listmakr/selection.h"
 
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "catalog/sort.h"
 #include "listmakr_fixture.h"
 
 namespace vlr {
@@ -14,35 +13,6 @@ namespace {
 
 using testing::report_fixture;
 using Names = std::vector<std::string>;
-
-TEST(PatternMatch, WalksWildcardsAndSearchesSubstrings) {
-  struct Case {
-    const char* pattern;
-    const char* text;
-    bool match;
-  } cases[] = {
-      {"A?C", "abc", true},
-      {"A?C", "abd", false},
-      {"A?C", "ab", false},
-      {"A?", "a", true},
-      {"AB*", "abxyz", true},
-      {"AB*", "ab", true},
-      {"AB*", "a", false},
-      {"*", "anything", true},
-      {"*", "", true},
-      {"*SK1", "DISK10", true},
-      {"*SK1", "", false},
-      {"*K?", "DISK", false},
-      {"*K?", "DISK?X", true},
-      {"ROOT", "Root", true},
-      {"ROOT", "Roots", false},
-      {"DISK1      ", "DISK10     ", false},
-      {"DISK1      ", "DISK1      ", true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(pattern_match(c.pattern, c.text), c.match) << c.pattern << " / " << c.text;
-  EXPECT_FALSE(pattern_match(nullptr, "x"));
-  EXPECT_FALSE(pattern_match("*", nullptr));
-}
 
 class SelectionTest : public testing::ReportTest {
  protected:
@@ -141,7 +111,7 @@ TEST_F(SelectionTest, SubdirectoriesByNameWithRootAndArchiveMembers) {
   ASSERT_EQ(select("-2\r\\DOCS\r"), 0);
   EXPECT_EQ(selected(), (std::vector<int>{0, 3, 4, 5, 6, 7, 8, 9, 10}));
   // In backup-check mode files off the disk under test pass option 2.
-  backup_check = BackupCheck{true, 2};
+  const BackupCheckScope backup_check_mode(2);
   ASSERT_EQ(select("2\r\\SRC\r"), 0);
   EXPECT_GE(find_row("Subdirectory selection will only be applied to disk being checked for backups"), 0);
   EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8, 9, 10}));
@@ -155,33 +125,6 @@ TEST_F(SelectionTest, DateRangeInTheDateStyle) {
   update_date_order();
   ASSERT_EQ(select("6\r90/6/1\r\r"), 0);  // y/m/d, no latest limit
   EXPECT_EQ(selected(), (std::vector<int>{2, 3, 4, 5, 6}));
-}
-
-TEST_F(SelectionTest, DateWords) {
-  struct Case {
-    const char* text;
-    bool valid;
-    std::uint16_t date;
-  } cases[] = {
-      {"1/1/90", true, dos_date(10, 1, 1)},
-      {"12/31/1990", true, dos_date(10, 12, 31)},
-      {"1/1/5", true, dos_date(25, 1, 1)},
-      {"2/29/2107", true, dos_date(127, 2, 29)},
-      {"1/1/2108", false, 0},
-      {"16/1/90", false, 0},
-      {"0/1/90", false, 0},
-      {"1/32/90", false, 0},
-      {"-1/1/90", false, 0},
-      {"1/1", false, 0},
-      {"1/1/-5", false, 0},
-  };
-  for (const Case& c : cases) {
-    std::uint16_t date = 0;
-    EXPECT_EQ(parse_date(c.text, date), c.valid) << c.text;
-    if (c.valid) {
-      EXPECT_EQ(date, c.date) << c.text;
-    }
-  }
 }
 
 TEST_F(SelectionTest, InvalidDateAsksAgain) {

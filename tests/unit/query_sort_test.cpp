@@ -1,94 +1,62 @@
-// Sort keys and sorting: the file comparison under each key, the grouping
-// test, the number in a volume name, the quicksort's exact order of ties
-// and the sort-key question on a scripted keyboard.
-#include "catalog/sort.h"
-
+// The file order: the comparison under each key, the grouping test, the
+// precomputed comparison against it, the sort-key list and its parser, the
+// number in a volume name and the quicksort's exact order of ties.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <numeric>
+#include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/settings.h"
 #include "catalog/catalog.h"
-#include "console/keyboard.h"
-#include "console/screen.h"
-#include "support/catalog_fixture.h"
+#include "catalog/sort.h"
+#include "query/compare.h"
+#include "query/sort_keys.h"
+#include "query_fixture.h"
 
 namespace vlr {
 namespace {
 
+using query::SortKeyList;
+using testing::Names;
+
 constexpr std::uint16_t kDate1990 = (10 << 9) | (6 << 5) | 15;
 constexpr std::uint16_t kDate1991 = (11 << 9) | (6 << 5) | 15;
 
-// Sets the key list from signed key numbers, as the question would store them.
-void set_keys(std::initializer_list<int> keys) {
-  sort_keys = SortKeyList{};
-  for (int k : keys) {
-    sort_keys.keys[sort_keys.count] = static_cast<std::uint16_t>(k < 0 ? -k : k);
-    sort_keys.directions[sort_keys.count] = static_cast<std::int16_t>(k < 0 ? -1 : 1);
-    ++sort_keys.count;
-  }
-}
-
-// A catalog built in memory: the arrays of the fixture, records added one
-// by one, and the selection index holding every file in catalog order.
-class SortTest : public testing::CatalogTest {
+class SortTest : public testing::QueryTest {
  protected:
-  std::uint16_t disk(const char* name) {
-    VolumeRecord& v = catalog.volumes[catalog.nv];
-    std::snprintf(v.name, sizeof v.name, "%-11s", name);
-    return catalog.nv++;
+  // The key list from signed key numbers, as the question would store them.
+  void set_keys(std::initializer_list<int> list) {
+    keys_ = SortKeyList::of(list);
+    keys_.disk_under_test = disk_under_test_;
   }
-  std::uint16_t subdir(const char* name, std::uint16_t owner) {
-    catalog.subdir_names[catalog.ns] = catalog.strings.copy(name);
-    catalog.subdir_owner[catalog.ns] = owner;
-    return catalog.ns++;
+  // The comparison, checked against its precomputed form.
+  int compare(std::uint16_t a, std::uint16_t b) {
+    const int r = query::compare_files(keys_, a, b);
+    const std::uint16_t pair[] = {a, b};
+    const query::PrecomputedOrder precomputed(keys_, pair);
+    EXPECT_EQ(sign(precomputed.compare(a, b)), sign(r)) << a << " " << b;
+    return r;
   }
-  std::uint16_t file(const char* name, const char* ext = "", std::uint16_t volume = 0, std::uint16_t subdir = 0,
-                     std::uint16_t date = 0, std::uint16_t time = 0) {
-    FileRecord& f = catalog.files[catalog.nf];
-    f = FileRecord{};
-    std::snprintf(f.name, sizeof f.name, "%s", name);
-    std::snprintf(f.ext, sizeof f.ext, "%s", ext);
-    f.volume = volume;
-    f.subdir = subdir;
-    f.date = date;
-    f.time = time;
-    catalog.selection[catalog.nf] = catalog.nf;
-    catalog.selected = static_cast<std::uint16_t>(catalog.nf + 1);
-    return catalog.nf++;
-  }
-  std::uint16_t member(std::uint16_t archive, const char* name, const char* ext) {
-    return file(name, ext, catalog.files[archive].volume | kArchiveMemberBit, archive);
-  }
-  FileRecord& at(std::uint16_t number) { return catalog.files[number]; }
-
-  int compare(std::uint16_t a, std::uint16_t b) { return compare_files(&a, &b); }
+  static int sign(int v) { return (v > 0) - (v < 0); }
 
   // The selection index after sorting it with the keys, as NAME.EXT.
-  std::vector<std::string> sorted(std::initializer_list<int> keys) {
-    set_keys(keys);
-    EXPECT_EQ(sort_files(kSortAsSet), 0);
+  Names sorted(std::initializer_list<int> list) {
+    set_keys(list);
+    query::sort_files(std::span<std::uint16_t>(catalog.selection.get(), catalog.selected), keys_);
     return selection_names();
   }
-  std::vector<std::string> selection_names() const {
-    std::vector<std::string> names;
-    for (std::uint16_t i = 0; i < catalog.selected; ++i) {
-      const FileRecord& f = catalog.files[catalog.selection[i]];
-      names.push_back(std::string(f.name) + "." + f.ext);
-    }
-    return names;
-  }
-  bool shown(const std::string& text) const { return find_row(text) >= 0; }
-  int bells() { return pc().console.bells(); }
+
+  SortKeyList keys_;
+  std::uint16_t disk_under_test_ = 0;
 };
 
-using Names = std::vector<std::string>;
+
 
 TEST(VolumeNumberIn, ReadsTheFirstRunOfDigits) {
   const std::pair<const char*, std::uint32_t> cases[] = {
@@ -124,9 +92,7 @@ TEST_F(SortTest, FirstKeyZeroLeavesTheSelectionInCatalogOrder) {
   file("B", "", d);
   file("A", "", d);
   EXPECT_EQ(sorted({0, 1}), (Names{"B.", "A."}));
-  EXPECT_FALSE(shown("Sorting..."));
   EXPECT_EQ(sorted({1}), (Names{"A.", "B."}));
-  EXPECT_TRUE(shown("Sorting..."));
 }
 
 TEST_F(SortTest, CategoriesAbsentFirstAscendingAndLastDescendingLetterCaseIgnored) {
@@ -219,7 +185,7 @@ TEST_F(SortTest, LaterZeroKeysArePassedOverAndEqualFilesCompareEqual) {
 TEST_F(SortTest, DiskUnderTestFirstAndBothOnItEndsTheComparison) {
   const std::uint16_t other = disk("OTHER");
   const std::uint16_t tested = disk("TESTED");
-  backup_check = {true, tested};
+  disk_under_test_ = tested;
   const std::uint16_t a = file("A", "", other);
   const std::uint16_t b = file("B", "", tested);
   const std::uint16_t c = file("C", "", tested);
@@ -237,8 +203,7 @@ TEST_F(SortTest, DiskUnderTestFirstAndBothOnItEndsTheComparison) {
   file("X", "", other, 0, kDate1991);
   file("X", "", tested, 0, kDate1990);
   file("W", "", other);
-  set_keys({1, 2, 12, -7});
-  sort_files(kSortAsSet);
+  EXPECT_EQ(sorted({1, 2, 12, -7}), (Names{"W.", "X.", "X.", "X."}));
   EXPECT_EQ(std::vector<std::uint16_t>(catalog.selection.get(), catalog.selection.get() + 4),
             (std::vector<std::uint16_t>{3, 2, 1, 0}));
 }
@@ -270,13 +235,14 @@ TEST_F(SortTest, GroupingTestFollowsTheKeysInForce) {
   const std::uint16_t b = file("B", "", d1);
   const std::uint16_t c = file("C", "", d2);
   set_keys({3, 1});
-  EXPECT_EQ(starts_group(-1, a), 0);
-  EXPECT_EQ(starts_group(a, b), 1);
-  sort_keys.count = 1;  // as the reports shorten it
-  EXPECT_EQ(starts_group(a, b), 0);
-  EXPECT_EQ(starts_group(b, c), 1);
+  EXPECT_FALSE(query::starts_group(keys_, -1, a));
+  EXPECT_TRUE(query::starts_group(keys_, a, b));
+  const SortKeyList first = keys_.first(1);  // as the listing cuts it
+  EXPECT_FALSE(query::starts_group(first, a, b));
+  EXPECT_TRUE(query::starts_group(first, b, c));
+  EXPECT_FALSE(query::starts_group(keys_.without_grouping(), b, c));
   set_keys({0, 3});
-  EXPECT_EQ(starts_group(b, c), 0);
+  EXPECT_FALSE(query::starts_group(keys_, b, c));
 }
 
 // qsort on plain values; each call of the comparison is recorded.
@@ -344,157 +310,186 @@ TEST(Qsort, SortsLargeArraysInAboutNLogNComparisons) {
   }
 }
 
-// The question on the scripted keyboard.
-class SortQuestionTest : public SortTest {
+// A catalog made to tie often and to reach every rule of the comparison:
+// few names, nameless entries, archives with members (and members whose
+// archive number is wrong), comments that share long beginnings and differ
+// in letter case, numbers outside the disk and subdirectory tables.
+class PrecomputedTest : public SortTest {
  protected:
   void SetUp() override {
     SortTest::SetUp();
-    const std::uint16_t d = disk("D");
-    file("B", "TXT", d, 0, kDate1990);
-    file("A", "DOC", d, 0, kDate1991);
-  }
-  int rows_reading(const std::string& text) const {
-    int n = 0;
-    for (int r = 0; r < 25; ++r) n += row_trimmed(r) == text;
-    return n;
-  }
-  void expect_keys(std::initializer_list<int> keys) {
-    SortKeyList want = sort_keys;
-    set_keys(keys);
-    std::swap(want, sort_keys);
-    EXPECT_EQ(sort_keys.count, want.count);
-    for (int i = 0; i < want.count; ++i) {
-      EXPECT_EQ(sort_keys.keys[i], want.keys[i]) << i;
-      EXPECT_EQ(sort_keys.directions[i], want.directions[i]) << i;
+    std::mt19937 random(20261225);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* const disks[] = {"DISK10", "DISK2", "BACKUP 3A", "disk2", "A1B2", ""};
+    for (const char* d : disks) disk(d);
+    for (int s = 0; s < 40; ++s) subdir(s % 7 == 0 ? "\\" : ("\\D" + std::to_string(s % 9)).c_str(), 0);
+    const char* const names[] = {"", "A", "AB", "ABCDEFGH", "ABCDEFGZ", "README", "\xE9T\xC9", "PKG"};
+    const char* const exts[] = {"", "ID", "ZIP", "TXT", "Z", "\x81"};
+    const char* const texts[] = {nullptr, "", "a", "A", "installed from the original disks",
+                                 "INSTALLED FROM THE ORIGINAL DISKS", "installed from the originaL", "install",
+                                 "Zebra", "\xE9t\xE9"};
+    std::uint16_t archive = 0;
+    for (int f = 0; f < 400; ++f) {
+      const std::uint16_t n = file(names[pick(8)], exts[pick(6)], static_cast<std::uint16_t>(pick(7)),
+                                   static_cast<std::uint16_t>(pick(45)), static_cast<std::uint16_t>(pick(4) * 0x8000 / 3),
+                                   static_cast<std::uint16_t>(pick(3) * 0x7FFF));
+      FileRecord& rec = at(n);
+      rec.size = static_cast<std::uint32_t>(pick(4)) * 0x7FFFFFFFu;
+      rec.comment = texts[pick(10)];
+      rec.category = texts[pick(10)];
+      if (pick(5) == 0) archive = n;
+      if (pick(3) == 0 && archive != n) {
+        rec.volume |= kArchiveMemberBit;
+        rec.subdir = pick(20) == 0 ? static_cast<std::uint16_t>(2999) : archive;
+      }
     }
   }
 };
 
-TEST_F(SortQuestionTest, ShowsTheKeysAndSortsByTheTypedLine) {
-  keys().push_text("2,-7\r");
-  EXPECT_EQ(sort_files(kSortAsk), 0);
-  expect_keys({2, -7});
-  EXPECT_EQ(selection_names(), (Names{"A.DOC", "B.TXT"}));
-  const int top = find_row("Available sorting options (change sign for decreasing order):");
-  ASSERT_GE(top, 0);
-  const char* menu[] = {
-      "   1 - filename             7 - date and time",
-      "   2 - extension            8 - category",
-      "   3 - disk name            9 - comment",
-      "   4 - disk name as number  10 - archive file name",
-      "   5 - subdirectory         11 - archive file extension",
-      "   6 - size",
-      "Enter/edit options separated by commas (none for unsorted) ESC to abort:",
-      "2,-7",
-      "Sorting...",
-  };
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(row_trimmed(top + 1 + i), menu[i]);
-  EXPECT_EQ(bells(), 0);
+const std::vector<std::vector<int>> kKeyLists = {
+    {1},
+    {-1, 2},
+    {3, -7},
+    {4, 1},
+    {-4, 3},
+    {5, 1},
+    {-5},
+    {6, -6},
+    {8, 9},
+    {-8, -9, 1},
+    {10, 11, 1},
+    {-10, -11, -2, 1},
+    {11, 10, 2, 1},
+    {10, 2, 11, 1},
+    {1, 2, 12, -7},
+    {12, 1},
+    {0, 1},
+    {1, 0, 2},
+    {8, 9, 4, 3, 5, 10, 11, 1, 2, 6, -7, 0},
+    {-9, 12, -5, -11, -10, -3, -4, -2, -1, -8, -6, 7},
+};
+
+SortKeyList list_of(const std::vector<int>& signed_keys, std::uint16_t disk_under_test) {
+  SortKeyList keys;
+  for (int k : signed_keys) keys.add(static_cast<std::uint16_t>(k < 0 ? -k : k), k < 0 ? -1 : 1);
+  keys.disk_under_test = disk_under_test;
+  return keys;
 }
 
-TEST_F(SortQuestionTest, EmptyLineLeavesTheFilesUnsorted) {
-  keys().push_text(" , \r");
-  EXPECT_EQ(sort_files(kSortAsk), 0);
-  expect_keys({0});
-  EXPECT_EQ(selection_names(), (Names{"B.TXT", "A.DOC"}));
-  EXPECT_FALSE(shown("Sorting..."));
-}
-
-TEST_F(SortQuestionTest, StartsFromTheSortKeysSettingNotFromTheLastKeys) {
-  std::strcpy(settings.sort_keys, "1  ,,2");
-  set_keys({9});
-  keys().push_text("\r");
-  EXPECT_EQ(ask_sort_keys(kSortAsk), 0);
-  expect_keys({1, 2});
-  keys().push_text(",-3");  // over the start of the setting's text
-  keys().push_code(kCtrlEnd);
-  keys().push_text("\r");
-  EXPECT_EQ(ask_sort_keys(kSortAsk), 0);
-  expect_keys({-3});
-}
-
-TEST_F(SortQuestionTest, RefusedLinesAreOfferedAgainAsTyped) {
-  struct Case {
-    const char* line;
-    const char* shown;
-    bool waits;
-  };
-  const Case cases[] = {
-      {"2,-2", "Duplicate sort option 2", false},
-      {"0,0", "Duplicate sort option 0", false},
-      {"13", "Illegal sort option 13", false},
-      {"1,-13", "Illegal sort option -13", false},
-      {"1,2,3,4,5,6,7,8,9,10,11,0,4", "Too many sort keys", false},
-      {"3,x7", "Error, bad sort option x7 - hit any key", true},
-  };
-  for (const Case& c : cases) {
-    clear_screen(kToScreen);
-    screen.message_row = 0;
-    keys().clear();
-    const int bells_before = bells();
-    set_keys({4});
-    keys().push_text(c.line);
-    keys().push_text("\r");
-    if (c.waits) keys().push_text(" ");
-    keys().push_code(kEsc);
-    EXPECT_EQ(sort_files(kSortAsk), 1) << c.line;
-    EXPECT_TRUE(shown(c.shown)) << c.line;
-    EXPECT_EQ(bells() - bells_before, 1) << c.line;
-    EXPECT_EQ(keys().exhausted(), 0) << c.line;
-    EXPECT_EQ(rows_reading(c.line), 2) << c.line;  // typed, then offered again
-    expect_keys({4});                              // Esc changes nothing
-    EXPECT_EQ(selection_names(), (Names{"B.TXT", "A.DOC"}));
+TEST_F(PrecomputedTest, SameSignAsTheComparisonForRandomPairs) {
+  std::mt19937 random(7);
+  std::vector<std::uint16_t> files = query::all_files();
+  files.push_back(2500);  // above nf: compares as an empty record
+  for (const std::vector<int>& list : kKeyLists) {
+    const SortKeyList keys = list_of(list, 2);
+    const query::PrecomputedOrder precomputed(keys, files);
+    int decided = 0;
+    for (int pair = 0; pair < 20000; ++pair) {
+      const std::uint16_t a = files[random() % files.size()], b = files[random() % files.size()];
+      const int want = sign(query::compare_files(keys, a, b));
+      decided += want != 0;
+      ASSERT_EQ(sign(precomputed.compare(a, b)), want) << "keys " << ::testing::PrintToString(list) << ", " << a << " and " << b;
+    }
+    EXPECT_GT(decided, 0) << ::testing::PrintToString(list);
   }
 }
 
-TEST_F(SortQuestionTest, TwelveKeysAreAccepted) {
-  keys().push_text("1 2 3 4 5 6 7 8 9 10 11 -0\r");
-  EXPECT_EQ(ask_sort_keys(kSortAsk), 0);
-  expect_keys({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0});
+TEST_F(PrecomputedTest, SortsInTheOrderTheComparisonGivesTheSameQsort) {
+  for (const std::vector<int>& list : kKeyLists) {
+    const SortKeyList keys = list_of(list, 2);
+    std::vector<std::uint16_t> want = query::all_files();
+    qsort(want.data(), static_cast<std::uint16_t>(want.size()),
+          [&](const std::uint16_t* a, const std::uint16_t* b) { return query::compare_files(keys, *a, *b); });
+    std::vector<std::uint16_t> got = query::all_files();
+    query::sort_files(got, keys);
+    if (keys.is_unsorted()) {
+      EXPECT_EQ(got, query::all_files());
+    } else {
+      EXPECT_EQ(got, want) << ::testing::PrintToString(list);
+    }
+  }
 }
 
-TEST_F(SortQuestionTest, ModeTwoKeepsTheCallersKeysInFront) {
-  set_keys({3});
-  keys().push_text("-1\r");
-  EXPECT_EQ(sort_files(kSortAskAfterSet), 0);
-  expect_keys({3, -1});
-  EXPECT_GE(find_row("3,-1"), 0);
-  EXPECT_EQ(selection_names(), (Names{"B.TXT", "A.DOC"}));
-
-  set_keys({3});
-  keys().push_text("3\r");
-  keys().push_code(kEsc);
-  EXPECT_EQ(ask_sort_keys(kSortAskAfterSet), 1);
-  EXPECT_TRUE(shown("Duplicate sort option 3"));
-
-  set_keys({3});
-  keys().push_text("1,2,4,5,6,7,8,9,10,11,0,-5\r");
-  keys().push_code(kEsc);
-  EXPECT_EQ(ask_sort_keys(kSortAskAfterSet), 1);
-  EXPECT_TRUE(shown("Too many sort keys"));
+TEST(SortKeyList, NamedChangesLeaveTheOriginalAlone) {
+  const SortKeyList keys = SortKeyList::of({3, -7, 1});
+  EXPECT_EQ(keys.first(1).count, 1);
+  EXPECT_EQ(keys.first(2).grouping_key(), 7);
+  EXPECT_EQ(keys.first(1).grouping_key(), 3);
+  EXPECT_EQ(keys.first(5).count, 3);
+  EXPECT_TRUE(keys.without_grouping().is_unsorted());
+  EXPECT_EQ(keys.without_grouping().keys[1], 7);
+  EXPECT_EQ(keys.count, 3);
+  EXPECT_EQ(keys.keys[0], 3);
+  EXPECT_EQ(keys.signed_key(1), -7);
+  const SortKeyList backup = SortKeyList::backup_check(4);
+  EXPECT_EQ(backup.disk_under_test, 4);
+  EXPECT_EQ(backup.signed_key(2), 12);
+  EXPECT_EQ(backup.signed_key(3), -7);
+  SortKeyList full = SortKeyList::of({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0});
+  EXPECT_FALSE(full.add(1, 1));
+  EXPECT_EQ(full.count, 12);
+  EXPECT_TRUE(SortKeyList{}.is_unsorted());
+  EXPECT_EQ(SortKeyList{}.grouping_key(), 0);
 }
 
-TEST_F(SortQuestionTest, LeavingWithoutEnterUnsortsOrKeepsTheCallersKeys) {
-  keys().push_text("1");
-  keys().push_code(kCtrlR);
-  EXPECT_EQ(ask_sort_keys(kSortAsk), 0);
-  expect_keys({0});
-  set_keys({3});
-  keys().push_text("1");
-  keys().push_code(kCtrlR);
-  EXPECT_EQ(ask_sort_keys(kSortAskAfterSet), 0);
-  expect_keys({3});
+TEST(ParseSortKeys, ReadsTheLineOrSaysWhatIsWrong) {
+  using query::KeyLineFault;
+  struct Case {
+    const char* line;
+    std::vector<int> in_front;
+    KeyLineFault fault;
+    std::vector<int> keys;  // or the fault's value
+    const char* token;
+  };
+  const Case cases[] = {
+      {"3,-7", {}, KeyLineFault::kNone, {3, -7}, ""},
+      {" 1  ,,2 ", {}, KeyLineFault::kNone, {1, 2}, ""},
+      {"", {}, KeyLineFault::kNone, {0}, ""},
+      {" , ", {}, KeyLineFault::kNone, {0}, ""},
+      {"0,3", {}, KeyLineFault::kNone, {0, 3}, ""},
+      {"+4x", {}, KeyLineFault::kNone, {4}, ""},  // "%d" stops at the x
+      {"-0", {}, KeyLineFault::kNone, {0}, ""},
+      {"-1", {3}, KeyLineFault::kNone, {3, -1}, ""},
+      {"", {3}, KeyLineFault::kNone, {3}, ""},
+      {"1 2 3 4 5 6 7 8 9 10 11 0", {}, KeyLineFault::kNone, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}, ""},
+      {"1,2,3,4,5,6,7,8,9,10,11,0,4", {}, KeyLineFault::kTooMany, {}, ""},
+      {"1,2,4,5,6,7,8,9,10,11,0", {3}, KeyLineFault::kNone, {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 0}, ""},
+      {"1,2,4,5,6,7,8,9,10,11,0,-5", {3}, KeyLineFault::kTooMany, {}, ""},
+      {"2,-2", {}, KeyLineFault::kDuplicate, {2}, ""},
+      {"0,0", {}, KeyLineFault::kDuplicate, {0}, ""},
+      {"3", {3}, KeyLineFault::kDuplicate, {3}, ""},
+      {"13", {}, KeyLineFault::kIllegal, {13}, ""},
+      {"1,-13", {}, KeyLineFault::kIllegal, {-13}, ""},
+      {"12", {}, KeyLineFault::kIllegal, {12}, ""},
+      {"99999999999", {}, KeyLineFault::kIllegal, {2147483647}, ""},
+      {"3,x7", {}, KeyLineFault::kBadToken, {}, "x7"},
+      {"-", {}, KeyLineFault::kBadToken, {}, "-"},
+  };
+  for (const Case& c : cases) {
+    SortKeyList front;
+    for (int k : c.in_front) front.add(static_cast<std::uint16_t>(k), 1);
+    const query::KeyLineResult r = query::parse_sort_keys(c.line, front);
+    EXPECT_EQ(r.fault, c.fault) << c.line;
+    if (c.fault == KeyLineFault::kNone) {
+      ASSERT_EQ(r.keys.count, c.keys.size()) << c.line;
+      for (std::size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(r.keys.signed_key(static_cast<int>(i)), c.keys[i]) << c.line;
+    } else if (c.fault == KeyLineFault::kDuplicate || c.fault == KeyLineFault::kIllegal) {
+      EXPECT_EQ(r.value, c.keys[0]) << c.line;
+    } else if (c.fault == KeyLineFault::kBadToken) {
+      EXPECT_EQ(r.token, c.token) << c.line;
+    }
+  }
 }
 
-TEST_F(SortQuestionTest, ProgramResetClearsTheKeysAndTheBackupCheck) {
-  set_keys({1, 2});
-  backup_check = {true, 4};
-  testing::reset_all();
-  EXPECT_EQ(sort_keys.count, 0);
-  EXPECT_EQ(sort_keys.keys[0], 0);
-  EXPECT_FALSE(backup_check.on);
-  EXPECT_EQ(backup_check.disk, 0);
-  EXPECT_EQ(catalog.selected, 0);
+TEST(SortKeyNames, EachTypedKeyHasAShortName) {
+  for (std::uint16_t key = 1; key <= query::kHighestTypedKey; ++key) {
+    const std::string name = query::sort_key_name(key);
+    EXPECT_FALSE(name.empty()) << key;
+    EXPECT_EQ(query::sort_key_by_name(name), key) << name;
+  }
+  EXPECT_STREQ(query::sort_key_name(12), "");
+  EXPECT_EQ(query::sort_key_by_name("Name"), std::nullopt);
+  EXPECT_EQ(query::sort_key_by_name("disknum"), query::kKeyDiskNumber);
 }
 
 }  // namespace
