@@ -66,7 +66,7 @@ bool add_extensions(Options& o, std::string_view v) {
 bool set_size(Options& o, std::string_view v) {
   SizeTest t;
   if (!parse_size(v, t)) return false;
-  o.size = t;
+  o.sizes.push_back(t);
   return true;
 }
 

@@ -32,7 +32,7 @@ struct Options {
   std::optional<std::string> disk;
   std::optional<std::string> dir;
   std::vector<std::string> extensions;  // --ext, upper case
-  std::optional<SizeTest> size;
+  std::vector<SizeTest> sizes;  // --size, each of which must hold
   std::optional<Moment> newer;  // at or after
   std::optional<Moment> older;  // before
   std::optional<std::string> comment;

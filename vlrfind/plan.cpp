@@ -124,7 +124,10 @@ bool make_plan(const Options& o, const std::string& configured_keys, Plan& out, 
     std::replace(dir.begin(), dir.end(), '/', '\\');
     c.subdir = dir;
   }
-  if (o.size) c.sizes = size_range(*o.size);
+  for (const SizeTest& t : o.sizes) {
+    const query::SizeRange r = size_range(t);
+    c.sizes = c.sizes ? query::SizeRange{std::max(c.sizes->min, r.min), std::min(c.sizes->max, r.max)} : r;
+  }
   if (o.newer || o.older) {
     query::DateTimeRange range;
     if (o.newer) range.earliest = *o.newer;
