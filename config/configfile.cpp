@@ -220,6 +220,8 @@ bool write_exceptions(platform::Stream& out) {
 
 }  // namespace
 
+ReadResult read_config(platform::Stream& in) { return read_body(in); }
+
 int getconf(int use_current_name) {
   if (use_current_name == 0 && !edit_file_name("input", "configuration", config_file.name)) return 1;
   if (check_drive(config_file.name) != 0) return 1;

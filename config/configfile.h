@@ -9,6 +9,7 @@
 //   drive and path, "Selection list" and "Sort Keys".
 #pragma once
 
+#include "base/read_result.h"
 #include "platform/stream.h"
 
 namespace vlr {
@@ -16,6 +17,10 @@ namespace vlr {
 // Reads the configuration file. use_current_name 0: ask for the name first.
 // Returns 0 when the file was read completely, 1 otherwise.
 int getconf(int use_current_name);
+// The reading of getconf without its dialogue: the whole file from `in`
+// into the settings block (its screen settings take effect as in getconf).
+// For programs that ask nothing.
+ReadResult read_config(platform::Stream& in);
 // "Save configuration file": asks for the name and writes the whole block.
 void save_config();
 

@@ -6,10 +6,8 @@
 #include <memory>
 
 #include "catalog/catalog.h"
-#include "platform/dosfs.h"
 #include "platform/hostdir.h"
-#include "platform/machine.h"
-#include "platform/services.h"
+#include "vlrfind/host_files.h"
 
 namespace vlr::find {
 namespace {
@@ -45,37 +43,6 @@ void add_directory(const std::string& dir, std::vector<std::string>& out, std::v
   for (const platform::HostEntry& e : entries)
     if (e.kind == platform::HostEntry::file && is_catalog_file(joined(dir, e.name))) out.push_back(joined(dir, e.name));
   if (out.size() == before) errors.push_back(dir + ": a directory without catalog files");
-}
-
-// The directory and the last component of a host path.
-std::pair<std::string, std::string> split_path(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// Opens a catalog at a host path through the DOS file system, whose opens
-// never block and take regular files only: its directory is mapped, for
-// the open, to a drive that nothing else uses.
-platform::StreamPtr open_host_catalog(const std::string& path, platform::DosError& error) {
-  platform::DosFs& dos = platform::machine().dos;
-  int drive = 25;
-  while (drive > 2 && !dos.drive_root(drive).empty()) --drive;
-  const auto [dir, name] = split_path(path);
-  dos.map_drive(drive, dir);
-  const std::string dos_name = std::string(1, static_cast<char>('A' + drive)) + ":\\" + name;
-  platform::StreamPtr in = dos.open(dos_name, platform::OpenMode::read_binary, &error);
-  dos.map_drive(drive, "");
-  return in;
-}
-
-std::string open_error_text(platform::DosError error) {
-  switch (error) {
-    case platform::kFileNotFound:
-    case platform::kPathNotFound: return "no such file";
-    case platform::kAccessDenied: return "not a regular file, or not readable";
-    default: return "cannot be opened";
-  }
 }
 
 // The records of `file` as the program-wide catalog, whose arrays are made
@@ -116,10 +83,7 @@ void make_current(CatalogFile& file) {
 std::vector<std::string> catalog_paths(const std::vector<std::string>& given, std::vector<std::string>& errors) {
   std::vector<std::string> out;
   if (given.empty()) {
-    const char* variable = platform::get_environment("VLRIDIR");
-    std::string path = variable && variable[0] ? variable : kDefaultName;
-    if (platform::host_path_kind(path) == platform::HostEntry::directory) path = joined(path, kDefaultName);
-    out.push_back(path);
+    out.push_back(suite_file("VLRIDIR", kDefaultName));
     return out;
   }
   for (const std::string& path : given) {
@@ -132,12 +96,8 @@ std::vector<std::string> catalog_paths(const std::vector<std::string>& given, st
 }
 
 bool load_catalog_at(const std::string& path, std::string& error, std::string& warning) {
-  platform::DosError open_error = platform::kOk;
-  platform::StreamPtr in = open_host_catalog(path, open_error);
-  if (!in) {
-    error = open_error_text(open_error);
-    return false;
-  }
+  platform::StreamPtr in = open_host_path(path, error);
+  if (!in) return false;
   CatalogFile file;
   const CatalogFileRead r = read_catalog_file(*in, file);
   switch (r.status) {

@@ -6,6 +6,7 @@
 
 #include "vlrfind/catalogs.h"
 #include "vlrfind/groups.h"
+#include "vlrfind/host_files.h"
 #include "vlrfind/plan.h"
 #include "vlrfind/printer.h"
 #include "platform/services.h"
@@ -39,7 +40,10 @@ int run_find(const Options& options, const Sinks& sinks) {
   Run run{options, sinks};
   Plan plan;
   std::string problem;
-  if (!make_plan(options, "", plan, problem)) {
+  std::string config_warning;
+  const std::string configured_keys = options.sort ? "" : configured_sort_keys(config_warning);
+  if (!config_warning.empty()) sinks.err("vlrfind: " + config_warning + "\n");
+  if (!make_plan(options, configured_keys, plan, problem)) {
     run.error(problem);
     return 2;
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/config_writer.h"
+#include "support/env_var.h"
 #include "support/report_catalog.h"
 #include "support/scratch_dir.h"
 #include "support/vpc.h"
@@ -112,6 +114,27 @@ TEST_F(VlrfindSearchTest, SortKeysByNameWithTheDefaultAndTiesInCatalogOrder) {
   EXPECT_EQ(found({"-s", "-size"}), (std::vector<int>{3, 2, 6, 9, 1, 4, 0, 8, 5}));
   EXPECT_EQ(found({"-s", "date,name"}), (std::vector<int>{1, 0, 8, 9, 5, 4, 3, 2, 6}));
   EXPECT_EQ(found({"--sort=disknum,-name"}), (std::vector<int>{0, 1, 2, 8, 9, 3, 6, 4, 5}));
+}
+
+TEST_F(VlrfindSearchTest, TheConfiguredSortKeysUnlessSortIsGiven) {
+  testing::ConfigFile config;
+  config.sort_keys = "-6";
+  dir.write("conf/VOLARIUM.CNF", "");
+  config.write(dir.path("conf/VOLARIUM.CNF"));
+  const testing::EnvVar location("VLRICNF", dir.path("conf").c_str());
+  std::string out, err;
+  EXPECT_EQ(run({"-d", dir.path("FIX.DIR").c_str(), "--format", "plain", "*.TXT", "*.C"}, out, err), 0);
+  EXPECT_EQ(out, "DISK2:\\SRC\\MAIN.C\nDISK10:\\PKG.ZIP[B.C]\nDISK1:\\README.TXT\nDISK2:\\SRC\\README.TXT\n");
+  out.clear();
+  EXPECT_EQ(run({"-d", dir.path("FIX.DIR").c_str(), "--format", "plain", "-s", "name", "*.C"}, out, err), 0);
+  EXPECT_EQ(out, "DISK10:\\PKG.ZIP[B.C]\nDISK2:\\SRC\\MAIN.C\n");
+  EXPECT_EQ(err, "");
+  // A file that is no configuration: said, and the default keys taken.
+  dir.write("conf/VOLARIUM.CNF", "not a configuration\n");
+  out.clear();
+  EXPECT_EQ(run({"-d", dir.path("FIX.DIR").c_str(), "--count"}, out, err), 0);
+  EXPECT_NE(err.find("VOLARIUM.CNF: not a usable configuration file; the default sort keys are used"), std::string::npos)
+      << err;
 }
 
 TEST(VlrfindPlan, RefusesSortKeysItCannotUse) {
