@@ -106,7 +106,8 @@ std::vector<NameSpec> name_specs(const SpecList& list) {
 }
 
 bool passes(const Criteria& c, const FileRecord& f) {
-  const char* subdir = subdir_name_of(f);
+  // Looked up only for the criteria that need it: most selections do not.
+  const char* subdir = c.subdir || c.rejected_subdir ? subdir_name_of(f) : "";
   if (!c.names.empty() && !spec_matches(c.names, f)) return false;
   if (!c.rejected_names.empty() && spec_matches(c.rejected_names, f)) return false;
   if (c.subdir && !subdir_passes(c, f, subdir)) return false;

@@ -45,39 +45,6 @@ void add_directory(const std::string& dir, std::vector<std::string>& out, std::v
   if (out.size() == before) errors.push_back(dir + ": a directory without catalog files");
 }
 
-// The records of `file` as the program-wide catalog, whose arrays are made
-// to fit them.
-void make_current(CatalogFile& file) {
-  free_catalog_strings();
-  const auto nv = static_cast<std::uint16_t>(file.volumes.size());
-  const auto ns = static_cast<std::uint16_t>(file.subdirs.size());
-  const auto nf = static_cast<std::uint16_t>(file.files.size());
-  if (catalog.disk_capacity < nv || !catalog.volumes) {
-    catalog.volumes = std::make_unique<VolumeRecord[]>(nv + 1u);
-    catalog.disk_capacity = nv;
-  }
-  if (catalog.subdir_capacity < ns || !catalog.subdir_names) {
-    catalog.subdir_names = std::make_unique<const char*[]>(ns + 1u);
-    catalog.subdir_owner = std::make_unique<std::uint16_t[]>(ns + 1u);
-    catalog.subdir_capacity = ns;
-  }
-  if (catalog.file_capacity < nf || !catalog.files) {
-    catalog.files = std::make_unique<FileRecord[]>(nf + 1u);
-    catalog.selection = std::make_unique<std::uint16_t[]>(nf + 1u);
-    catalog.file_capacity = nf;
-  }
-  std::copy(file.volumes.begin(), file.volumes.end(), catalog.volumes.get());
-  for (std::uint16_t i = 0; i < ns; ++i) {
-    catalog.subdir_names[i] = file.subdirs[i].name;
-    catalog.subdir_owner[i] = file.subdirs[i].owner;
-  }
-  std::copy(file.files.begin(), file.files.end(), catalog.files.get());
-  catalog.strings = std::move(file.strings);  // the texts stay where they are
-  catalog.nv = nv;
-  catalog.ns = ns;
-  catalog.nf = nf;
-}
-
 }  // namespace
 
 std::vector<std::string> catalog_paths(const std::vector<std::string>& given, std::vector<std::string>& errors) {
@@ -95,23 +62,54 @@ std::vector<std::string> catalog_paths(const std::vector<std::string>& given, st
   return out;
 }
 
-bool load_catalog_at(const std::string& path, std::string& error, std::string& warning) {
+bool LoadedCatalog::load(const std::string& path, std::string& error, std::string& warning) {
   platform::StreamPtr in = open_host_path(path, error);
   if (!in) return false;
-  CatalogFile file;
-  const CatalogFileRead r = read_catalog_file(*in, file);
+  const CatalogFileRead r = read_catalog_file(*in, file_);
   switch (r.status) {
-    case CatalogFileStatus::ok: break;
+    case CatalogFileStatus::ok: return true;
     case CatalogFileStatus::inconsistent:
       warning = "inconsistent subdirectory info found starting at disk " +
-                std::string(file.volumes[r.bad_volume].name, 11) + "; searched as it is";
-      break;
-    case CatalogFileStatus::not_catalog: error = "not a VOLARIUM catalog"; return false;
-    case CatalogFileStatus::damaged: error = "damaged catalog (short, or a record pointing outside it)"; return false;
-    case CatalogFileStatus::no_memory: error = "out of memory reading the catalog"; return false;
+                std::string(file_.volumes[r.bad_volume].name, 11) + "; searched as it is";
+      return true;
+    case CatalogFileStatus::not_catalog: error = "not a VOLARIUM catalog"; break;
+    case CatalogFileStatus::damaged: error = "damaged catalog (short, or a record pointing outside it)"; break;
+    case CatalogFileStatus::no_memory: error = "out of memory reading the catalog"; break;
   }
-  make_current(file);
-  return true;
+  return false;
+}
+
+// The arrays are made to fit; the records are copied, their texts stay in
+// the catalog file's store.
+void LoadedCatalog::make_current() const {
+  catalog.strings.clear();
+  const auto nv = static_cast<std::uint16_t>(file_.volumes.size());
+  const auto ns = static_cast<std::uint16_t>(file_.subdirs.size());
+  const auto nf = static_cast<std::uint16_t>(file_.files.size());
+  if (catalog.disk_capacity < nv || !catalog.volumes) {
+    catalog.volumes = std::make_unique<VolumeRecord[]>(nv + 1u);
+    catalog.disk_capacity = nv;
+  }
+  if (catalog.subdir_capacity < ns || !catalog.subdir_names) {
+    catalog.subdir_names = std::make_unique<const char*[]>(ns + 1u);
+    catalog.subdir_owner = std::make_unique<std::uint16_t[]>(ns + 1u);
+    catalog.subdir_capacity = ns;
+  }
+  if (catalog.file_capacity < nf || !catalog.files) {
+    catalog.files = std::make_unique<FileRecord[]>(nf + 1u);
+    catalog.selection = std::make_unique<std::uint16_t[]>(nf + 1u);
+    catalog.file_capacity = nf;
+  }
+  std::copy(file_.volumes.begin(), file_.volumes.end(), catalog.volumes.get());
+  for (std::uint16_t i = 0; i < ns; ++i) {
+    catalog.subdir_names[i] = file_.subdirs[i].name;
+    catalog.subdir_owner[i] = file_.subdirs[i].owner;
+  }
+  std::copy(file_.files.begin(), file_.files.end(), catalog.files.get());
+  catalog.nv = nv;
+  catalog.ns = ns;
+  catalog.nf = nf;
+  catalog.selected = 0;
 }
 
 }  // namespace vlr::find

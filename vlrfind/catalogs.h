@@ -19,11 +19,19 @@ namespace vlr::find {
 // it in `errors`); the others are still listed.
 std::vector<std::string> catalog_paths(const std::vector<std::string>& given, std::vector<std::string>& errors);
 
-// Reads the catalog at a host path into the program-wide catalog, which the
-// query engine reads; the previous one is gone. False with a message (not
-// naming the file) when it cannot be opened or is not a usable catalog. An
-// inconsistent catalog is loaded, as LISTMAKR loads it, and reported in
-// `warning`.
-bool load_catalog_at(const std::string& path, std::string& error, std::string& warning);
+// A catalog read from its file. While it is current, the program-wide
+// catalog, which the query engine reads, shows its records; their texts
+// stay with it, so it must outlive its time as the current catalog.
+class LoadedCatalog {
+ public:
+  // False with a message (not naming the file) when it cannot be opened or
+  // is not a usable catalog. An inconsistent catalog is loaded, as LISTMAKR
+  // loads it, and reported in `warning`.
+  bool load(const std::string& path, std::string& error, std::string& warning);
+  void make_current() const;
+
+ private:
+  CatalogFile file_;
+};
 
 }  // namespace vlr::find

@@ -58,6 +58,21 @@ Found found_in_catalog(std::uint16_t number, std::size_t catalog_index) {
   return out;
 }
 
+Copy copy_in_catalog(std::uint16_t number, std::size_t catalog_index) {
+  const FileRecord& f = catalog.files[number];
+  Copy c;
+  if (f.name[0] != '\0') {
+    const std::string name = dotted(f.name, f.ext);
+    name.copy(c.name.data(), c.name.size() - 1);
+  }
+  c.size = f.size;
+  c.moment = date_time_key(f.date, f.time);
+  c.catalog = static_cast<std::uint32_t>(catalog_index);
+  c.volume = place_of(f).volume_number();
+  c.file = number;
+  return c;
+}
+
 Location location_of(const Found& f) {
   Location l;
   l.disk = f.disk + ":";

@@ -3,6 +3,7 @@
 // the catalog stores them (code page 437), the numbers as they are.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,20 @@ struct Found {
 
 // File number `number` of the loaded catalog.
 Found found_in_catalog(std::uint16_t number, std::size_t catalog_index);
+
+// A file as --duplicates compares it (name, extension, size, date and
+// time) and where to find it again: small, so that the files of many
+// catalogs can be kept.
+struct Copy {
+  std::array<char, 13> name{};  // "NAME.EXT", zero-filled
+  std::uint32_t size = 0;
+  std::uint32_t moment = 0;  // date_time_key
+  std::uint32_t catalog = 0;
+  std::uint16_t volume = 0;  // of its place (a member's archive)
+  std::uint16_t file = 0;    // its number in the catalog
+  bool is_file() const { return name[0] != '\0'; }  // not an ".ID" entry
+};
+Copy copy_in_catalog(std::uint16_t number, std::size_t catalog_index);
 
 // "DISK:\DIR\NAME.EXT"; a member as "DISK:\DIR\PKG.ZIP[NAME.EXT]"; an
 // ".ID" entry as its disk or directory ("DISK:\", "DISK:\DIR\"). The parts

@@ -1,48 +1,40 @@
 #include "vlrfind/groups.h"
 
 #include <algorithm>
-#include <map>
 #include <tuple>
 #include <utility>
 
 namespace vlr::find {
 namespace {
 
-using CopyKey = std::tuple<std::string, std::uint32_t, std::uint16_t, std::uint16_t>;
-using DiskKey = std::pair<std::size_t, std::uint16_t>;
-
-CopyKey copy_key(const Found& f) { return {f.name, f.size, f.date, f.time}; }
+auto key_of(const Copy& c) { return std::tie(c.name, c.size, c.moment); }
 
 }  // namespace
 
-std::vector<std::vector<Found>> group_duplicates(std::vector<Found> files) {
-  // Group numbers by key in the order of first appearance.
-  std::map<CopyKey, std::size_t> group_of;
-  std::vector<std::vector<Found>> groups;
-  for (Found& f : files) {
-    if (f.name.empty()) continue;  // ".ID" entries are no files
-    auto [it, added] = group_of.try_emplace(copy_key(f), groups.size());
-    if (added) groups.emplace_back();
-    groups[it->second].push_back(std::move(f));
-  }
-  std::erase_if(groups, [](const std::vector<Found>& g) {
-    return std::all_of(g.begin(), g.end(),
-                       [&](const Found& f) { return f.catalog == g[0].catalog && f.volume == g[0].volume; });
+std::vector<std::vector<std::uint32_t>> group_duplicates(std::span<const Copy> copies) {
+  // Positions sorted by the compared fields, each run in the order given.
+  std::vector<std::uint32_t> order;
+  order.reserve(copies.size());
+  for (std::uint32_t i = 0; i < copies.size(); ++i)
+    if (copies[i].is_file()) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const auto ka = key_of(copies[a]), kb = key_of(copies[b]);
+    return ka < kb || (ka == kb && a < b);
   });
+  std::vector<std::vector<std::uint32_t>> groups;
+  for (std::size_t start = 0, end = 0; start < order.size(); start = end) {
+    const Copy& first = copies[order[start]];
+    bool other_disk = false;
+    for (end = start + 1; end < order.size() && key_of(copies[order[end]]) == key_of(first); ++end)
+      other_disk = other_disk || copies[order[end]].catalog != first.catalog || copies[order[end]].volume != first.volume;
+    if (other_disk) groups.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(start), order.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
   return groups;
 }
 
-std::vector<DiskUsage> disk_usage(std::span<const Found> files) {
-  std::map<DiskKey, std::size_t> index;
-  std::vector<DiskUsage> disks;
-  for (const Found& f : files) {
-    auto [it, added] = index.try_emplace(DiskKey{f.catalog, f.volume}, disks.size());
-    if (added) disks.push_back({f.catalog, f.volume, f.disk, 0, 0, f});
-    DiskUsage& d = disks[it->second];
-    ++d.files;
-    d.bytes += f.size;
-    if (f.size > d.largest.size) d.largest = f;
-  }
+std::vector<DiskUsage> DiskTally::most_bytes_first() const {
+  std::vector<DiskUsage> disks = disks_;
   std::stable_sort(disks.begin(), disks.end(), [](const DiskUsage& a, const DiskUsage& b) { return a.bytes > b.bytes; });
   return disks;
 }

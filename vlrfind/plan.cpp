@@ -144,14 +144,19 @@ bool make_plan(const Options& o, const std::string& configured_keys, Plan& out, 
   }
   c.archives_only = o.members;
   c.no_members = o.no_members;
-  if (o.id_entries)
-    c.id_entries_only = true;
-  else
-    c.rejected_names = {query::NameSpec{"", "ID"}};  // ".ID" entries are no files
+  c.id_entries_only = o.id_entries;
+  out.id_entries = o.id_entries;
   for (const std::string& ext : o.extensions) out.extensions.push_back({"*", typed(ext)});
   for (const std::string& p : o.patterns) {
     out.names.push_back(query::name_spec(typed(p)));
     if (o.long_names) out.comment_patterns.push_back(typed(p));
+  }
+  // Names or extensions alone are tested with the other criteria, in one
+  // pass over the catalog.
+  if (out.comment_patterns.empty() && (out.names.empty() || out.extensions.empty())) {
+    c.names = out.names.empty() ? std::move(out.extensions) : std::move(out.names);
+    out.names.clear();
+    out.extensions.clear();
   }
   out.not_backed_up = o.not_backed_up;
   out.keep_check_order = o.not_backed_up && !o.sort;
@@ -161,6 +166,8 @@ bool make_plan(const Options& o, const std::string& configured_keys, Plan& out, 
 std::vector<std::uint16_t> run_plan(const Plan& plan) {
   std::vector<std::uint16_t> files =
       plan.not_backed_up ? not_backed_up(plan) : by_names(plan, query::select_files(plan.base));
+  if (!plan.id_entries)  // ".ID" entries are no files
+    std::erase_if(files, [](std::uint16_t f) { return query::is_id_entry(catalog.files[f]); });
   if (plan.keep_check_order || plan.keys.is_unsorted() || files.size() < 2) return files;
   // Ties keep catalog order: a stable sort under the engine's comparison.
   const query::PrecomputedOrder order(plan.keys, files);

@@ -13,13 +13,15 @@
 namespace vlr::find {
 
 struct Plan {
-  // Every criterion but the names: what a file must pass first.
+  // What a file must pass first: every criterion, and the patterns or the
+  // extensions when they are the only name test.
   query::Criteria base;
   // Then some extension of --ext (when given) ...
   std::vector<query::NameSpec> extensions;
   // ... and some pattern as NAME.EXT, or with --long as the whole comment.
   std::vector<query::NameSpec> names;
   std::vector<std::string> comment_patterns;  // --long
+  bool id_entries = false;     // ".ID" entries are shown (only they)
   bool not_backed_up = false;  // each disk that --disk takes is checked
   query::SortKeyList keys;
   bool keep_check_order = false;  // --not-backed-up without --sort

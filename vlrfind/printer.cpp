@@ -211,7 +211,8 @@ void Printer::disks(std::span<const DiskUsage> usage) {
   const std::vector<bool> numeric = {false, false, true, true, false, true};
   std::vector<std::vector<std::string>> rows;
   for (const DiskUsage& d : usage)
-    rows.push_back({style_.catalogs.at(d.catalog), utf8(d.disk), std::to_string(d.files), std::to_string(d.bytes),
+    rows.push_back({style_.catalogs.at(d.largest.catalog), utf8(d.largest.disk), std::to_string(d.files),
+                    std::to_string(d.bytes),
                     utf8(location_of(d.largest).whole()), std::to_string(d.largest.size)});
   if (style_.format == Format::lines || style_.format == Format::plain || style_.format == Format::nul) {
     std::size_t widths[4] = {};

@@ -1,5 +1,6 @@
 #include "vlrfind/search.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,35 @@ struct Run {
   }
 };
 
+// The copies that the groups show, in full, by their positions in
+// `copies` (which holds the catalogs one after the other), ascending: each
+// catalog is made current once.
+using ShownCopies = std::vector<std::pair<std::uint32_t, Found>>;
+ShownCopies copies_in_full(const std::vector<std::vector<std::uint32_t>>& groups, const std::vector<Copy>& copies,
+                           const std::vector<LoadedCatalog>& catalogs) {
+  std::vector<std::uint32_t> positions;
+  for (const std::vector<std::uint32_t>& g : groups) positions.insert(positions.end(), g.begin(), g.end());
+  std::sort(positions.begin(), positions.end());
+  ShownCopies out;
+  out.reserve(positions.size());
+  std::optional<std::uint32_t> current;
+  for (std::uint32_t p : positions) {
+    const Copy& c = copies[p];
+    if (current != c.catalog) {
+      catalogs[c.catalog].make_current();
+      current = c.catalog;
+    }
+    out.emplace_back(p, found_in_catalog(c.file, c.catalog));
+  }
+  return out;
+}
+
+const Found& shown_copy(const ShownCopies& shown, std::uint32_t position) {
+  return std::lower_bound(shown.begin(), shown.end(), position,
+                          [](const auto& entry, std::uint32_t p) { return entry.first < p; })
+      ->second;
+}
+
 }  // namespace
 
 int run_find(const Options& options, const Sinks& sinks) {
@@ -56,7 +86,6 @@ int run_find(const Options& options, const Sinks& sinks) {
   style.colour = colour_wanted(options, sinks);
   style.catalogs = paths;
   style.name_catalogs = paths.size() > 1;
-  const bool collect = options.duplicates || options.du;
   const Printer::Kind kind = options.duplicates ? Printer::Kind::groups
                              : options.du       ? Printer::Kind::disks
                                                 : Printer::Kind::files;
@@ -64,39 +93,58 @@ int run_find(const Options& options, const Sinks& sinks) {
   std::optional<Printer> printer;  // none with --count
   if (!options.count) printer.emplace(style, kind, text);
   std::size_t found = 0;
-  std::vector<Found> kept;  // for --duplicates and --du: the files of every catalog
+  // --duplicates keeps every catalog, to show the copies once all are known;
+  // everything else needs one catalog at a time.
+  std::vector<LoadedCatalog> catalogs(options.duplicates ? paths.size() : 1);
+  std::vector<Copy> copies;
+  DiskTally tally;
   for (std::size_t i = 0; i < paths.size(); ++i) {
+    LoadedCatalog& loaded = catalogs[options.duplicates ? i : 0];
     std::string why, warning;
-    if (!load_catalog_at(paths[i], why, warning)) {
+    if (!loaded.load(paths[i], why, warning)) {
       run.error(paths[i] + ": " + why);
       continue;
     }
     if (!warning.empty()) run.error(paths[i] + ": " + warning);
+    loaded.make_current();
     const std::vector<std::uint16_t> files = run_plan(plan);
+    if (options.duplicates) {
+      for (std::uint16_t f : files) copies.push_back(copy_in_catalog(f, i));
+      continue;
+    }
+    if (options.du) {
+      for (std::uint16_t f : files) tally.add(copy_in_catalog(f, i), [&] { return found_in_catalog(f, i); });
+      continue;
+    }
+    found += files.size();
+    if (!printer) continue;
     std::vector<Found> batch;
     batch.reserve(files.size());
     for (std::uint16_t f : files) batch.push_back(found_in_catalog(f, i));
-    if (collect) {
-      kept.insert(kept.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
-      continue;
-    }
-    found += batch.size();
-    if (printer) printer->files(batch);
+    printer->files(batch);
     if (text.size() >= kFlushBytes) {
       sinks.out(text);
       text.clear();
     }
   }
   if (options.duplicates) {
-    const std::vector<std::vector<Found>> groups = group_duplicates(std::move(kept));
-    for (const std::vector<Found>& g : groups) {
+    const std::vector<std::vector<std::uint32_t>> groups = group_duplicates(copies);
+    const ShownCopies shown = copies_in_full(groups, copies, catalogs);
+    for (const std::vector<std::uint32_t>& g : groups) {
       found += g.size();
-      if (printer) printer->group(g);
+      if (!printer) continue;
+      std::vector<Found> group;
+      for (std::uint32_t position : g) group.push_back(shown_copy(shown, position));
+      printer->group(group);
+      if (text.size() >= kFlushBytes) {
+        sinks.out(text);
+        text.clear();
+      }
     }
   } else if (options.du) {
-    const std::vector<DiskUsage> usage = disk_usage(kept);
+    const std::vector<DiskUsage> usage = tally.most_bytes_first();
     found = usage.size();
-    printer->disks(usage);
+    if (printer) printer->disks(usage);
   }
   if (printer)
     printer->finish();

@@ -30,43 +30,61 @@ Found file(std::size_t catalog, std::uint16_t volume, std::string disk, std::str
   return f;
 }
 
-std::vector<std::string> names_of(const std::vector<Found>& files) {
-  std::vector<std::string> out;
-  for (const Found& f : files) out.push_back(f.disk + ":" + f.name);
-  return out;
+find::Copy copy(std::uint32_t catalog, std::uint16_t volume, const char* name, std::uint32_t size,
+                std::uint32_t moment = 0x14215000) {
+  find::Copy c;
+  std::snprintf(c.name.data(), c.name.size(), "%s", name);
+  c.catalog = catalog;
+  c.volume = volume;
+  c.size = size;
+  c.moment = moment;
+  return c;
 }
 
 TEST(VlrfindGroups, DuplicatesAreCopiesOnTwoDisksOrMore) {
-  const std::vector<Found> files = {
-      file(0, 0, "A", "README.TXT", 100),
-      file(0, 0, "A", "README.TXT", 100),           // the same disk twice: no duplicate by itself
-      file(0, 1, "B", "GAME.EXE", 5000),
-      file(0, 0, "A", "GAME.EXE", 5000),
-      file(1, 0, "A", "README.TXT", 100),           // disk A of another catalog is another disk
-      file(1, 0, "A", "GAME.EXE", 5000, 0x1421, 0x5001),  // another time
-      file(1, 1, "C", "GAME.EXE", 4999),            // another size
-      file(0, 2, "D", "", 0),                       // ".ID" entries are no files
-      file(1, 2, "D", "", 0),
+  const std::vector<find::Copy> copies = {
+      copy(0, 0, "README.TXT", 100),
+      copy(0, 0, "README.TXT", 100),  // the same disk twice: no duplicate by itself
+      copy(0, 1, "GAME.EXE", 5000),
+      copy(0, 0, "GAME.EXE", 5000),
+      copy(1, 0, "README.TXT", 100),             // disk 0 of another catalog is another disk
+      copy(1, 0, "GAME.EXE", 5000, 0x14215001),  // another time
+      copy(1, 1, "GAME.EXE", 4999),              // another size
+      copy(0, 2, "", 0),                         // ".ID" entries are no files
+      copy(1, 2, "", 0),
+      copy(1, 3, "ONCE.TXT", 1),
+      copy(1, 3, "ONCE.TXT", 1),  // twice on one disk
   };
-  const std::vector<std::vector<Found>> groups = find::group_duplicates(files);
-  ASSERT_EQ(groups.size(), 2u);
-  EXPECT_EQ(names_of(groups[0]), (std::vector<std::string>{"A:README.TXT", "A:README.TXT", "A:README.TXT"}));
-  EXPECT_EQ(groups[0][2].catalog, 1u);
-  EXPECT_EQ(names_of(groups[1]), (std::vector<std::string>{"B:GAME.EXE", "A:GAME.EXE"}));
-  EXPECT_TRUE(find::group_duplicates({files[0], files[1]}).empty());
+  const std::vector<std::vector<std::uint32_t>> groups = find::group_duplicates(copies);
+  EXPECT_EQ(groups, (std::vector<std::vector<std::uint32_t>>{{0, 1, 4}, {2, 3}}));
+  EXPECT_TRUE(find::group_duplicates(std::vector<find::Copy>(copies.begin(), copies.begin() + 2)).empty());
 }
 
-TEST(VlrfindGroups, DiskUsageMostBytesFirst) {
-  const std::vector<Found> files = {file(0, 0, "A", "X", 10), file(0, 1, "B", "Y", 300), file(0, 0, "A", "Z", 200),
-                                    file(1, 0, "A", "W", 50), file(0, 0, "A", "V", 200)};
-  const std::vector<find::DiskUsage> usage = find::disk_usage(files);
+TEST(VlrfindGroups, DiskUsageMostBytesFirstAskingForFewFiles) {
+  struct File {
+    std::uint32_t catalog;
+    std::uint16_t volume;
+    std::uint32_t size;
+  } files[] = {{0, 0, 10}, {0, 1, 300}, {0, 0, 200}, {1, 0, 50}, {0, 0, 200}, {0, 0, 5}};
+  find::DiskTally tally;
+  int asked = 0;
+  for (const File& f : files) {
+    find::Copy c = copy(f.catalog, f.volume, "X", f.size);
+    tally.add(c, [&] {
+      ++asked;
+      Found full = file(f.catalog, f.volume, "D" + std::to_string(f.volume), "F" + std::to_string(f.size), f.size);
+      return full;
+    });
+  }
+  EXPECT_EQ(asked, 4);  // each disk's first file, and the 200 after the 10
+  const std::vector<find::DiskUsage> usage = tally.most_bytes_first();
   ASSERT_EQ(usage.size(), 3u);
-  EXPECT_EQ(usage[0].disk, "A");
-  EXPECT_EQ(usage[0].files, 3u);
-  EXPECT_EQ(usage[0].bytes, 410u);
-  EXPECT_EQ(usage[0].largest.name, "Z");  // the first of the largest
+  EXPECT_EQ(usage[0].largest.disk, "D0");
+  EXPECT_EQ(usage[0].files, 4u);
+  EXPECT_EQ(usage[0].bytes, 415u);
+  EXPECT_EQ(usage[0].largest.name, "F200");  // the first of the largest
   EXPECT_EQ(usage[1].bytes, 300u);
-  EXPECT_EQ(usage[2].catalog, 1u);
+  EXPECT_EQ(usage[2].largest.catalog, 1u);
 }
 
 // Runs a Python program on `input` (a file) and gives its output.
@@ -108,7 +126,9 @@ std::string printed(find::Format format, find::Printer::Kind kind = find::Printe
     p.group(files);
     p.group(std::vector<Found>{files[1], files[0]});
   } else if (kind == find::Printer::Kind::disks) {
-    p.disks(find::disk_usage(files));
+    find::DiskTally tally;
+    for (const Found& f : files) tally.add(copy(static_cast<std::uint32_t>(f.catalog), f.volume, "X", f.size), [&] { return f; });
+    p.disks(tally.most_bytes_first());
   } else {
     p.files(std::vector<Found>{files[0]});
     p.files(std::vector<Found>{files[1]});

@@ -32,6 +32,7 @@ Options options_of(std::vector<const char*> args) {
 class VlrfindSearchTest : public testing::VirtualPcTest {
  protected:
   testing::ScratchDir dir;
+  find::LoadedCatalog loaded;
   void SetUp() override {
     VirtualPcTest::SetUp();
     testing::report_fixture().write(dir.path("FIX.DIR"));
@@ -41,7 +42,8 @@ class VlrfindSearchTest : public testing::VirtualPcTest {
     find::Plan plan;
     std::string error, warning;
     EXPECT_TRUE(find::make_plan(options_of(args), "", plan, error)) << error;
-    EXPECT_TRUE(find::load_catalog_at(dir.path("FIX.DIR"), error, warning)) << error;
+    EXPECT_TRUE(loaded.load(dir.path("FIX.DIR"), error, warning)) << error;
+    loaded.make_current();
     std::vector<int> out;
     for (std::uint16_t f : find::run_plan(plan)) out.push_back(f);
     return out;
