@@ -62,8 +62,10 @@ Copy copy_in_catalog(std::uint16_t number, std::size_t catalog_index) {
   const FileRecord& f = catalog.files[number];
   Copy c;
   if (f.name[0] != '\0') {
-    const std::string name = dotted(f.name, f.ext);
-    name.copy(c.name.data(), c.name.size() - 1);
+    std::size_t at = 0;
+    for (const char* p = f.name; *p; ++p) c.name[at++] = *p;
+    if (f.ext[0] != '\0') c.name[at++] = '.';
+    for (const char* p = f.ext; *p; ++p) c.name[at++] = *p;
   }
   c.size = f.size;
   c.moment = date_time_key(f.date, f.time);

@@ -16,8 +16,8 @@ namespace vlr::find {
 // The files whose name, extension, size, date and time are those of a file
 // on another disk (a disk of another catalog counts as another disk), in
 // groups of positions in `copies`: a group for each such name, extension,
-// size, date and time, groups in the order of their first file, files in
-// the order given. ".ID" entries are no files.
+// size, date and time, groups in the order of their names (bytes), sizes,
+// dates and times, files in the order given. ".ID" entries are no files.
 std::vector<std::vector<std::uint32_t>> group_duplicates(std::span<const Copy> copies);
 
 // One disk's share of the files found.

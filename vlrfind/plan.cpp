@@ -159,7 +159,9 @@ bool make_plan(const Options& o, const std::string& configured_keys, Plan& out, 
     out.extensions.clear();
   }
   out.not_backed_up = o.not_backed_up;
-  out.keep_check_order = o.not_backed_up && !o.sort;
+  // Both keep their own order unless a sort is asked for: the backup check
+  // its check's, the duplicates the catalogs' (their groups come in name order).
+  out.keep_check_order = (o.not_backed_up || o.duplicates) && !o.sort;
   return sort_keys(o, configured_keys, out.keys, error);
 }
 

@@ -24,7 +24,7 @@ struct Plan {
   bool id_entries = false;     // ".ID" entries are shown (only they)
   bool not_backed_up = false;  // each disk that --disk takes is checked
   query::SortKeyList keys;
-  bool keep_check_order = false;  // --not-backed-up without --sort
+  bool keep_check_order = false;  // --not-backed-up or --duplicates without --sort
 };
 
 // False with a message naming the option when a value cannot be used.

@@ -56,7 +56,7 @@ TEST(VlrfindGroups, DuplicatesAreCopiesOnTwoDisksOrMore) {
       copy(1, 3, "ONCE.TXT", 1),  // twice on one disk
   };
   const std::vector<std::vector<std::uint32_t>> groups = find::group_duplicates(copies);
-  EXPECT_EQ(groups, (std::vector<std::vector<std::uint32_t>>{{0, 1, 4}, {2, 3}}));
+  EXPECT_EQ(groups, (std::vector<std::vector<std::uint32_t>>{{2, 3}, {0, 1, 4}}));  // in name order
   EXPECT_TRUE(find::group_duplicates(std::vector<find::Copy>(copies.begin(), copies.begin() + 2)).empty());
 }
 
