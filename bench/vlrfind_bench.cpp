@@ -41,7 +41,7 @@ constexpr int kCatalogs = 10;
 constexpr std::uint16_t kFiles = 32767;
 constexpr std::uint16_t kSubdirs = 2000;
 constexpr std::uint16_t kDisks = 300;
-const std::vector<const char*> kSearch = {"F1*", "--size", "+1k", "--newer", "1995-01-01"};
+const std::vector<const char*> kSearch = {"F020*", "--size", "+1k", "--newer", "1995-01-01"};
 
 std::string catalog_name(int k) { return "CAT" + std::to_string(k) + ".DIR"; }
 

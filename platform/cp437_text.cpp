@@ -9,7 +9,13 @@ namespace vlr::platform {
 std::string cp437_to_utf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (char c : cp437) out += cp437_utf8(static_cast<std::uint8_t>(c));
+  for (char c : cp437) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F)  // printable ASCII is itself
+      out += c;
+    else
+      out += cp437_utf8(byte);
+  }
   return out;
 }
 

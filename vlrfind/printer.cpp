@@ -128,20 +128,34 @@ std::string Printer::where(const Found& f) const {
 }
 
 void Printer::aligned(std::span<const Found> batch, const std::string& indent) {
-  std::vector<std::string> places;
+  std::vector<std::string> places, sizes;
+  places.reserve(batch.size());
+  sizes.reserve(batch.size());
   std::size_t place_width = 0, size_width = 0;
   for (const Found& f : batch) {
     places.push_back(where(f));
+    sizes.push_back(std::to_string(f.size));
     place_width = std::max(place_width, shown_width(places.back()));
-    size_width = std::max(size_width, std::to_string(f.size).size());
+    size_width = std::max(size_width, sizes.back().size());
   }
+  std::string line;
   for (std::size_t i = 0; i < batch.size(); ++i) {
     const Found& f = batch[i];
-    std::string line = indent + padded(places[i], place_width) + "  " +
-                       right_aligned(std::to_string(f.size), size_width) + "  " + padded(date_minutes(f), 16);
-    if (!f.comment.empty()) line += "  " + utf8(f.comment);
+    line.assign(indent);
+    line += places[i];
+    line.append(place_width - shown_width(places[i]) + 2 + size_width - sizes[i].size(), ' ');
+    line += sizes[i];
+    line += "  ";
+    const std::size_t date_at = line.size();
+    line += date_minutes(f);
+    if (!f.comment.empty()) {
+      line.resize(date_at + 16, ' ');
+      line += "  ";
+      line += utf8(f.comment);
+    }
     line.erase(line.find_last_not_of(' ') + 1);
-    out_ += line + "\n";
+    out_ += line;
+    out_ += '\n';
   }
 }
 
