@@ -22,6 +22,7 @@
 #include "listmakr/file_report.h"
 #include "listmakr/report_state.h"
 #include "platform/machine.h"
+#include "query/compare.h"
 
 namespace {
 
@@ -107,10 +108,6 @@ void run_report() {
 }
 
 long comparisons = 0;
-std::int16_t counted(const std::uint16_t* a, const std::uint16_t* b) {
-  ++comparisons;
-  return vlr::compare_files(a, b);
-}
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -148,7 +145,11 @@ void BM_ThreeColumnListing(benchmark::State& state) {
   // The same sort once more, counted.
   for (std::uint16_t n = 0; n < kFiles; ++n) vlr::catalog.selection[n] = n;
   comparisons = 0;
-  vlr::qsort(vlr::catalog.selection.get(), kFiles, counted);
+  const vlr::query::SortKeyList keys = vlr::query::parse_sort_keys(kKeys).keys;
+  vlr::qsort(vlr::catalog.selection.get(), kFiles, [&](const std::uint16_t* a, const std::uint16_t* b) {
+    ++comparisons;
+    return vlr::query::compare_files(keys, *a, *b);
+  });
   state.counters["comparisons"] = static_cast<double>(comparisons);
   std::filesystem::remove_all(work_dir());
 }

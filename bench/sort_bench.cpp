@@ -1,6 +1,7 @@
 // qsort of a selection of 32767 files under the file comparison with twelve
 // keys (the most the question takes), and with the file name alone for
-// reference. The catalog is built in memory: 300 disks, 3000
+// reference; each both with the comparison itself and with the keys worked
+// out once per file beforehand (that work counted in the time). The catalog is built in memory: 300 disks, 3000
 // subdirectories, every tenth file an archive with five members, comments
 // and categories from small sets so that the first keys tie often and the
 // comparison goes deep. Each iteration sorts the selection in catalog
@@ -10,11 +11,13 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/sort.h"
+#include "query/compare.h"
 
 namespace {
 
@@ -68,22 +71,31 @@ void build_catalog() {
   catalog.selected = kFiles;
 }
 
-void set_keys(std::initializer_list<int> keys) {
-  vlr::sort_keys = vlr::SortKeyList{};
-  for (int k : keys) {
-    vlr::sort_keys.keys[vlr::sort_keys.count] = static_cast<std::uint16_t>(k < 0 ? -k : k);
-    vlr::sort_keys.directions[vlr::sort_keys.count] = static_cast<std::int16_t>(k < 0 ? -1 : 1);
-    ++vlr::sort_keys.count;
+const vlr::query::SortKeyList kTwelveKeys = vlr::query::SortKeyList::of({8, 9, 4, 3, 5, 10, 11, 1, 2, 6, -7, 0});
+const vlr::query::SortKeyList kByName = vlr::query::SortKeyList::of({1});
+
+long comparisons = 0;
+
+// One sort of the selection in catalog order; `precomputed` chooses the
+// comparison.
+void sort_once(const vlr::query::SortKeyList& keys, bool precomputed) {
+  std::uint16_t* files = vlr::catalog.selection.get();
+  if (precomputed) {
+    const vlr::query::PrecomputedOrder order(keys, std::span<const std::uint16_t>(files, kFiles));
+    vlr::qsort(files, kFiles, [&](const std::uint16_t* a, const std::uint16_t* b) {
+      ++comparisons;
+      return order(a, b);
+    });
+  } else {
+    vlr::qsort(files, kFiles, [&](const std::uint16_t* a, const std::uint16_t* b) {
+      ++comparisons;
+      return vlr::query::compare_files(keys, *a, *b);
+    });
   }
 }
 
-long comparisons = 0;
-std::int16_t counted(const std::uint16_t* a, const std::uint16_t* b) {
-  ++comparisons;
-  return vlr::compare_files(a, b);
-}
-
-void run_sort(benchmark::State& state) {
+void run_sort(benchmark::State& state, const vlr::query::SortKeyList& keys, bool precomputed) {
+  build_catalog();
   std::vector<std::uint16_t> catalog_order(kFiles);
   for (std::uint16_t i = 0; i < kFiles; ++i) catalog_order[i] = i;
   long total = 0;
@@ -92,7 +104,7 @@ void run_sort(benchmark::State& state) {
     std::copy(catalog_order.begin(), catalog_order.end(), vlr::catalog.selection.get());
     comparisons = 0;
     state.ResumeTiming();
-    vlr::qsort(vlr::catalog.selection.get(), kFiles, counted);
+    sort_once(keys, precomputed);
     benchmark::ClobberMemory();
     total += comparisons;
   }
@@ -101,18 +113,16 @@ void run_sort(benchmark::State& state) {
   state.counters["per_file"] = per_sort / kFiles;
 }
 
-void BM_SortTwelveKeys(benchmark::State& state) {
-  build_catalog();
-  set_keys({8, 9, 4, 3, 5, 10, 11, 1, 2, 6, -7, 0});
-  run_sort(state);
-}
+void BM_SortTwelveKeys(benchmark::State& state) { run_sort(state, kTwelveKeys, false); }
 BENCHMARK(BM_SortTwelveKeys)->Unit(benchmark::kMillisecond);
 
-void BM_SortByName(benchmark::State& state) {
-  build_catalog();
-  set_keys({1});
-  run_sort(state);
-}
+void BM_SortTwelveKeysPrecomputed(benchmark::State& state) { run_sort(state, kTwelveKeys, true); }
+BENCHMARK(BM_SortTwelveKeysPrecomputed)->Unit(benchmark::kMillisecond);
+
+void BM_SortByName(benchmark::State& state) { run_sort(state, kByName, false); }
 BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond);
+
+void BM_SortByNamePrecomputed(benchmark::State& state) { run_sort(state, kByName, true); }
+BENCHMARK(BM_SortByNamePrecomputed)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -83,7 +83,8 @@ void cover_geometry(ReportRun& run) {
 // By disk, then the asked keys; grouped by the first two.
 bool choose_cover_files(ReportRun& run) {
   if (disk_selection() != 0) return false;
-  const std::optional<query::SortKeyList> keys = sort_files(kSortAskAfterSet, query::SortKeyList::of({query::kKeyDisk}));
+  const std::optional<query::SortKeyList> keys =
+      sort_files(kSortAskAfterSet, query::SortKeyList::of({query::kKeyDisk}));
   if (!keys) return false;
   run.group_keys = keys->first(2);
   return true;

@@ -178,7 +178,7 @@ void print_entries(ReportRun& run, const ReportKindSpec& spec) {
       run.column_start[0] = 0;
     }
     const std::size_t column_top = run.lines_used == 0 ? run.write_pos : SIZE_MAX;
-    if (query::starts_group(run.group_keys, run.previous, file)) {
+    if (run.groups->starts_group(run.previous, file)) {
       if (spec.new_group(run, file)) {
         if (run.stop) return;
         continue;
@@ -340,6 +340,7 @@ void file_report(std::uint16_t kind) {
     close_output();
     return;
   }
+  run.groups.emplace(run.group_keys, std::span<const std::uint16_t>(catalog.selection.get(), catalog.selected));
   const std::uint16_t grouping_key = run.group_keys.grouping_key();
   run.group_blank_lines =
       grouping_key == 2 || grouping_key == 3 || grouping_key == 4 || grouping_key == 5 || grouping_key == 8 ? 1 : 0;

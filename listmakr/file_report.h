@@ -13,9 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "console/screen.h"
 #include "listmakr/printer_def.h"
+#include "query/compare.h"
 #include "query/criteria.h"
 #include "query/sort_keys.h"
 
@@ -51,6 +53,7 @@ struct ReportRun {
   // The keys the grouping test answers for: the first key of the listing
   // (none for kind 1), the first two of the covers.
   query::SortKeyList group_keys;
+  std::optional<query::GroupTest> groups;  // their test, once the files are chosen
 
   std::unique_ptr<char[]> buffer;
   std::size_t buffer_size = 0;

@@ -77,8 +77,8 @@ std::optional<SortKeyList> sort_files(SortMode mode, const SortKeyList& callers)
   if (!keys) return std::nullopt;
   if (keys->is_unsorted() || !catalog.selection) return keys;
   put_str("Sorting...", kToScreen);
-  query::sort_files(std::span<std::uint16_t>(catalog.selection.get(), std::min(catalog.selected, catalog.file_capacity)),
-                    *keys);
+  query::sort_files(
+      std::span<std::uint16_t>(catalog.selection.get(), std::min(catalog.selected, catalog.file_capacity)), *keys);
   new_line(kToScreen);
   return keys;
 }

@@ -130,6 +130,12 @@ bool starts_group(const SortKeyList& keys, long previous, std::uint16_t current)
   return compare_files(keys, before, current) != 0;
 }
 
+bool GroupTest::starts_group(long previous, std::uint16_t current) const {
+  if (previous < 0 || unsorted_) return false;
+  const std::uint16_t before = previous > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(previous);
+  return order_.compare(before, current) != 0;
+}
+
 void sort_files(std::span<std::uint16_t> files, const SortKeyList& keys) {
   if (keys.is_unsorted() || files.size() < 2) return;
   const std::uint16_t n = static_cast<std::uint16_t>(std::min<std::size_t>(files.size(), 0xFFFF));

@@ -50,6 +50,19 @@ class PrecomputedOrder {
   std::unique_ptr<Plan> plan_;
 };
 
+// The grouping test with the keys of the files worked out once: the same
+// answers as starts_group for the files it was built for.
+class GroupTest {
+ public:
+  GroupTest(const SortKeyList& keys, std::span<const std::uint16_t> files)
+      : unsorted_(keys.is_unsorted()), order_(keys, unsorted_ ? std::span<const std::uint16_t>{} : files) {}
+  bool starts_group(long previous, std::uint16_t current) const;
+
+ private:
+  bool unsorted_;
+  PrecomputedOrder order_;
+};
+
 // Puts the file numbers in the order of the keys with the suite's qsort
 // (so files that compare equal end as qsort leaves them); nothing happens
 // when the list is unsorted.

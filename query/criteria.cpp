@@ -57,8 +57,7 @@ bool search_match(const std::string& s, const char* text) {
 
 bool universal_match(const std::vector<std::string>& strings, const FileRecord& f) {
   for (const std::string& s : strings)
-    if (search_match(s, f.name) || search_match(s, f.ext) || search_match(s, f.comment) ||
-        search_match(s, f.category))
+    if (search_match(s, f.name) || search_match(s, f.ext) || search_match(s, f.comment) || search_match(s, f.category))
       return true;
   return false;
 }
@@ -106,8 +105,7 @@ std::vector<NameSpec> name_specs(const SpecList& list) {
 }
 
 bool passes(const Criteria& c, const FileRecord& f) {
-  // Looked up only for the criteria that need it: most selections do not.
-  const char* subdir = c.subdir || c.rejected_subdir ? subdir_name_of(f) : "";
+  const char* subdir = c.subdir || c.rejected_subdir ? subdir_name_of(f) : nullptr;
   if (!c.names.empty() && !spec_matches(c.names, f)) return false;
   if (!c.rejected_names.empty() && spec_matches(c.rejected_names, f)) return false;
   if (c.subdir && !subdir_passes(c, f, subdir)) return false;
@@ -124,6 +122,7 @@ bool passes(const Criteria& c, const FileRecord& f) {
   if (!c.exceptions.empty() && spec_matches(c.exceptions, f)) return false;
   if (c.no_members && f.is_member()) return false;
   if (c.archives_only && !f.is_member() && !is_archive_extension(f.ext)) return false;
+  if (c.members_only && !f.is_member()) return false;
   if (!c.search_strings.empty() && !universal_match(c.search_strings, f)) return false;
   if (c.id_entries_only && !is_id_entry(f)) return false;
   return true;

@@ -56,7 +56,7 @@ struct SizeRange {
 // The criteria of one selection; a file passes when it passes every
 // criterion that is set. Patterns are in upper case.
 struct Criteria {
-  std::vector<NameSpec> names;          // some entry must match
+  std::vector<NameSpec> names;           // some entry must match
   std::vector<NameSpec> rejected_names;  // no entry may match
   std::optional<std::string> subdir;     // the subdirectory's name ("Root" for a root)
   std::optional<std::string> rejected_subdir;
@@ -74,11 +74,13 @@ struct Criteria {
   std::vector<NameSpec> exceptions;  // no entry may match (the configured exception list)
   bool no_members = false;           // leaves archive members out
   bool archives_only = false;        // archive files (by extension) and archive members only
-  // Some string must be found in the name, extension, comment or category.
+  bool members_only = false;         // archive members only
+  // Some string (upper case) must be found in the name, extension, comment
+  // or category.
   std::vector<std::string> search_strings;
   bool id_entries_only = false;  // only ".ID" entries (nameless, extension ID)
-  // In the backup check the subdirectory criterion applies to the disk
-  // under test only (see BackupCheck).
+  // The disk under test of the backup check (a volume number): the
+  // subdirectory criterion then applies to files on that disk only.
   std::optional<std::uint16_t> backup_disk;
 };
 

@@ -15,9 +15,7 @@ namespace vlr::query {
 // What a file number that names no record of the catalog compares as.
 inline const FileRecord kNoFile{};
 
-inline const FileRecord& file_at(std::uint16_t number) {
-  return number < catalog.nf ? catalog.files[number] : kNoFile;
-}
+inline const FileRecord& file_at(std::uint16_t number) { return number < catalog.nf ? catalog.files[number] : kNoFile; }
 
 // The record that gives a file its place (disk, subdirectory, archive name
 // and extension): an archive member's archive file, any other file itself.

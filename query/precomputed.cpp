@@ -1,13 +1,15 @@
 // The file comparison with the keys worked out once per file: each key of a
-// file becomes one 64-bit number whose order is the key's order (texts of
-// up to 8 bytes as their bytes, disk and subdirectory names as their rank
-// among all names of the catalog, comments and categories as their first 7
-// letters with the rest compared only on a tie). The rules that hold in
-// both directions (nameless entries first, an archive file before its
-// members, the disk under test first) are applied as the comparison does.
+// file becomes one 64-bit number whose order is the key's order (names and
+// extensions as their bytes, disk and subdirectory names as their rank
+// among all names of the catalog, comments and categories as their rank
+// among the texts of the files compared). The rules that hold in both
+// directions (nameless entries first, an archive file before its members,
+// the disk under test first) are applied as the comparison does.
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -20,8 +22,7 @@ namespace {
 
 enum class Kind : std::uint8_t {
   kNamed,   // keys 1, 2, 10, 11: nameless entries first, then the value
-  kValue,   // keys 3 to 7: the value
-  kText,    // keys 8 and 9: the value, then the rest of the texts on a tie
+  kValue,   // keys 3 to 9: the value
   kTested,  // key 12: the disk under test first; both on it ends the comparison
 };
 
@@ -38,18 +39,6 @@ std::uint64_t bytes_of(const char* text, std::size_t size) {
   std::size_t i = 0;
   for (; i < size && text[i] != '\0'; ++i) v = v << 8 | static_cast<std::uint8_t>(text[i]);
   return i == 0 ? 0 : v << (8 * (8 - i));
-}
-
-// A comment or category: 0 when absent, else a presence bit above the first
-// 7 letters in upper case.
-constexpr std::uint64_t kPresent = std::uint64_t{1} << 56;
-constexpr std::size_t kTextPrefix = 7;
-std::uint64_t text_value(const char* text) {
-  if (!text) return 0;
-  std::uint64_t v = 0;
-  std::size_t i = 0;
-  for (; i < kTextPrefix && text[i] != '\0'; ++i) v = v << 8 | folded(text[i]);
-  return kPresent | v << (8 * (kTextPrefix - i));
 }
 
 // Dense ranks of n texts and of the empty text (at index n) under `compare`.
@@ -69,6 +58,28 @@ std::vector<std::uint32_t> ranks(std::size_t n, Text text, Compare compare) {
   return rank;
 }
 
+// Comments or categories (null for none) as numbers in their order: 0 for
+// none, else 1 + the rank of the text among the distinct texts (texts that
+// differ only in letter case rank alike).
+std::vector<std::uint32_t> text_ranks(const std::vector<const char*>& texts) {
+  std::unordered_map<std::string_view, std::uint32_t> ids;
+  ids.reserve(texts.size());
+  std::vector<const char*> distinct;
+  std::vector<std::uint32_t> id(texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (!texts[k]) continue;
+    const auto [it, added] = ids.emplace(texts[k], static_cast<std::uint32_t>(distinct.size()));
+    if (added) distinct.push_back(texts[k]);
+    id[k] = it->second;
+  }
+  const std::vector<std::uint32_t> rank = ranks(
+      distinct.size(), [&](std::size_t i) { return distinct[i]; }, compare_folded);
+  std::vector<std::uint32_t> value(texts.size(), 0);
+  for (std::size_t k = 0; k < texts.size(); ++k)
+    if (texts[k]) value[k] = rank[id[k]] + 1;
+  return value;
+}
+
 bool uses(const SortKeyList& keys, std::uint16_t key) {
   return std::find(keys.keys, keys.keys + std::min<int>(keys.count, kMaxSortKeys), key) !=
          keys.keys + std::min<int>(keys.count, kMaxSortKeys);
@@ -78,15 +89,18 @@ bool uses(const SortKeyList& keys, std::uint16_t key) {
 
 struct PrecomputedOrder::Plan {
   std::vector<Position> positions;
-  std::size_t width = 0;
-  std::uint16_t no_file_row = 0;      // the row of every number that names no record
-  std::vector<std::uint64_t> values;  // width values per row
-  std::vector<std::uint8_t> named;    // per row: the file's own name is not empty
+  std::size_t rows = 0;
+  std::uint16_t no_file_row = 0;  // the row of every number that names no record
+  // Position by position, a value per row: the first key's values lie
+  // together, so that the comparisons most of them decide stay in the cache.
+  std::vector<std::uint64_t> values;
+  std::vector<std::uint8_t> named;  // per row: the file's own name is not empty
   std::uint16_t disk_under_test = 0;
   std::vector<std::uint32_t> disk_rank, subdir_rank;
 
   std::uint16_t row(std::uint16_t number) const { return number < no_file_row ? number : no_file_row; }
   void fill(std::uint16_t row, const FileRecord& f);
+  void fill_texts(std::size_t position, std::span<const std::uint16_t> files);
   std::uint64_t value(const Position& p, const FileRecord& f, const FileRecord* home) const;
 };
 
@@ -102,17 +116,28 @@ std::uint64_t PrecomputedOrder::Plan::value(const Position& p, const FileRecord&
     case kKeySubdir: return home ? subdir_rank[std::min(home->subdir, catalog.ns)] : subdir_rank[catalog.ns];
     case kKeySize: return f.size;
     case kKeyDateTime: return std::uint64_t{f.date} << 16 | f.time;
-    case kKeyCategory: return text_value(f.category);
-    case kKeyComment: return text_value(f.comment);
-    default: return f.volume_number() == disk_under_test ? 0 : 1;  // kKeyDiskUnderTest
+    case kKeyDiskUnderTest: return f.volume_number() == disk_under_test ? 0 : 1;
+    default: return 0;  // comments and categories: see fill_texts
   }
 }
 
 void PrecomputedOrder::Plan::fill(std::uint16_t r, const FileRecord& f) {
   const FileRecord* home = home_of(f);
   named[r] = f.name[0] != '\0';
-  std::uint64_t* out = &values[r * width];
-  for (std::size_t i = 0; i < positions.size(); ++i) out[i] = value(positions[i], f, home);
+  for (std::size_t i = 0; i < positions.size(); ++i) values[i * rows + r] = value(positions[i], f, home);
+}
+
+// Comments and categories are ranked among those of all the files at once.
+void PrecomputedOrder::Plan::fill_texts(std::size_t i, std::span<const std::uint16_t> files) {
+  const bool comment = positions[i].key == kKeyComment;
+  std::vector<const char*> texts;
+  texts.reserve(files.size());
+  for (std::uint16_t number : files) {
+    const FileRecord& f = file_at(number);
+    texts.push_back(comment ? f.comment : f.category);
+  }
+  const std::vector<std::uint32_t> value = text_ranks(texts);
+  for (std::size_t k = 0; k < files.size(); ++k) values[i * rows + row(files[k])] = value[k];
 }
 
 PrecomputedOrder::PrecomputedOrder(const SortKeyList& keys, std::span<const std::uint16_t> files)
@@ -140,27 +165,30 @@ PrecomputedOrder::PrecomputedOrder(const SortKeyList& keys, std::span<const std:
       case kKeyDiskNumber:
       case kKeySubdir:
       case kKeySize:
-      case kKeyDateTime: p.positions.push_back({Kind::kValue, direction, false, key}); break;
+      case kKeyDateTime:
       case kKeyCategory:
-      case kKeyComment: p.positions.push_back({Kind::kText, direction, false, key}); break;
+      case kKeyComment: p.positions.push_back({Kind::kValue, direction, false, key}); break;
       case kKeyDiskUnderTest: p.positions.push_back({Kind::kTested, 1, false, key}); break;
       default: break;  // key 0 and unknown keys decide nothing
     }
   }
   if (uses(keys, kKeyDisk))
-    p.disk_rank = ranks(catalog.nv, [](std::size_t v) { return catalog.volumes[v].name; },
-                        [](const char* a, const char* b) { return compare_bytes(a, b, sizeof(VolumeRecord::name)); });
+    p.disk_rank = ranks(
+        catalog.nv, [](std::size_t v) { return catalog.volumes[v].name; },
+        [](const char* a, const char* b) { return compare_bytes(a, b, sizeof(VolumeRecord::name)); });
   if (uses(keys, kKeySubdir))
-    p.subdir_rank = ranks(catalog.ns, [](std::size_t s) { return subdir_name(static_cast<std::uint16_t>(s)); },
-                          [](const char* a, const char* b) { return order(std::strcmp(a, b), 0); });
-  p.width = p.positions.size();
+    p.subdir_rank = ranks(
+        catalog.ns, [](std::size_t s) { return subdir_name(static_cast<std::uint16_t>(s)); },
+        [](const char* a, const char* b) { return order(std::strcmp(a, b), 0); });
   p.no_file_row = catalog.nf;
-  const std::size_t rows = std::size_t{catalog.nf} + 1;
-  p.values.assign(rows * p.width, 0);
-  p.named.assign(rows, 0);
+  p.rows = std::size_t{catalog.nf} + 1;
+  p.values.assign(p.rows * p.positions.size(), 0);
+  p.named.assign(p.rows, 0);
   for (std::uint16_t number : files)
     if (number < catalog.nf) p.fill(number, catalog.files[number]);
   p.fill(p.no_file_row, kNoFile);
+  for (std::size_t i = 0; i < p.positions.size(); ++i)
+    if (p.positions[i].key == kKeyCategory || p.positions[i].key == kKeyComment) p.fill_texts(i, files);
 }
 
 PrecomputedOrder::~PrecomputedOrder() = default;
@@ -168,10 +196,10 @@ PrecomputedOrder::~PrecomputedOrder() = default;
 std::int16_t PrecomputedOrder::compare(std::uint16_t a, std::uint16_t b) const {
   const Plan& p = *plan_;
   const std::uint16_t ra = p.row(a), rb = p.row(b);
-  const std::uint64_t* va = &p.values[ra * p.width];
-  const std::uint64_t* vb = &p.values[rb * p.width];
-  for (std::size_t i = 0; i < p.positions.size(); ++i) {
+  const std::uint64_t* column = p.values.data();
+  for (std::size_t i = 0; i < p.positions.size(); ++i, column += p.rows) {
     const Position& pos = p.positions[i];
+    const std::uint64_t va = column[ra], vb = column[rb];
     switch (pos.kind) {
       case Kind::kNamed:
         if (!p.named[ra] || !p.named[rb]) {
@@ -182,23 +210,12 @@ std::int16_t PrecomputedOrder::compare(std::uint16_t a, std::uint16_t b) const {
           if (int r = archive_before_members(a, file_at(a), b, file_at(b))) return static_cast<std::int16_t>(r);
         break;
       case Kind::kTested:
-        if (va[i] == 0 && vb[i] == 0) return 0;
-        if (va[i] != vb[i]) return va[i] < vb[i] ? -1 : 1;
+        if (va == 0 && vb == 0) return 0;
+        if (va != vb) return va < vb ? -1 : 1;
         continue;
-      case Kind::kText:
-        // Equal first letters of two texts that go on: the rest decides.
-        if (va[i] == vb[i] && (va[i] & 0xFF) != 0) {
-          const bool comment = pos.key == kKeyComment;
-          const FileRecord &fa = file_at(a), &fb = file_at(b);
-          const int r = compare_folded((comment ? fa.comment : fa.category) + kTextPrefix,
-                                       (comment ? fb.comment : fb.category) + kTextPrefix);
-          if (r != 0) return static_cast<std::int16_t>(r * pos.direction);
-          continue;
-        }
-        break;
       case Kind::kValue: break;
     }
-    if (va[i] != vb[i]) return static_cast<std::int16_t>(va[i] < vb[i] ? -pos.direction : pos.direction);
+    if (va != vb) return static_cast<std::int16_t>(va < vb ? -pos.direction : pos.direction);
   }
   return 0;
 }

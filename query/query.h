@@ -4,11 +4,13 @@
 //
 // To select and sort:
 //
-//   query::Criteria criteria;                       // every criterion unset: all files
+//   query::Criteria criteria;                      // nothing set: every file
 //   criteria.names = {query::name_spec("*.ZIP")};  // patterns in upper case
-//   criteria.sizes = query::SizeRange{1000000, 0xFFFFFFFF};
 //   std::vector<std::uint16_t> files = query::select_files(criteria);
 //   query::sort_files(files, query::SortKeyList::of({query::kKeyDisk, -query::kKeyDateTime}));
+//
+// Each member of Criteria that is set adds one test (criteria.sizes =
+// query::SizeRange{1000000, 0xFFFFFFFF}, criteria.no_members = true, ...).
 //
 // `files` then holds file numbers (indexes of catalog.files) in report
 // order. A typed key line gives its list through parse_sort_keys ("3,-7");

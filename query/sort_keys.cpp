@@ -30,9 +30,12 @@ struct KeyName {
   const char* name;
 };
 constexpr KeyName kKeyNames[] = {
-    {kKeyName, "name"},       {kKeyExt, "ext"},           {kKeyDisk, "disk"},        {kKeyDiskNumber, "disknum"},
-    {kKeySubdir, "dir"},      {kKeySize, "size"},         {kKeyDateTime, "date"},    {kKeyCategory, "category"},
-    {kKeyComment, "comment"}, {kKeyArchiveName, "archive"}, {kKeyArchiveExt, "archext"},
+    {kKeyName, "name"},          {kKeyExt, "ext"},
+    {kKeyDisk, "disk"},          {kKeyDiskNumber, "disknum"},
+    {kKeySubdir, "dir"},         {kKeySize, "size"},
+    {kKeyDateTime, "date"},      {kKeyCategory, "category"},
+    {kKeyComment, "comment"},    {kKeyArchiveName, "archive"},
+    {kKeyArchiveExt, "archext"},
 };
 
 }  // namespace

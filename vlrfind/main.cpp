@@ -32,7 +32,7 @@ constexpr const char* kHelp =
     "                       (DATE: YYYY-MM-DD or 'YYYY-MM-DD HH:MM')\n"
     "      --comment TEXT   comment contains TEXT   --category TEXT  likewise\n"
     "      --with-comment, --without-comment\n"
-    "      --members        archive files and members only\n"
+    "      --members        archive members only\n"
     "      --no-members     no archive members\n"
     "      --id             the .ID entries (comments of disks and directories)\n"
     "      --not-backed-up  files of each disk (--disk) without a current copy on\n"

@@ -200,6 +200,7 @@ bool exclusive(const Options& o, std::string& error) {
       {&Options::count, &Options::du, "--count and --du"},
       {&Options::duplicates, &Options::not_backed_up, "--duplicates and --not-backed-up"},
       {&Options::duplicates, &Options::du, "--duplicates and --du"},
+      {&Options::members, &Options::no_members, "--members and --no-members"},
   };
   for (const Pair& p : pairs)
     if (o.*(p.a) && o.*(p.b)) {

@@ -39,7 +39,7 @@ struct Options {
   std::optional<std::string> category;
   bool with_comment = false;
   bool without_comment = false;
-  bool members = false;     // archive files and members only
+  bool members = false;     // archive members only
   bool no_members = false;  // archive members left out
   bool id_entries = false;  // ".ID" entries only
   bool not_backed_up = false;

@@ -142,7 +142,7 @@ bool make_plan(const Options& o, const std::string& configured_keys, Plan& out, 
     error = "--comment and --with-comment or --without-comment exclude each other";
     return false;
   }
-  c.archives_only = o.members;
+  c.members_only = o.members;
   c.no_members = o.no_members;
   c.id_entries_only = o.id_entries;
   out.id_entries = o.id_entries;

@@ -167,9 +167,8 @@ class ListScreen {
 void sort_volumes(const std::vector<VolumeRecord>& volumes, SortOrder how, std::vector<std::uint16_t>& order) {
   order.resize(volumes.size());
   for (std::size_t v = 0; v < order.size(); ++v) order[v] = static_cast<std::uint16_t>(v);
-  qsort(order.data(), static_cast<std::uint16_t>(order.size()), [&](const std::uint16_t* a, const std::uint16_t* b) {
-    return compare_volumes(volumes[*a], volumes[*b], how);
-  });
+  qsort(order.data(), static_cast<std::uint16_t>(order.size()),
+        [&](const std::uint16_t* a, const std::uint16_t* b) { return compare_volumes(volumes[*a], volumes[*b], how); });
 }
 
 ListChoice choose_volumes(const std::vector<VolumeRecord>& volumes, Marks& marks) {

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "base/settings.h"
-#include "listmakr/selection.h"
+#include "catalog/sort.h"
 #include "config/startup.h"
 #include "console/keyboard.h"
 #include "listmakr/printer_def.h"
+#include "listmakr/selection.h"
 #include "listmakr_fixture.h"
+#include "query/compare.h"
 #include "support/env_var.h"
 
 namespace vlr {
@@ -91,6 +93,50 @@ TEST_F(FileReportTest, EntriesMoveWholeToTheNextColumnWithTheirGroupsBlankLines)
                                "DE";
   EXPECT_EQ(out, expected);
   EXPECT_GE(find_row("How many blank lines do you want when first sort key changes? 1"), 0);
+}
+
+// A listing sorted by twelve keys is the same, byte for byte, as the one
+// whose order the file comparison itself gives through the same qsort: the
+// second listing takes that order as the previous subset, unsorted.
+TEST_F(FileReportTest, TwelveKeyListingIsTheOrderOfTheComparisonItself) {
+  const char* const names[] = {"", "A", "README", "SETUP", "PKG"};
+  const char* const exts[] = {"ID", "TXT", "ZIP", "EXE"};
+  const char* const texts[] = {"", "games", "GAMES", "utilities for the disk", "Utilities for the disk2"};
+  CatalogBuilder b;
+  b.volumes = {{"DISK10"}, {"DISK2"}, {"BACKUP 3"}};
+  b.subdirs.push_back({1, "\\SRC"});
+  b.subdirs.push_back({2, "\\DOCS"});
+  int archive = -1;
+  for (int n = 0; n < 240; ++n) {
+    const std::uint16_t volume = static_cast<std::uint16_t>(n * 7 % 3);
+    testing::TestFile f = n % 9 == 4 && archive >= 0
+                              ? testing::archive_member(names[n % 5], exts[n / 5 % 4], b.files[archive].volume,
+                                                        static_cast<std::uint16_t>(archive))
+                              : testing::test_file(names[n % 5], exts[n / 5 % 4], volume,
+                                                   static_cast<std::uint16_t>(volume == 0 ? 0 : volume));
+    if (std::string(exts[n / 5 % 4]) == "ZIP" && n % 9 != 4) archive = n;
+    f.size = static_cast<std::uint32_t>(n % 6) * 1000;
+    f.date = static_cast<std::uint16_t>((10 + n % 3) << 9 | 1 << 5 | 1);
+    f.time = static_cast<std::uint16_t>(n % 4);
+    if (n % 3) f.comment = texts[n % 5];
+    if (n % 4) f.category = texts[(n + 1) % 5];
+    b.files.push_back(f);
+  }
+  load_catalog_of(b);
+  settings.sort_keys[0] = '\0';
+  settings.selection_list[0] = '\0';
+  for (FlagSetting f : {kFlagTime, kFlagSubdirectory, kFlagVolume, kFlagComment, kFlagCategory}) settings.flag(f) = 1;
+  const std::string keys_line = "8,9,4,3,5,10,11,1,2,6,-7,0";
+  const std::string sorted = report_to_file(kReportListing, "1", "\r" + keys_line + "\r0\r");
+  ASSERT_NE(sorted.find("Utilities for the disk2"), std::string::npos);
+
+  const query::SortKeyList keys = query::parse_sort_keys(keys_line).keys;
+  for (std::uint16_t n = 0; n < catalog.nf; ++n) catalog.selection[n] = n;
+  qsort(catalog.selection.get(), catalog.nf,
+        [&](const std::uint16_t* a, const std::uint16_t* c) { return query::compare_files(keys, *a, *c); });
+  catalog.selected = catalog.nf;
+  catalog.previous_subset = true;
+  EXPECT_EQ(report_to_file(kReportListing, "1", "12\r0\r"), sorted);
 }
 
 TEST_F(FileReportTest, PagesWithoutFormFeedsAreFilledWithTheBottomMargin) {

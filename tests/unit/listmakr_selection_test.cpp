@@ -148,6 +148,23 @@ TEST_F(SelectionTest, SizesArchivesExceptionsAndSearchStrings) {
   EXPECT_EQ(selected(), (std::vector<int>{2, 9}));
 }
 
+TEST_F(SelectionTest, SizesAboveTwoGigabytesAreSelectedAndLargerAnswersRefused) {
+  testing::CatalogBuilder b = report_fixture();
+  b.files[2].size = 3'000'000'000u;  // LETTER.DOC
+  b.files[5].size = 4'294'967'295u;  // A.H
+  load_catalog_of(b);
+  const int bells_before = pc().console.bells();
+  ASSERT_EQ(select("7\r2000000000\r4000000000\r"), 0);
+  EXPECT_EQ(selected(), (std::vector<int>{2}));
+  EXPECT_EQ(pc().console.bells(), bells_before);
+  // Beyond 32 bits (or below 0) the answer is refused with the alarm and the
+  // question asked again.
+  ASSERT_EQ(select("7\r-1\r2000000000\r4294967296\r4294967295\r"), 0);
+  EXPECT_EQ(selected(), (std::vector<int>{2, 5}));
+  EXPECT_EQ(pc().console.bells() - bells_before, 2);
+  EXPECT_EQ(keys().exhausted(), 0);
+}
+
 TEST_F(SelectionTest, PreviousSubsetAndAFailedSelectionKeepsIt) {
   ASSERT_EQ(select("3\rDISK2\r"), 0);
   EXPECT_EQ(selected(), (std::vector<int>{7, 8, 9, 10}));

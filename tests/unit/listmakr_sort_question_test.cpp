@@ -22,8 +22,8 @@ namespace {
 using query::SortKeyList;
 using testing::Names;
 
-constexpr std::uint16_t kDate1990 = (10 << 9) | (6 << 5) | 15;
-constexpr std::uint16_t kDate1991 = (11 << 9) | (6 << 5) | 15;
+using testing::kDate1990;
+using testing::kDate1991;
 
 class SortQuestionTest : public testing::QueryTest {
  protected:

@@ -12,6 +12,10 @@
 
 namespace vlr::testing {
 
+// 15 June 1990 and 1991 as DOS date words.
+constexpr std::uint16_t kDate1990 = (10 << 9) | (6 << 5) | 15;
+constexpr std::uint16_t kDate1991 = (11 << 9) | (6 << 5) | 15;
+
 // File numbers as NAME.EXT.
 inline std::vector<std::string> names_of(const std::vector<std::uint16_t>& files) {
   std::vector<std::string> names;

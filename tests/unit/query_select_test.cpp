@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/dosdate.h"
 #include "base/settings.h"
 #include "catalog/catalog.h"
 #include "query/query.h"
@@ -22,7 +23,8 @@ constexpr std::uint16_t date(int years_since_1980, int month, int day) {
 }
 
 // A catalog file written byte by byte and loaded as any program loads it;
-// then three lines select and sort it, with no keyboard and no screen.
+// then a criterion is set and two lines select and sort, with no keyboard
+// and no screen.
 class QueryEngineTest : public testing::CatalogTest {};
 
 TEST_F(QueryEngineTest, SelectsAndSortsALoadedCatalogInThreeLines) {
@@ -30,8 +32,8 @@ TEST_F(QueryEngineTest, SelectsAndSortsALoadedCatalogInThreeLines) {
   b.volumes = {{"DISK1"}, {"DISK2"}};
   b.subdirs.push_back({1, "\\SRC"});
   b.files = {
-      {"MAIN", "C", 0, 0, date(10, 2, 2), 0, 4000, {}, {}},    {"PKG", "ZIP", 1, 1, date(10, 6, 1), 0, 12000, {}, {}},
-      {"UTIL", "C", 1, 1, date(11, 1, 1), 0, 900, {}, {}},     {"README", "TXT", 0, 0, date(10, 1, 5), 0, 100, {}, {}},
+      {"MAIN", "C", 0, 0, date(10, 2, 2), 0, 4000, {}, {}}, {"PKG", "ZIP", 1, 1, date(10, 6, 1), 0, 12000, {}, {}},
+      {"UTIL", "C", 1, 1, date(11, 1, 1), 0, 900, {}, {}},  {"README", "TXT", 0, 0, date(10, 1, 5), 0, 100, {}, {}},
       {"OLD", "C", 1, 0, date(9, 3, 1), 0, 50, {}, {}},
   };
   b.write(host("Q.DIR"));
@@ -52,13 +54,13 @@ class CriteriaTest : public testing::QueryTest {
     QueryTest::SetUp();
     const std::uint16_t d1 = disk("DISK1"), d10 = disk("DISK10"), backup = disk("BACKUP");
     const std::uint16_t src = subdir("\\SRC", d1), docs = subdir("\\DOCS\\OLD", d10);
-    file("", "ID", d1, 0);                                   // 0: the disk's .ID entry
-    file("MAIN", "C", d1, src, date(10, 2, 2));              // 1
-    file("README", "TXT", d1, 0, date(10, 12, 31));          // 2
+    file("", "ID", d1, 0);                                                    // 0: the disk's .ID entry
+    file("MAIN", "C", d1, src, date(10, 2, 2));                               // 1
+    file("README", "TXT", d1, 0, date(10, 12, 31));                           // 2
     const std::uint16_t pkg = file("PKG", "ZIP", d10, docs, date(11, 1, 1));  // 3
-    member(pkg, "INSIDE", "EXE");                            // 4: on DISK10 in \DOCS\OLD
-    file("NOTES", "BAK", d10, docs, date(9, 6, 1));          // 5
-    file("BIG", "ISO", backup, 0, date(26, 1, 1));           // 6
+    member(pkg, "INSIDE", "EXE");                                             // 4: on DISK10 in \DOCS\OLD
+    file("NOTES", "BAK", d10, docs, date(9, 6, 1));                           // 5
+    file("BIG", "ISO", backup, 0, date(26, 1, 1));                            // 6
     at(1).comment = "Main program";
     at(2).comment = "";
     at(3).category = "Archives";
@@ -84,7 +86,11 @@ TEST_F(CriteriaTest, EachCriterionAgainstTheTable) {
   };
   const Case cases[] = {
       {"nothing set", Criteria{}, {0, 1, 2, 3, 4, 5, 6}},
-      {"names", with([](Criteria& c) { c.names = {query::name_spec("*.C"), query::name_spec("R*.*")}; }), {1, 2}},
+      {"names",
+       with([](Criteria& c) {
+         c.names = {query::name_spec("*.C"), query::name_spec("R*.*")};
+       }),
+       {1, 2}},
       {"rejected names", with([](Criteria& c) { c.rejected_names = {query::name_spec("*.BAK")}; }), {0, 1, 2, 3, 4, 6}},
       {"subdirectory", with([](Criteria& c) { c.subdir = "\\DOCS*"; }), {3, 4, 5}},
       {"root", with([](Criteria& c) { c.subdir = "ROOT"; }), {0, 2, 6}},
@@ -99,15 +105,32 @@ TEST_F(CriteriaTest, EachCriterionAgainstTheTable) {
       {"empty rejection", with([](Criteria& c) { c.rejected_comment = ""; }), {0, 1, 2, 3, 4, 5, 6}},
       {"category", with([](Criteria& c) { c.category = "G?MES"; }), {5}},
       {"rejected category", with([](Criteria& c) { c.rejected_category = "*"; }), {0, 1, 2, 4, 6}},
-      {"dates", with([](Criteria& c) { c.dates = query::DateRange{date(10, 1, 1), date(10, 12, 31)}; }), {1, 2}},
+      {"dates",
+       with([](Criteria& c) {
+         c.dates = query::DateRange{date(10, 1, 1), date(10, 12, 31)};
+       }),
+       {1, 2}},
+      {"dates and times, up to the first moment of the last day",
+       with([](Criteria& c) {
+         c.date_times = query::DateTimeRange{date_time_key(date(10, 2, 2), 0), date_time_key(date(10, 12, 31), 0) - 1};
+       }),
+       {1}},
       {"default sizes", with([](Criteria& c) { c.sizes = query::SizeRange{}; }), {0, 1, 3, 4, 5}},
-      {"sizes above 2 GB", with([](Criteria& c) { c.sizes = query::SizeRange{2'000'000'000, 4'000'000'000}; }), {6}},
+      {"sizes above 2 GB",
+       with([](Criteria& c) {
+         c.sizes = query::SizeRange{2'000'000'000, 4'000'000'000};
+       }),
+       {6}},
       {"exceptions", with([](Criteria& c) { c.exceptions = {query::name_spec("*.ZIP")}; }), {0, 1, 2, 4, 5, 6}},
       {"no members", with([](Criteria& c) { c.no_members = true; }), {0, 1, 2, 3, 5, 6}},
       {"archives only", with([](Criteria& c) { c.archives_only = true; }), {3, 4}},
-      {"archive files themselves",
-       with([](Criteria& c) { c.archives_only = c.no_members = true; }), {3}},
-      {"search strings", with([](Criteria& c) { c.search_strings = {"ARCH", "EAD"}; }), {2, 3}},
+      {"members only", with([](Criteria& c) { c.members_only = true; }), {4}},
+      {"archive files themselves", with([](Criteria& c) { c.archives_only = c.no_members = true; }), {3}},
+      {"search strings",
+       with([](Criteria& c) {
+         c.search_strings = {"ARCH", "EAD"};
+       }),
+       {2, 3}},
       {"search in comment", with([](Criteria& c) { c.search_strings = {"PROGRAM"}; }), {1}},
       {".ID entries", with([](Criteria& c) { c.id_entries_only = true; }), {0}},
       {"subdirectory on the disk under test only",
@@ -161,7 +184,7 @@ TEST(PatternMatch, WalksWildcardsAndSearchesSubstrings) {
       {"", "", true},
       {"", "x", false},
       {"AB", "abc", false},
-      {"\x81", "\x81", true},          // bytes above 127 are not folded
+      {"\x81", "\x81", true},  // bytes above 127 are not folded
       {"*\xC9T", "\xE9t\xC9T", true},
   };
   for (const Case& c : cases)
@@ -179,7 +202,8 @@ TEST(DiskPattern, PadsToElevenUnlessSearched) {
 
 TEST(NameSpec, TakesTypedSpecsApartAsTheListEditorDoes) {
   const std::pair<const char*, query::NameSpec> cases[] = {
-      {"*.ZIP", {"*", "ZIP"}}, {"README.TXT", {"README", "TXT"}}, {"*", {"*", "*"}}, {"LONGNAME9.EXTRA", {"LONGNAME", "EXT"}},
+      {"*.ZIP", {"*", "ZIP"}},  {"README.TXT", {"README", "TXT"}},
+      {"*", {"*", "*"}},        {"LONGNAME9.EXTRA", {"LONGNAME", "EXT"}},
       {"NOEXT", {"NOEXT", ""}},
   };
   for (const auto& [text, spec] : cases) {
@@ -200,10 +224,12 @@ TEST(ParseDate, DateWordsInEachOrder) {
     const DateOrderState& order;
     std::optional<std::uint16_t> date;
   } cases[] = {
-      {"1/1/90", mdy, date(10, 1, 1)},       {"12/31/1990", mdy, date(10, 12, 31)}, {"1/1/5", mdy, date(25, 1, 1)},
-      {"2/29/2107", mdy, date(127, 2, 29)},  {"90/6/1", ymd, date(10, 6, 1)},       {"1/1/2108", mdy, std::nullopt},
-      {"16/1/90", mdy, std::nullopt},        {"0/1/90", mdy, std::nullopt},         {"1/32/90", mdy, std::nullopt},
-      {"-1/1/90", mdy, std::nullopt},        {"1/1", mdy, std::nullopt},            {"1/1/-5", mdy, std::nullopt},
+      {"1/1/90", mdy, date(10, 1, 1)}, {"12/31/1990", mdy, date(10, 12, 31)},
+      {"1/1/5", mdy, date(25, 1, 1)},  {"2/29/2107", mdy, date(127, 2, 29)},
+      {"90/6/1", ymd, date(10, 6, 1)}, {"1/1/2108", mdy, std::nullopt},
+      {"16/1/90", mdy, std::nullopt},  {"0/1/90", mdy, std::nullopt},
+      {"1/32/90", mdy, std::nullopt},  {"-1/1/90", mdy, std::nullopt},
+      {"1/1", mdy, std::nullopt},      {"1/1/-5", mdy, std::nullopt},
       {"", mdy, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(query::parse_date(c.text, c.order), c.date) << c.text;
@@ -213,9 +239,9 @@ TEST(ParseDate, DateWordsInEachOrder) {
 // another disk in the check's order decides.
 TEST_F(CriteriaTest, FilesNotBackedUp) {
   const std::uint16_t d1 = 0, d10 = 1, backup = 2;
-  file("MAIN", "C", backup, 0, date(10, 2, 2));   // 7: the same date: a current copy of 1
+  file("MAIN", "C", backup, 0, date(10, 2, 2));        // 7: the same date: a current copy of 1
   file("README", "TXT", backup, 0, date(10, 12, 30));  // 8: a day older: not current
-  file("MAIN", "C", d10, 0, date(9, 1, 1));       // 9: older, but 7 is newer and comes first
+  file("MAIN", "C", d10, 0, date(9, 1, 1));            // 9: older, but 7 is newer and comes first
   EXPECT_EQ(query::files_not_backed_up(d1, {}), (std::vector<std::uint16_t>{2}));
   // Only the disk under test's subdirectory is tested.
   query::Criteria in_src;

@@ -25,8 +25,8 @@ namespace {
 using query::SortKeyList;
 using testing::Names;
 
-constexpr std::uint16_t kDate1990 = (10 << 9) | (6 << 5) | 15;
-constexpr std::uint16_t kDate1991 = (11 << 9) | (6 << 5) | 15;
+using testing::kDate1990;
+using testing::kDate1991;
 
 class SortTest : public testing::QueryTest {
  protected:
@@ -55,8 +55,6 @@ class SortTest : public testing::QueryTest {
   SortKeyList keys_;
   std::uint16_t disk_under_test_ = 0;
 };
-
-
 
 TEST(VolumeNumberIn, ReadsTheFirstRunOfDigits) {
   const std::pair<const char*, std::uint32_t> cases[] = {
@@ -325,14 +323,21 @@ class PrecomputedTest : public SortTest {
     for (int s = 0; s < 40; ++s) subdir(s % 7 == 0 ? "\\" : ("\\D" + std::to_string(s % 9)).c_str(), 0);
     const char* const names[] = {"", "A", "AB", "ABCDEFGH", "ABCDEFGZ", "README", "\xE9T\xC9", "PKG"};
     const char* const exts[] = {"", "ID", "ZIP", "TXT", "Z", "\x81"};
-    const char* const texts[] = {nullptr, "", "a", "A", "installed from the original disks",
-                                 "INSTALLED FROM THE ORIGINAL DISKS", "installed from the originaL", "install",
-                                 "Zebra", "\xE9t\xE9"};
+    const char* const texts[] = {nullptr,
+                                 "",
+                                 "a",
+                                 "A",
+                                 "installed from the original disks",
+                                 "INSTALLED FROM THE ORIGINAL DISKS",
+                                 "installed from the originaL",
+                                 "install",
+                                 "Zebra",
+                                 "\xE9t\xE9"};
     std::uint16_t archive = 0;
     for (int f = 0; f < 400; ++f) {
-      const std::uint16_t n = file(names[pick(8)], exts[pick(6)], static_cast<std::uint16_t>(pick(7)),
-                                   static_cast<std::uint16_t>(pick(45)), static_cast<std::uint16_t>(pick(4) * 0x8000 / 3),
-                                   static_cast<std::uint16_t>(pick(3) * 0x7FFF));
+      const std::uint16_t n =
+          file(names[pick(8)], exts[pick(6)], static_cast<std::uint16_t>(pick(7)), static_cast<std::uint16_t>(pick(45)),
+               static_cast<std::uint16_t>(pick(4) * 0x8000 / 3), static_cast<std::uint16_t>(pick(3) * 0x7FFF));
       FileRecord& rec = at(n);
       rec.size = static_cast<std::uint32_t>(pick(4)) * 0x7FFFFFFFu;
       rec.comment = texts[pick(10)];
@@ -388,7 +393,8 @@ TEST_F(PrecomputedTest, SameSignAsTheComparisonForRandomPairs) {
       const std::uint16_t a = files[random() % files.size()], b = files[random() % files.size()];
       const int want = sign(query::compare_files(keys, a, b));
       decided += want != 0;
-      ASSERT_EQ(sign(precomputed.compare(a, b)), want) << "keys " << ::testing::PrintToString(list) << ", " << a << " and " << b;
+      ASSERT_EQ(sign(precomputed.compare(a, b)), want)
+          << "keys " << ::testing::PrintToString(list) << ", " << a << " and " << b;
     }
     EXPECT_GT(decided, 0) << ::testing::PrintToString(list);
   }
@@ -407,6 +413,18 @@ TEST_F(PrecomputedTest, SortsInTheOrderTheComparisonGivesTheSameQsort) {
     } else {
       EXPECT_EQ(got, want) << ::testing::PrintToString(list);
     }
+  }
+}
+
+TEST_F(PrecomputedTest, GroupTestAnswersAsTheGroupingTest) {
+  const std::vector<std::uint16_t> files = query::all_files();
+  for (const std::vector<int>& list : kKeyLists) {
+    const SortKeyList keys = list_of(list, 2).first(2);
+    const query::GroupTest groups(keys, files);
+    for (long previous : {-1L, 0L, 17L, 399L, 70000L})
+      for (std::uint16_t current : files)
+        ASSERT_EQ(groups.starts_group(previous, current), query::starts_group(keys, previous, current))
+            << ::testing::PrintToString(list) << ", " << previous << " and " << current;
   }
 }
 
@@ -472,7 +490,8 @@ TEST(ParseSortKeys, ReadsTheLineOrSaysWhatIsWrong) {
     EXPECT_EQ(r.fault, c.fault) << c.line;
     if (c.fault == KeyLineFault::kNone) {
       ASSERT_EQ(r.keys.count, c.keys.size()) << c.line;
-      for (std::size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(r.keys.signed_key(static_cast<int>(i)), c.keys[i]) << c.line;
+      for (std::size_t i = 0; i < c.keys.size(); ++i)
+        EXPECT_EQ(r.keys.signed_key(static_cast<int>(i)), c.keys[i]) << c.line;
     } else if (c.fault == KeyLineFault::kDuplicate || c.fault == KeyLineFault::kIllegal) {
       EXPECT_EQ(r.value, c.keys[0]) << c.line;
     } else if (c.fault == KeyLineFault::kBadToken) {

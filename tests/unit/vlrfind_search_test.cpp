@@ -79,8 +79,7 @@ TEST_F(VlrfindSearchTest, EachCriterionTakesTheFilesOfTheSelectionDialogue) {
       {{"--size", "+999", "--size", "-30001"}, {1, 2, 6, 9}},
       {{"--size", "+10M"}, {3}},
       {{"--size", "100"}, {0, 8}},
-      {{"--members"}, {3, 4, 5}},
-      {{"--members", "--no-members"}, {3}},  // the archive files themselves
+      {{"--members"}, {4, 5}},
       {{"--no-members"}, {0, 1, 2, 3, 6, 8, 9}},
       {{"*.C"}, {4, 9}},
       {{"readme.*", "a.?"}, {0, 5, 8}},
@@ -229,6 +228,7 @@ TEST(VlrfindOptions, ValuesAndTheirRefusalsNameTheOption) {
       {{"-s"}, "option -s needs a value"},
       {{"--count=yes"}, "option --count takes no value"},
       {{"--with-comment", "--without-comment"}, "--with-comment and --without-comment exclude each other"},
+      {{"--members", "--no-members"}, "--members and --no-members exclude each other"},
       {{"-L0", "-ssize", "--", "--not-an-option"}, ""},
   };
   for (const Case& c : cases) {
