@@ -26,6 +26,7 @@
 #include "catalog/records.h"
 #include "config/config_step.h"
 #include "config/configfile.h"
+#include "limits_config.h"
 #include "own_directory.h"
 #include "platform/machine.h"
 #include "timing.h"
@@ -74,18 +75,6 @@ void write_catalog(int k) {
   out->close();
 }
 
-// Limits that fit the catalogs, for LISTMAKR's load.
-void write_configuration() {
-  vlr::reset_settings_to_load_time();
-  vlr::reset_settings(0x7FFFFFFF);
-  vlr::settings.word(vlr::kWordMaxFiles) = kFiles;
-  vlr::settings.word(vlr::kWordMaxSubdirs) = kSubdirs;
-  vlr::settings.word(vlr::kWordMaxDisks) = kDisks;
-  auto out = vlr::platform::machine().dos.open("C:\\BIG.CNF", vlr::platform::OpenMode::write_binary);
-  vlr::write_config(*out);
-  out->close();
-}
-
 void boot(const std::string& dir) {
   vlr::platform::boot_virtual();
   vlr::platform::machine().dos.map_drive(2, dir);
@@ -97,7 +86,7 @@ const std::string& data_dir() {
     const std::string d = own.path.string();
     boot(d);
     for (int k = 0; k < kCatalogs; ++k) write_catalog(k);
-    write_configuration();
+    write_limits_config("C:\\BIG.CNF", kFiles, kSubdirs, kDisks);
     return d;
   }();
   return dir;

@@ -26,7 +26,6 @@ bool colour_wanted(const Options& o, const Sinks& sinks) {
 }
 
 struct Run {
-  const Options& options;
   const Sinks& sinks;
   bool failed = false;
   void error(const std::string& text) {
@@ -67,7 +66,7 @@ const Found& shown_copy(const ShownCopies& shown, std::uint32_t position) {
 }  // namespace
 
 int run_find(const Options& options, const Sinks& sinks) {
-  Run run{options, sinks};
+  Run run{sinks};
   Plan plan;
   std::string problem;
   std::string config_warning;
