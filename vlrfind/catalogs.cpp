@@ -15,10 +15,6 @@ namespace {
 constexpr const char* kDefaultName = "VOLARIUM.DIR";
 constexpr char kMagicLine[] = "VOLARIUM\n";
 
-std::string joined(const std::string& dir, const std::string& name) {
-  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
 // Whether a host file starts with the catalog's magic line.
 bool is_catalog_file(const std::string& path) {
   int error = 0;
@@ -41,7 +37,8 @@ void add_directory(const std::string& dir, std::vector<std::string>& out, std::v
             [](const platform::HostEntry& a, const platform::HostEntry& b) { return a.name < b.name; });
   const std::size_t before = out.size();
   for (const platform::HostEntry& e : entries)
-    if (e.kind == platform::HostEntry::file && is_catalog_file(joined(dir, e.name))) out.push_back(joined(dir, e.name));
+    if (e.kind == platform::HostEntry::file && is_catalog_file(host_path_in(dir, e.name)))
+      out.push_back(host_path_in(dir, e.name));
   if (out.size() == before) errors.push_back(dir + ": a directory without catalog files");
 }
 

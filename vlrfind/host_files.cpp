@@ -30,6 +30,10 @@ std::string open_error_text(platform::DosError error) {
 
 }  // namespace
 
+std::string host_path_in(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
 // The file's directory is mapped, for the open, to a drive that nothing
 // else uses, and the file opened on it.
 platform::StreamPtr open_host_path(const std::string& path, std::string& error) {
@@ -48,10 +52,8 @@ platform::StreamPtr open_host_path(const std::string& path, std::string& error) 
 
 std::string suite_file(const char* variable, const char* default_name) {
   const char* value = platform::get_environment(variable);
-  std::string path = value && value[0] ? value : default_name;
-  if (platform::host_path_kind(path) == platform::HostEntry::directory)
-    path += (path.back() == '/' ? "" : "/") + std::string(default_name);
-  return path;
+  const std::string path = value && value[0] ? value : default_name;
+  return platform::host_path_kind(path) == platform::HostEntry::directory ? host_path_in(path, default_name) : path;
 }
 
 std::string configured_sort_keys(std::string& warning) {

@@ -9,6 +9,9 @@
 
 namespace vlr::find {
 
+// `name` in the host directory `dir`.
+std::string host_path_in(const std::string& dir, const std::string& name);
+
 // The file at a host path for reading; nullptr with a message (not naming
 // the file) when it cannot be opened.
 platform::StreamPtr open_host_path(const std::string& path, std::string& error);

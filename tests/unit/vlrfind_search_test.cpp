@@ -138,6 +138,21 @@ TEST_F(VlrfindSearchTest, TheConfiguredSortKeysUnlessSortIsGiven) {
       << err;
 }
 
+TEST_F(VlrfindSearchTest, WithoutCatalogOptionsTheSuitesCatalog) {
+  testing::report_fixture().write(dir.path("cats/VOLARIUM.DIR"));
+  std::string out, err;
+  {
+    const testing::EnvVar location("VLRIDIR", dir.path("cats").c_str());  // a directory: its VOLARIUM.DIR
+    EXPECT_EQ(run({"--count"}, out, err), 0);
+    EXPECT_EQ(out, "9\n");
+  }
+  const testing::EnvVar location("VLRIDIR", dir.path("FIX.DIR").c_str());  // the file itself
+  out.clear();
+  EXPECT_EQ(run({"--count", "*.C"}, out, err), 0);
+  EXPECT_EQ(out, "2\n");
+  EXPECT_EQ(err, "");
+}
+
 TEST(VlrfindPlan, RefusesSortKeysItCannotUse) {
   struct Case {
     const char* keys;
