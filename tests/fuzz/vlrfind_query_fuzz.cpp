@@ -1,8 +1,9 @@
 // A random search on a fuzzed catalog: the first byte of the input picks
 // the options (a pattern, criteria, a sort, --duplicates or --du), the rest
 // is the catalog. Whatever the bytes, the run ends with status 0, 1 or 2;
-// a damaged catalog is refused with a message and no output; and the lines
-// it lists are as many as --count counts.
+// a damaged catalog is refused with a message and no output (an
+// inconsistent one is searched and reported); and the lines it lists are as
+// many as --count counts.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   std::string out, err;
   const int status = run(args, out, err);
-  if (status == 2 && !out.empty()) broken("a refused catalog gives output");
+  if (status == 2 && err.find("inconsistent") == std::string::npos && !out.empty())
+    broken("a refused catalog gives output");
   const bool grouped = (data[0] & 0x80) && !(data[0] & 0x40);
   args.push_back("--count");
   std::string count, count_err;

@@ -139,7 +139,7 @@ TEST_F(VlrfindSearchTest, TheConfiguredSortKeysUnlessSortIsGiven) {
 }
 
 TEST_F(VlrfindSearchTest, WithoutCatalogOptionsTheSuitesCatalog) {
-  testing::report_fixture().write(dir.path("cats/VOLARIUM.DIR"));
+  dir.write("cats/VOLARIUM.DIR", testing::report_fixture().bytes());
   std::string out, err;
   {
     const testing::EnvVar location("VLRIDIR", dir.path("cats").c_str());  // a directory: its VOLARIUM.DIR
