@@ -49,8 +49,9 @@ class VlrfindSearchTest : public testing::VirtualPcTest {
     return out;
   }
   // A run's exit status, its output and its messages.
-  int run(std::vector<const char*> args, std::string& out, std::string& err) {
+  int run(std::vector<const char*> args, std::string& out, std::string& err, bool on_terminal = false) {
     find::Sinks sinks;
+    sinks.out_is_terminal = on_terminal;
     sinks.out = [&](std::string_view t) { out += t; };
     sinks.err = [&](std::string_view t) { err += t; };
     return find::run_find(options_of(std::move(args)), sinks);
@@ -151,6 +152,33 @@ TEST_F(VlrfindSearchTest, WithoutCatalogOptionsTheSuitesCatalog) {
   EXPECT_EQ(run({"--count", "*.C"}, out, err), 0);
   EXPECT_EQ(out, "2\n");
   EXPECT_EQ(err, "");
+}
+
+TEST_F(VlrfindSearchTest, ColourOnATerminalUnlessNoColorOrNever) {
+  const std::string catalog = dir.path("FIX.DIR");
+  const testing::EnvVar unset("NO_COLOR", nullptr);
+  struct Case {
+    std::vector<const char*> args;
+    bool on_terminal;
+    const char* no_color;
+    bool coloured;
+  } cases[] = {
+      {{}, true, nullptr, true},
+      {{}, false, nullptr, false},
+      {{}, true, "1", false},
+      {{}, true, "", true},  // an empty NO_COLOR does not count
+      {{"--color=never"}, true, nullptr, false},
+      {{"--color"}, false, "1", true},  // asked for: always
+      {{"--format", "csv", "--color=always"}, true, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    const testing::EnvVar no_color("NO_COLOR", c.no_color);
+    std::vector<const char*> args = {"-d", catalog.c_str(), "MAIN.C"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string out, err;
+    EXPECT_EQ(run(args, out, err, c.on_terminal), 0);
+    EXPECT_EQ(out.find("\x1b[1;34mDISK2:\x1b[0m\x1b[36m\\SRC\\\x1b[0mMAIN.C") != std::string::npos, c.coloured) << out;
+  }
 }
 
 TEST(VlrfindPlan, RefusesSortKeysItCannotUse) {
