@@ -7,6 +7,9 @@
 namespace vlr::find {
 namespace {
 
+constexpr int kHashBits = 48;
+constexpr std::uint64_t kHashMask = (std::uint64_t{1} << kHashBits) - 1;
+
 // The compared fields in order: name (bytes as unsigned), size, moment.
 int compare_copies(const Copy& a, const Copy& b) {
   if (const int names = std::memcmp(a.name.data(), b.name.data(), a.name.size()); names != 0) return names;
@@ -15,70 +18,69 @@ int compare_copies(const Copy& a, const Copy& b) {
   return 0;
 }
 
+// The compared fields mixed into 48 bits (equal fields, equal hashes).
 std::uint64_t hash_of(const Copy& c) {
-  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-  auto mix = [&](std::uint8_t byte) { h = (h ^ byte) * 1099511628211ull; };
-  for (char ch : c.name) mix(static_cast<std::uint8_t>(ch));
-  for (int shift = 0; shift < 32; shift += 8) {
-    mix(static_cast<std::uint8_t>(c.size >> shift));
-    mix(static_cast<std::uint8_t>(c.moment >> shift));
-  }
-  return h | 1;  // 0 marks a free slot
+  std::uint64_t words[2] = {};
+  std::memcpy(words, c.name.data(), c.name.size());
+  std::uint64_t h = words[0] * 0x9E3779B97F4A7C15ull;
+  h = (h ^ (h >> 29) ^ words[1]) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 32) ^ (std::uint64_t{c.size} << 32 | c.moment)) * 0x94D049BB133111EBull;
+  return (h ^ (h >> 31)) & kHashMask;
 }
 
-// Which hashes occur more than once: an open-addressing table of hashes
-// with a count that stops at 2.
-class SeenTwice {
- public:
-  explicit SeenTwice(std::size_t entries) {
-    std::size_t size = 16;
-    while (size < 2 * entries) size *= 2;
-    hashes_.assign(size, 0);
-    counts_.assign(size, 0);
-  }
-  void add(std::uint64_t h) {
-    std::uint8_t& slot_count = counts_[slot(h)];
-    if (slot_count < 2) ++slot_count;
-  }
-  bool twice(std::uint64_t h) { return counts_[slot(h)] >= 2; }
-
- private:
-  std::size_t slot(std::uint64_t h) {
-    std::size_t i = static_cast<std::size_t>(h) & (hashes_.size() - 1);
-    while (hashes_[i] != 0 && hashes_[i] != h) i = (i + 1) & (hashes_.size() - 1);
-    hashes_[i] = h;
-    return i;
-  }
-  std::vector<std::uint64_t> hashes_;
-  std::vector<std::uint8_t> counts_;
+struct Hashed {
+  std::uint64_t hash;
+  std::uint32_t position;
 };
+
+// Sorted by hash, a radix sort of 16 bits a pass: the order of positions
+// with the same hash is kept.
+void sort_by_hash(std::vector<Hashed>& items) {
+  std::vector<Hashed> spare(items.size());
+  std::vector<std::size_t> starts(1 << 16);
+  for (int shift = 0; shift < kHashBits; shift += 16) {
+    std::fill(starts.begin(), starts.end(), 0);
+    for (const Hashed& h : items) ++starts[(h.hash >> shift) & 0xFFFF];
+    std::size_t at = 0;
+    for (std::size_t& start : starts) at += std::exchange(start, at);
+    for (const Hashed& h : items) spare[starts[(h.hash >> shift) & 0xFFFF]++] = h;
+    items.swap(spare);
+  }
+}
 
 }  // namespace
 
 std::vector<std::vector<std::uint32_t>> group_duplicates(std::span<const Copy> copies) {
-  // Only files whose hash occurs twice can have a copy: the others are
-  // passed over before anything is sorted.
-  std::vector<std::uint64_t> hashes(copies.size());
-  SeenTwice seen(copies.size());
-  for (std::size_t i = 0; i < copies.size(); ++i)
-    if (copies[i].is_file()) seen.add(hashes[i] = hash_of(copies[i]));
-  std::vector<std::uint32_t> order;
+  // Copies have equal hashes: the files are sorted by hash, and only runs
+  // of one hash are compared field by field.
+  std::vector<Hashed> hashed;
+  hashed.reserve(copies.size());
   for (std::uint32_t i = 0; i < copies.size(); ++i)
-    if (copies[i].is_file() && seen.twice(hashes[i])) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int c = compare_copies(copies[a], copies[b]);
-    return c < 0 || (c == 0 && a < b);
-  });
+    if (copies[i].is_file()) hashed.push_back({hash_of(copies[i]), i});
+  sort_by_hash(hashed);
   std::vector<std::vector<std::uint32_t>> groups;
-  for (std::size_t start = 0, end = 0; start < order.size(); start = end) {
-    const Copy& first = copies[order[start]];
-    bool other_disk = false;
-    for (end = start + 1; end < order.size() && compare_copies(copies[order[end]], first) == 0; ++end)
-      other_disk = other_disk || copies[order[end]].catalog != first.catalog || copies[order[end]].volume != first.volume;
-    if (other_disk)
-      groups.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(start),
-                          order.begin() + static_cast<std::ptrdiff_t>(end));
+  std::vector<std::uint32_t> run;
+  for (std::size_t start = 0, end = 0; start < hashed.size(); start = end) {
+    end = start + 1;
+    while (end < hashed.size() && hashed[end].hash == hashed[start].hash) ++end;
+    if (end - start < 2) continue;
+    run.clear();
+    for (std::size_t k = start; k < end; ++k) run.push_back(hashed[k].position);
+    std::stable_sort(run.begin(), run.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return compare_copies(copies[a], copies[b]) < 0; });
+    for (std::size_t first = 0, last = 0; first < run.size(); first = last) {
+      const Copy& head = copies[run[first]];
+      bool other_disk = false;
+      for (last = first + 1; last < run.size() && compare_copies(copies[run[last]], head) == 0; ++last)
+        other_disk = other_disk || copies[run[last]].catalog != head.catalog || copies[run[last]].volume != head.volume;
+      if (other_disk)
+        groups.emplace_back(run.begin() + static_cast<std::ptrdiff_t>(first),
+                            run.begin() + static_cast<std::ptrdiff_t>(last));
+    }
   }
+  std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
+    return compare_copies(copies[a[0]], copies[b[0]]) < 0;
+  });
   return groups;
 }
 
