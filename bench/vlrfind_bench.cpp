@@ -8,12 +8,15 @@
 // against LISTMAKR's own load (getvlr) of the ten catalogs, one after the
 // other (the aim: within 1.2x). BM_Duplicates runs --duplicates over all
 // ten in this process against a plain read of the ten files (the aim:
-// within 3x). The counters are the medians and their ratios.
+// within 3x). The counters are the medians and their ratios, of the time
+// on the clock and (the *_cpu_* ones) of the processor time used, which a
+// busy machine disturbs less.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -114,12 +117,34 @@ std::size_t search(std::vector<const char*> args) {
   return bytes;
 }
 
-// A command's time; it must end with status 0 or 1 (vlrfind: nothing found).
-double run(const std::string& command) {
-  return seconds_of([&] {
+double children_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+// A command's times; it must end with status 0 or 1 (vlrfind: nothing
+// found).
+Times run(const std::string& command) {
+  const double cpu_before = children_cpu_seconds();
+  const double wall = seconds_of([&] {
     const int status = std::system((command + " >/dev/null").c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) std::abort();
   });
+  return {wall, children_cpu_seconds() - cpu_before};
+}
+
+// The processor time of fn() in this process.
+double cpu_seconds_of(auto&& fn) {
+  const std::clock_t before = std::clock();
+  fn();
+  return static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
 }
 
 std::string all_files() {
@@ -129,15 +154,13 @@ std::string all_files() {
 }
 
 // Each catalog read whole into one buffer.
-double plain_read() {
+void plain_read() {
   static std::vector<char> buffer(8 << 20);
-  return seconds_of([&] {
-    for (const std::string& p : catalog_paths()) {
-      std::FILE* f = std::fopen(p.c_str(), "rb");
-      benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
-      std::fclose(f);
-    }
-  });
+  for (const std::string& p : catalog_paths()) {
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+    std::fclose(f);
+  }
 }
 
 void BM_SearchProcess(benchmark::State& state) {
@@ -145,15 +168,19 @@ void BM_SearchProcess(benchmark::State& state) {
   std::string find = std::string(VLR_BIN_DIR) + "/vlrfind";
   for (const char* a : kSearch) find += std::string(" '") + a + "'";
   for (const std::string& p : catalog_paths()) find += " -d " + p;
-  std::vector<double> cat, found;
+  std::vector<double> cat, found, cat_cpu, found_cpu;
   for (auto _ : state) {
-    cat.push_back(run("cat" + files));
-    found.push_back(run(find));
-    state.SetIterationTime(found.back());
+    const Times c = run("cat" + files), f = run(find);
+    cat.push_back(c.wall);
+    cat_cpu.push_back(c.cpu);
+    found.push_back(f.wall);
+    found_cpu.push_back(f.cpu);
+    state.SetIterationTime(f.wall);
   }
   state.counters["vlrfind_ms"] = median(found) * 1e3;
   state.counters["cat_ms"] = median(cat) * 1e3;
   state.counters["to_cat_ratio"] = median(found) / median(cat);
+  state.counters["to_cat_cpu_ratio"] = median(found_cpu) / median(cat_cpu);
 }
 BENCHMARK(BM_SearchProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -162,33 +189,41 @@ void BM_SearchInProcess(benchmark::State& state) {
   std::strcpy(vlr::config_file.name, "C:\\BIG.CNF");
   std::uint16_t mode = vlr::kConfigNoLoad;
   vlr::config_step(mode);
-  std::vector<double> loads, found;
+  std::vector<double> loads, found, loads_cpu, found_cpu;
+  const auto load_all = [] {
+    for (int k = 0; k < kCatalogs; ++k) {
+      std::strcpy(vlr::catalog.name, ("C:\\" + catalog_name(k)).c_str());
+      vlr::catalog.name_given = true;
+      std::uint16_t how = 0;
+      vlr::getvlr(how);
+      if (vlr::catalog.nf != kFiles) std::abort();
+    }
+  };
+  const auto find_all = [] { benchmark::DoNotOptimize(search(kSearch)); };
   for (auto _ : state) {
-    loads.push_back(seconds_of([] {
-      for (int k = 0; k < kCatalogs; ++k) {
-        std::strcpy(vlr::catalog.name, ("C:\\" + catalog_name(k)).c_str());
-        vlr::catalog.name_given = true;
-        std::uint16_t how = 0;
-        vlr::getvlr(how);
-        if (vlr::catalog.nf != kFiles) std::abort();
-      }
-    }));
-    found.push_back(seconds_of([] { benchmark::DoNotOptimize(search(kSearch)); }));
+    loads.push_back(seconds_of(load_all));
+    found.push_back(seconds_of(find_all));
+    loads_cpu.push_back(cpu_seconds_of(load_all));
+    found_cpu.push_back(cpu_seconds_of(find_all));
     state.SetIterationTime(found.back());
   }
   state.counters["vlrfind_ms"] = median(found) * 1e3;
   state.counters["listmakr_load_ms"] = median(loads) * 1e3;
   state.counters["to_load_ratio"] = median(found) / median(loads);
+  state.counters["to_load_cpu_ratio"] = median(found_cpu) / median(loads_cpu);
 }
 BENCHMARK(BM_SearchInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_Duplicates(benchmark::State& state) {
   boot(data_dir());
-  std::vector<double> reads, found;
+  std::vector<double> reads, found, reads_cpu, found_cpu;
   std::size_t bytes = 0;
+  const auto duplicates = [&] { bytes = search({"--duplicates"}); };
   for (auto _ : state) {
-    reads.push_back(plain_read());
-    found.push_back(seconds_of([&] { bytes = search({"--duplicates"}); }));
+    reads.push_back(seconds_of(plain_read));
+    found.push_back(seconds_of(duplicates));
+    reads_cpu.push_back(cpu_seconds_of(plain_read));
+    found_cpu.push_back(cpu_seconds_of(duplicates));
     state.SetIterationTime(found.back());
   }
   rusage usage{};
@@ -196,6 +231,7 @@ void BM_Duplicates(benchmark::State& state) {
   state.counters["duplicates_ms"] = median(found) * 1e3;
   state.counters["read_ms"] = median(reads) * 1e3;
   state.counters["to_read_ratio"] = median(found) / median(reads);
+  state.counters["to_read_cpu_ratio"] = median(found_cpu) / median(reads_cpu);
   state.counters["output_bytes"] = static_cast<double>(bytes);
   state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
 }
