@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,5 +78,49 @@ void BM_IndexAgainstFind(benchmark::State& state) {
   state.counters["ratio"] = median(index_times) / median(find_times);
 }
 BENCHMARK(BM_IndexAgainstFind)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// 20000 files with long names in one folder, all of one BASE ("Holiday
+// photo 00001.jpeg" ... : HOLIDA~1.JPE up to HOL~9999 and beyond), the
+// case that costs the most short-name numbers. The aim: under 2 s a run.
+constexpr int kFolderFiles = 20000;
+
+const std::filesystem::path& long_folder_dir() {
+  static const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vlr_bench_long_folder";
+  return dir;
+}
+
+void make_long_folder() {
+  const std::filesystem::path folder = long_folder_dir() / "one folder";
+  if (std::filesystem::exists(long_folder_dir() / "done")) return;
+  std::filesystem::remove_all(long_folder_dir());
+  std::filesystem::create_directories(folder);
+  for (int f = 0; f < kFolderFiles; ++f) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Holiday photo %05d.jpeg", f);
+    std::ofstream(folder / name);
+  }
+  std::ofstream(long_folder_dir() / "done");
+}
+
+void BM_IndexOneLongFolder(benchmark::State& state) {
+  make_long_folder();
+  const std::string index =
+      "cd " + long_folder_dir().string() +
+      " && rm -f FOLDER.DIR && VLRNOPAUSE=1 " VLR_BIN_DIR
+      "/vlrindex --batch --keep-limits --catalog FOLDER.DIR 'one folder' </dev/null >/dev/null 2>&1";
+  seconds(index);  // warm the caches
+  std::vector<double> times;
+  for (auto _ : state) {
+    const double t = seconds(index);
+    if (t < 0) {
+      state.SkipWithError("vlrindex failed");
+      return;
+    }
+    times.push_back(t);
+    state.SetIterationTime(t);
+  }
+  state.counters["index_ms"] = median(times) * 1000;
+}
+BENCHMARK(BM_IndexOneLongFolder)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "base/settings.h"
 #include "catalog/catalog.h"
+#include "console/dialog.h"
 #include "console/filenames.h"
+#include "console/keyboard.h"
 #include "console/screen.h"
+#include "platform/ascii.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 
@@ -34,14 +39,76 @@ void take_name(const OwnedText& composed, char* name) {
   name[kNameSize - 1] = '\0';
 }
 
-// `parameter` merged over `name` in place.
+// The extension of a DOS name with its period ("" when it has none).
+std::string extension_of(const char* name) {
+  const std::string_view n = name;
+  const std::size_t base = n.find_last_of("\\/:");
+  const std::size_t dot = n.rfind('.');
+  return dot == std::string_view::npos || (base != std::string_view::npos && dot < base) ? ""
+                                                                                         : std::string(n.substr(dot));
+}
+
+// `parameter` (from the Linux side) merged over `name` in place.
 void merge_over(const char* parameter, char* name) {
   char merged[kNameSize];
-  merge_name(parameter, name, merged);
+  merge_name(startup_name(parameter, extension_of(name).c_str()).c_str(), name, merged);
   std::strcpy(name, merged);
 }
 
+bool has_drive_letter(const char* text) {
+  const char letter = platform::upper_ascii(text[0]);
+  return letter >= 'A' && letter <= 'Z' && text[1] == ':';
+}
+
 }  // namespace
+
+std::string unreachable_host_path_text(const char* path, const platform::HostPathError& e) {
+  const char* where = e.where.c_str();
+  switch (e.kind) {
+    case platform::HostPathError::missing: return format_message("Cannot use %s: %s does not exist", path, where);
+    case platform::HostPathError::not_directory:
+      return format_message("Cannot use %s: %s is not a directory", path, where);
+    case platform::HostPathError::no_permission:
+      return format_message("Cannot use %s: no permission to enter %s", path, where);
+    case platform::HostPathError::no_drive:
+      return format_message("Cannot use %s: no drive letter is left for %s", path, where);
+    case platform::HostPathError::none: break;
+  }
+  return format_message("Cannot use %s", path);
+}
+
+bool name_from_host_side(const char* text, const char* default_extension, std::string& dos_name,
+                         std::uint16_t message_options) {
+  if (text[0] == '\0' || has_drive_letter(text)) {
+    dos_name = text;
+    return true;
+  }
+  platform::HostPathError error;
+  std::optional<std::string> mapped = platform::machine().dos.map_host_path(text, default_extension, &error);
+  if (!mapped) {
+    message(unreachable_host_path_text(text, error).c_str(), message_options);
+    return false;
+  }
+  dos_name = std::move(*mapped);
+  return true;
+}
+
+std::string startup_name(const char* text, const char* default_extension) {
+  std::string dos_name;
+  if (name_from_host_side(text, default_extension, dos_name, kMsgNoWait)) return dos_name;
+  new_line(kToScreen);
+  raw_mode(2);
+  platform::exit_program(1);
+}
+
+std::optional<std::string> environment_name(const char* variable, const char* default_extension,
+                                            std::uint16_t message_options) {
+  const char* value = platform::get_environment(variable);
+  std::string dos_name;
+  if (value == nullptr || !name_from_host_side(value, default_extension, dos_name, message_options))
+    return std::nullopt;
+  return dos_name;
+}
 
 std::string current_dos_directory() {
   const platform::DosFs& dos = platform::machine().dos;
@@ -89,10 +156,18 @@ void read_today() {
   today.day = static_cast<std::uint16_t>(d.day);
 }
 
+std::optional<std::string> startup_variable(const char* variable, const char* default_extension) {
+  const char* value = platform::get_environment(variable);
+  if (value == nullptr) return std::nullopt;
+  return startup_name(value, default_extension);
+}
+
 void compose_default_names() {
   std::string dir = current_dos_directory();
-  take_name(compose_name(platform::get_environment("VLRICNF"), dir.data(), "VOLARIUM.CNF"), config_file.name);
-  take_name(compose_name(platform::get_environment("VLRIDIR"), dir.data(), "VOLARIUM.DIR"), catalog.name);
+  const std::optional<std::string> icnf = startup_variable("VLRICNF", ".CNF");
+  const std::optional<std::string> idir = startup_variable("VLRIDIR", ".DIR");
+  take_name(compose_name(icnf ? icnf->c_str() : nullptr, dir.data(), "VOLARIUM.CNF"), config_file.name);
+  take_name(compose_name(idir ? idir->c_str() : nullptr, dir.data(), "VOLARIUM.DIR"), catalog.name);
 }
 
 void apply_config_parameter(const char* parameter) {

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/dosfs.h"
 
 namespace vlr {
 
@@ -56,13 +59,36 @@ std::string current_dos_directory();
 
 // Composes config_file.name from VLRICNF, the current directory and
 // "VOLARIUM.CNF", and the catalog name from VLRIDIR, the current directory
-// and "VOLARIUM.DIR" (earlier sources win, part by part).
+// and "VOLARIUM.DIR" (earlier sources win, part by part). The variables
+// are read through startup_variable (below).
 void compose_default_names();
 
-// The first two parameters: "*" keeps a name; any other text is merged over
-// it, except "=" which does nothing as the first and, as the second, takes
-// the configuration name with ".DIR". A second parameter sets the
-// catalog-name-given flag.
+// "Cannot use PATH: DIR does not exist" (is not a directory, no
+// permission to enter it, no drive letter is left for it).
+std::string unreachable_host_path_text(const char* path, const platform::HostPathError& error);
+
+// Names from the Linux side (command-line parameters, VLRICNF, VLRIDIR,
+// VLRPRINT) as DOS names: one that starts with a drive letter ("D:\X.DIR")
+// and the empty text stand as they are; any other is a host path that the
+// DOS file system maps (platform/dosfs.h), a file name without a "." first
+// getting `default_extension` (".DIR", or none). False when the host path
+// cannot be reached, after a message naming it (`message` options).
+bool name_from_host_side(const char* text, const char* default_extension, std::string& dos_name,
+                         std::uint16_t message_options);
+// The same at start-up: a host path that cannot be reached ends the
+// program with status 1 after the message, before anything is written.
+std::string startup_name(const char* text, const char* default_extension);
+// A variable's value through startup_name; nullopt when it is unset.
+std::optional<std::string> startup_variable(const char* variable, const char* default_extension);
+// A variable's value through name_from_host_side; nullopt when it is unset
+// or its host path cannot be reached (after the message).
+std::optional<std::string> environment_name(const char* variable, const char* default_extension,
+                                            std::uint16_t message_options);
+
+// The first two parameters: "*" keeps a name; any other text (through
+// startup_name) is merged over it, except "=" which does nothing as the
+// first and, as the second, takes the configuration name with ".DIR". A
+// second parameter sets the catalog-name-given flag.
 void apply_config_parameter(const char* parameter);
 void apply_catalog_parameter(const char* parameter);
 // "Extra command line parameter(s) starting with %s ignored" on the screen.

@@ -5,9 +5,12 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "base/lineio.h"
 #include "base/settings.h"
+#include "config/startup.h"
 #include "console/filenames.h"
 #include "console/keyboard.h"
 #include "console/lineedit.h"
@@ -284,8 +287,8 @@ int read_printer_config(int always) {
   PrinterDefState& state = printer_def;
   if (state.loaded && always == 0) return 0;
   if (!state.loaded) {
-    const char* variable = platform::get_environment("VLRPRINT");
-    merge_name(variable != nullptr ? variable : "", kDefaultName, state.name);
+    const std::optional<std::string> variable = environment_name("VLRPRINT", ".DEF", 0);
+    merge_name(variable ? variable->c_str() : "", kDefaultName, state.name);
   }
   put_str("Enter/edit printer configuration file name:", kToScreen);
   new_line(kToScreen);

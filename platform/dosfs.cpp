@@ -1,6 +1,5 @@
 #include "platform/dosfs.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include "platform/internal/devices.h"
 #include "platform/ascii.h"
 #include "platform/internal/filestream.h"
+#include "platform/internal/host_paths.h"
 #include "platform/internal/hostfile.h"
 #include "platform/services.h"
 
@@ -42,30 +42,9 @@ void walk(std::string_view path, std::vector<std::string>& parts) {
   }
 }
 
-std::string join(const std::string& dir, const std::string& name) {
-  if (name.empty()) return dir;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-// The entry of `dir` that `name` means: the exact name when it exists, else
-// the first case-insensitive match in byte order.
-std::optional<std::string> find_entry(const std::string& dir, const std::string& name) {
+bool present(const std::string& path) {
   struct stat st;
-  if (::stat(join(dir, name).c_str(), &st) == 0) return name;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* e = ::readdir(d)) {
-    std::string_view entry = e->d_name;
-    if (same_dos_name(entry, name) && (!best || entry < *best)) best = std::string(entry);
-  }
-  ::closedir(d);
-  return best;
-}
-
-bool is_directory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 DosError from_errno(int e) {
@@ -82,18 +61,6 @@ void set(DosError* err, DosError value) {
   if (err) *err = value;
 }
 
-std::string absolute(std::string dir) {
-  if (!dir.empty() && dir.front() == '/') return dir;
-  char cwd[PATH_MAX];
-  if (!::getcwd(cwd, sizeof cwd)) return dir;
-  return join(cwd, dir);
-}
-
-std::string canonical(const std::string& path) {
-  char real[PATH_MAX];
-  return ::realpath(path.c_str(), real) ? std::string(real) : path;
-}
-
 // Permissions for a new file: what open() would give it under the umask.
 mode_t new_file_mode() {
   mode_t mask = ::umask(0);
@@ -103,10 +70,11 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-std::string DosFs::Resolved::path() const { return join(dir, name); }
+std::string DosFs::Resolved::path() const { return join_host_path(dir, name); }
 
 void DosFs::unmap_all() {
   for (std::string& d : drives_) d.clear();
+  bound_.clear();
   current_drive_ = 2;
   current_dir_ = "\\";
 }
@@ -140,12 +108,12 @@ void DosFs::configure() {
       if (letter.size() == 2 && letter[1] == ':') letter.remove_suffix(1);
       char l = letter.size() == 1 ? upper_ascii(letter[0]) : 0;
       if (l < 'A' || l > 'Z') continue;
-      map_drive(l - 'A', absolute(std::string(entry.substr(eq + 1))));
+      map_drive(l - 'A', absolute_host_path(std::string(entry.substr(eq + 1))));
     }
   }
 
-  std::string root = canonical(drives_[2]);
-  std::string here = canonical(cwd);
+  std::string root = canonical_host_path(drives_[2]);
+  std::string here = canonical_host_path(cwd);
   if (root == "/") root.clear();
   if (here.compare(0, root.size(), root) == 0 && (here.size() == root.size() || here[root.size()] == '/')) {
     std::vector<std::string> parts;
@@ -161,7 +129,7 @@ std::string DosFs::current_directory() const { return current_dir_; }
 
 bool DosFs::drive_ready(int drive) const {
   const std::string& root = drives_[drive];
-  if (is_directory(root) && ::access(root.c_str(), R_OK | X_OK) == 0) return true;
+  if (is_host_directory(root) && ::access(root.c_str(), R_OK | X_OK) == 0) return true;
   if (hook_installed_) critical_error_ = true;
   return false;
 }
@@ -189,13 +157,14 @@ std::optional<DosFs::Resolved> DosFs::resolve(std::string_view dos_name, DosErro
   }
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     std::optional<std::string> found = find_entry(r.dir, parts[i]);
-    if (!found || !is_directory(join(r.dir, *found))) return set(err, kPathNotFound), std::nullopt;
-    r.dir = join(r.dir, *found);
+    if (!found || !is_host_directory(join_host_path(r.dir, *found))) return set(err, kPathNotFound), std::nullopt;
+    r.dir = join_host_path(r.dir, *found);
   }
   std::optional<std::string> found = find_entry(r.dir, parts.back());
-  r.exists = found.has_value();
+  // A name bound by map_host_path may not exist yet.
+  r.exists = found && present(join_host_path(r.dir, *found));
   r.name = found ? *found : parts.back();
-  r.is_dir = r.exists && is_directory(r.path());
+  r.is_dir = r.exists && is_host_directory(r.path());
   set(err, kOk);
   return r;
 }

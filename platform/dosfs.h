@@ -21,6 +21,26 @@
 // replaces. Every lookup reads the directory afresh, so files created or
 // removed by anyone are seen at once.
 //
+// Long host names. An entry whose host name is no valid 8.3 name (or that
+// another entry's upper-case form takes) is also found by its alias, the
+// short name the rules of short_names.h give it among the entries of its
+// directory ("floppies 1990.dir" is FLOPPI~1.DIR), so that it can be
+// typed at every name prompt. The same listing always gives the same
+// aliases.
+//
+// Names from the Linux side. Command-line parameters and the suite's path
+// variables are host paths; map_host_path() gives the DOS name through
+// which the file is opened, created or replaced. Its directory is reached
+// through the drive that maps a directory holding it, with the DOS path
+// below it when every component is a valid 8.3 name that leads back to it
+// and the whole name stays within 60 characters; otherwise the first free
+// letter from D: on is mapped to the directory for the run. The final
+// component gets its short name among the directory's entries (the name
+// itself upper-cased when it is a valid 8.3 name no other entry takes),
+// and that short name stays bound to exactly that host name for the run,
+// whether the file exists yet or not: a new file gets the host name given,
+// case and all.
+//
 // Devices. A last component "PRN", "LPT1" or "CON" (any case, with or
 // without an extension or a trailing colon, on any drive or directory)
 // opens the printer (services.h, open_printer) or the console device
@@ -53,10 +73,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/stream.h"
 
@@ -84,6 +107,19 @@ enum class ReplaceFailure {
 
 class ReplacingStream;
 
+// Why a host path cannot be reached.
+struct HostPathError {
+  enum Kind {
+    none,
+    missing,        // `where` does not exist
+    not_directory,  // `where` is used as a directory but is none
+    no_permission,  // `where` may not be entered
+    no_drive,       // no drive letter is left to map `where` to
+  };
+  Kind kind = none;
+  std::string where;  // the host directory at fault, as the path spells it
+};
+
 class DosFs {
  public:
   // Reads VLRDRIVES and the working directory, and makes sure COMSPEC names
@@ -102,6 +138,16 @@ class DosFs {
   // unmapped (kInvalidDrive), not ready (kNotReady) or a directory on the
   // way does not exist (kPathNotFound). The last component need not exist.
   std::optional<std::string> host_path(std::string_view dos_name, DosError* err = nullptr) const;
+
+  // The DOS name for a host path (absolute, relative to the working
+  // directory, "~" and "~user" expanded, ".." as the host takes it): a
+  // path that names a directory (or ends with "/") gives the directory,
+  // ending with "\" ("D:\"); any other its file ("D:\FLOPPI~1.DIR").
+  // A file name without a "." gets `default_extension` (".DIR") first, as
+  // a DOS name merged over a default name takes the default's extension.
+  // nullopt with *err filled in when its directory cannot be reached.
+  std::optional<std::string> map_host_path(std::string_view host_path, std::string_view default_extension = {},
+                                           HostPathError* err = nullptr);
 
   StreamPtr open(std::string_view dos_name, OpenMode mode, DosError* err = nullptr);
   // For write_binary or write_text: the safe writing described above.
@@ -148,12 +194,27 @@ class DosFs {
     std::string path() const;
   };
   std::optional<Resolved> resolve(std::string_view dos_name, DosError* err) const;
+  // The entry of host directory `dir` that the DOS component `name` means:
+  // the host name bound to it by map_host_path, the exact name, the first
+  // match ignoring case in byte order, else the entry whose alias it is.
+  std::optional<std::string> find_entry(const std::string& dir, const std::string& name) const;
+  // The names that aliases are made among in a directory: its entries
+  // except those bound to a short name, then those short names.
+  std::vector<std::string> alias_universe(const std::string& dir, std::vector<std::string> entries,
+                                          std::size_t& real_entries) const;
+  // The drive and directory ("D:\WORK\") through which host directory
+  // `canonical` is reached, mapping a drive when needed.
+  std::optional<std::string> dos_directory(const std::string& canonical, std::size_t room, HostPathError* err);
+  // The short name of `host_name` in `canonical`, bound to it for the run.
+  std::string bind_short_name(const std::string& canonical, const std::string& host_name);
   std::unique_ptr<ReplacingStream> replacing_file(std::string_view dos_name, DosError* err);
   bool drive_ready(int drive) const;  // raises the critical error when not
 
   std::string drives_[26];
   int current_drive_ = 2;
   std::string current_dir_ = "\\";
+  // Host directory (device, inode) -> upper-case short name -> host name.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::map<std::string, std::string>> bound_;
   bool hook_installed_ = false;
   mutable bool critical_error_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -100,6 +101,24 @@ bool host_local_time(std::int64_t seconds, HostTime& out) {
 
 bool standard_input_is_terminal() { return isatty(STDIN_FILENO) != 0; }
 bool standard_output_is_terminal() { return isatty(STDOUT_FILENO) != 0; }
+
+bool read_standard_input_line(std::string& line, bool (*stop)()) {
+  constexpr int kWaitMs = 100;
+  line.clear();
+  for (;;) {
+    if (stop && stop()) return false;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&in, 1, kWaitMs);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    char c = 0;
+    const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return !line.empty();
+    if (c == '\n') return true;
+    line += c;
+  }
+}
 
 std::string host_error_text(int error) { return std::strerror(error); }
 

@@ -51,6 +51,11 @@ bool host_local_time(std::int64_t seconds, HostTime& out);
 bool standard_input_is_terminal();
 bool standard_output_is_terminal();
 
+// One line typed on standard input, without its line feed. False at the
+// end of the input, or as soon as `stop` (asked a few times a second while
+// waiting, e.g. whether Ctrl-C was pressed) says so.
+bool read_standard_input_line(std::string& line, bool (*stop)());
+
 // The text of an errno value.
 std::string host_error_text(int error);
 

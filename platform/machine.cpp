@@ -94,6 +94,16 @@ void boot_host() {
   set_console_handover(hand_over_to_child, terminal_resume);
 }
 
+void boot_shell() {
+  Machine& m = fresh_machine();
+  m.dos.configure();
+  m.keys = std::make_unique<ScriptedKeys>();
+  m.mouse = std::make_unique<FakeMouse>();
+  m.clock = std::make_unique<HostClock>();
+  m.memory = std::make_unique<HostMemory>();
+  m.standard_output = make_console_stream();
+}
+
 void boot_virtual() {
   // The state kept outside the machine, back at its start.
   set_flush_hook(nullptr);

@@ -43,6 +43,12 @@ Machine& machine();
 // The real machine on the host terminal. Installs the terminal session
 // (raw mode, alternate screen, restore on exit and on fatal signals).
 void boot_host();
+// The real machine for a program of the shell, which writes plain lines
+// to standard output and error itself: the DOS drives, clock and memory of
+// the host and the Ctrl-Break hook, but no terminal session (the terminal
+// stays as the shell left it, the page is drawn nowhere) and no keyboard
+// (a wait for a key gets Esc at once).
+void boot_shell();
 // A fresh machine of test doubles; every call starts over. It is the reset
 // of all the platform's state: besides the machine, the flush pacing, the
 // Ctrl-Break hook (SIGINT back to what it was), the console handover of

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <numeric>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ascii.h"
+#include "platform/host_text.h"
 
 namespace vlr::platform {
 namespace {
@@ -60,35 +62,57 @@ std::string cleaned(std::string_view text, std::size_t limit) {
 
 std::string key(const ShortName& n) { return n.name + "." + n.ext; }
 
+// BASE~N.EXT for one host name: N the smallest number not taken. `next`
+// remembers, per BASE and EXT, the number to start from: the numbers below
+// it were all taken and stay taken.
+void number_name(std::string_view host, ShortName& n, std::unordered_set<std::string>& taken,
+                 std::unordered_map<std::string, int>& next) {
+  host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
+  const std::size_t dot = host.rfind('.');
+  n.mapped = true;
+  n.ext = dot == std::string_view::npos ? "" : cleaned(host.substr(dot + 1), kExt);
+  std::string base = cleaned(host.substr(0, dot), kBase);
+  if (base.empty()) base = "_";
+  int& number = next.try_emplace(base + "." + n.ext, 1).first->second;
+  for (;; ++number) {
+    const std::string tail = "~" + std::to_string(number);
+    n.name = base.substr(0, kBase - tail.size()) + tail;
+    if (taken.insert(key(n)).second) break;
+  }
+  ++number;
+}
+
 }  // namespace
 
 std::vector<ShortName> map_short_names(const std::vector<std::string>& names) {
+  return map_short_names(names, std::vector<ShortName>(names.size()));
+}
+
+std::vector<ShortName> map_short_names(const std::vector<std::string>& names, const std::vector<ShortName>& earlier) {
   std::vector<std::size_t> order(names.size());
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
 
   std::vector<ShortName> result(names.size());
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
   std::vector<std::size_t> others;
   for (std::size_t i : order) {
     if (fits_short_name(names[i], result[i]) && taken.insert(key(result[i])).second) continue;
     others.push_back(i);
   }
+  std::vector<std::size_t> numbered;
   for (std::size_t i : others) {
-    std::string_view host = names[i];
-    host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
-    const std::size_t dot = host.rfind('.');
-    ShortName& n = result[i];
-    n.mapped = true;
-    n.ext = dot == std::string_view::npos ? "" : cleaned(host.substr(dot + 1), kExt);
-    std::string base = cleaned(host.substr(0, dot), kBase);
-    if (base.empty()) base = "_";
-    for (int number = 1;; ++number) {
-      const std::string tail = "~" + std::to_string(number);
-      n.name = base.substr(0, kBase - tail.size()) + tail;
-      if (taken.insert(key(n)).second) break;
+    ShortName again;
+    const bool valid = i < earlier.size() && !earlier[i].name.empty() && fits_short_name(dos_name(earlier[i]), again);
+    if (valid && taken.insert(key(again)).second) {
+      again.mapped = true;
+      result[i] = again;
+    } else {
+      numbered.push_back(i);
     }
   }
+  std::unordered_map<std::string, int> next;
+  for (std::size_t i : numbered) number_name(names[i], result[i], taken, next);
   return result;
 }
 
@@ -96,16 +120,9 @@ std::string dos_name(const ShortName& name) { return name.ext.empty() ? name.nam
 
 std::string volume_label(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size() && out.size() < kLabel; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
-      while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
-      out += '_';
-    } else if (c == ' ' || allowed_in_name(platform::upper_ascii(c))) {
-      out += static_cast<char>(platform::upper_ascii(c));
-    } else {
-      out += '_';
-    }
+  for (unsigned char c : host_text_to_cp437(text, {'_', true})) {
+    if (out.size() == kLabel) break;
+    out += c == ' ' || c >= 0x80 || allowed_in_name(c) ? static_cast<char>(c) : '_';
   }
   out.resize(kLabel, ' ');
   return out;

@@ -15,7 +15,11 @@
 //     name is not yet taken in the directory; BASE is cut so that BASE~N
 //     fits 8 characters. An empty BASE is "_".
 // The same set of names always gives the same mapping, whatever order the
-// host lists them in.
+// host lists them in. A name mapped again may keep the short name it had
+// before (see the second map_short_names): between 1. and 2., such a name
+// keeps its earlier BASE~N.EXT when no name of 1. took it, so that a
+// directory listed again keeps its names and new names take free numbers.
+// Mapping a directory takes time in proportion to its number of names.
 #pragma once
 
 #include <string>
@@ -36,12 +40,16 @@ bool fits_short_name(std::string_view name, ShortName& out);
 
 // result[i] is the short name of names[i].
 std::vector<ShortName> map_short_names(const std::vector<std::string>& names);
+// The same, where earlier[i], when it holds a name, is the short name
+// names[i] had before (ignored unless it is a valid 8.3 name).
+std::vector<ShortName> map_short_names(const std::vector<std::string>& names, const std::vector<ShortName>& earlier);
 
 // "NAME.EXT" or "NAME".
 std::string dos_name(const ShortName& name);
 
-// An 11-character volume label (blank-padded) from free text: letters
-// upper-cased, characters a label cannot hold become "_", cut to 11.
+// An 11-character volume label (blank-padded) from host text: in code page
+// 437 (host_text.h), letters upper-cased, characters a label cannot hold
+// become "_", cut to 11.
 std::string volume_label(std::string_view text);
 
 }  // namespace vlr::platform

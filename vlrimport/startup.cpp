@@ -23,7 +23,7 @@ void take_comment_file(int used, const char* const* argv, char* comment_file) {
   if (used < kParameters) return;
   const char* given = argv[kParameters];
   if (std::strcmp(given, "*") == 0 || std::strcmp(given, "=") == 0) return;
-  std::snprintf(comment_file, kCommentFileNameChars + 1, "%s", given);
+  std::snprintf(comment_file, kCommentFileNameChars + 1, "%s", startup_name(given, "").c_str());
 }
 
 }  // namespace

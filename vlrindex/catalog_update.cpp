@@ -5,7 +5,9 @@
 #include <optional>
 #include <set>
 
+#include "catalog/copy.h"
 #include "vlrindex/clamp.h"
+#include "vlrindex/earlier_names.h"
 
 namespace vlr::index {
 namespace {
@@ -30,12 +32,33 @@ std::string id_key(const std::string& dir) { return dir + "\\.ID"; }
 
 bool is_id_entry(const FileRecord& f) { return f.name[0] == '\0' && std::strcmp(f.ext, "ID") == 0; }
 
-// The comments and categories of an old volume's records by key, and the
-// keys of its files.
+// What tells a file of the old volume from another: its comment (the
+// long name, unless the user replaced it) and its size, date and time.
+struct OldFile {
+  std::string comment;
+  std::uint32_t size = 0;
+  std::uint16_t date = 0, time = 0;
+};
+
+// The comments and categories of an old volume's records by key, and its
+// files by key.
 struct OldVolume {
   std::map<std::string, Notes> notes;
-  std::set<std::string> files;
+  std::map<std::string, OldFile> files;
 };
+
+enum class Identity { other, by_name, by_stamp };
+
+// Whether a file found under an old file's name is that file: the same
+// host name (the long name the old one kept as its comment, or the 8.3
+// name itself), or, where the user replaced that comment, the same size,
+// date and time.
+Identity identity(const OldFile& old, const IndexedFile& f) {
+  if (!f.long_name || old.comment == f.host) return Identity::by_name;
+  const bool replaced = !may_be_long_name_of(old.comment, f.ext.empty() ? f.name : f.name + "." + f.ext);
+  if (replaced && old.size == f.size && old.date == f.date && old.time == f.time) return Identity::by_stamp;
+  return Identity::other;
+}
 
 OldVolume old_volume(const CatalogFile& c, int v) {
   OldVolume old;
@@ -50,7 +73,7 @@ OldVolume old_volume(const CatalogFile& c, int v) {
       key = id_key(dir_of(c, f.subdir));
     } else {
       key = file_key(dir_of(c, f.subdir), dos_name(f.name, f.ext));
-      old.files.insert(key);
+      old.files[key] = {f.comment ? f.comment : "", f.size, f.date, f.time};
     }
     if (f.comment || f.category) old.notes[key] = {f.comment ? f.comment : "", f.category ? f.category : ""};
   }
@@ -84,9 +107,9 @@ class Builder {
     for (std::size_t d = 0; d < v.dirs.size(); ++d) {
       const IndexedDir& dir = v.dirs[d];
       const std::uint16_t sub = subdir_of[d];
-      const std::optional<Notes> id = carried(id_key(dir.path));
+      const std::optional<Notes> id = same_directory(dir) ? carried(id_key(dir.path)) : std::nullopt;
       const bool disk_note = d == 0 && !options_.disk_comment.empty();
-      if (options_.id_entries || id || disk_note) {
+      if (options_.id_entries || id || disk_note || !dir.long_name.empty()) {
         FileRecord e = record("", "ID", number, sub);
         if (disk_note) {
           e.comment = out_.keep(catalog_text(options_.disk_comment));
@@ -95,6 +118,7 @@ class Builder {
           e.comment = out_.keep(id->comment);
           e.category = out_.keep(id->category);
         }
+        if (!e.comment) e.comment = out_.keep(catalog_text(dir.long_name));
         out_.files.push_back(e);
       }
       for (const IndexedFile& f : dir.files) file(f, dir.path, number, sub);
@@ -102,6 +126,17 @@ class Builder {
   }
 
  private:
+  // Whether the old ".ID" notes under a directory's path are that
+  // directory's: always for an 8.3 host name; for a name made from a long
+  // one, when the old comment is that long name or one the user wrote (not
+  // the long name of another directory that had the name before).
+  bool same_directory(const IndexedDir& dir) const {
+    if (!old_ || dir.long_name.empty()) return true;
+    const auto it = old_->notes.find(id_key(dir.path));
+    if (it == old_->notes.end() || it->second.comment == dir.long_name) return true;
+    return !may_be_long_name_of(it->second.comment, dir.path.substr(dir.path.rfind('\\') + 1));
+  }
+
   std::optional<Notes> carried(const std::string& key) {
     if (!old_) return std::nullopt;
     auto it = old_->notes.find(key);
@@ -119,8 +154,8 @@ class Builder {
     return r;
   }
 
-  void notes(FileRecord& r, const std::string& key, const std::string& comment) {
-    if (std::optional<Notes> n = carried(key)) {
+  void notes(FileRecord& r, const std::string& key, const std::string& comment, bool same_file) {
+    if (std::optional<Notes> n = same_file ? carried(key) : std::nullopt) {
       r.comment = out_.keep(n->comment);
       r.category = out_.keep(n->category);
     }
@@ -140,18 +175,22 @@ class Builder {
   void file(const IndexedFile& f, const std::string& dir, std::uint16_t number, std::uint16_t sub) {
     const std::string name = f.ext.empty() ? f.name : f.name + "." + f.ext;
     const std::string key = file_key(dir, name);
-    if (old_ && old_->files.count(key))
-      ++counts_.kept;
-    else
+    const auto old = old_ ? old_->files.find(key) : std::map<std::string, OldFile>::const_iterator();
+    const Identity same = old_ && old != old_->files.end() ? identity(old->second, f) : Identity::other;
+    if (same == Identity::other) {
       ++counts_.added;
-    seen_.insert(key);
+    } else {
+      ++counts_.kept;
+      counts_.by_stamp += same == Identity::by_stamp;
+      seen_.insert(key);
+    }
     FileRecord r = entry(f, number, sub);
-    notes(r, key, f.comment);
+    notes(r, key, f.comment, same != Identity::other);
     const std::uint16_t archive = static_cast<std::uint16_t>(std::min<std::size_t>(out_.files.size(), kNone));
     out_.files.push_back(r);
     for (const IndexedMember& m : f.members) {
       FileRecord mr = entry(m, static_cast<std::uint16_t>(number | kArchiveMemberBit), archive);
-      notes(mr, member_key(key, m.ext.empty() ? m.name : m.name + "." + m.ext), m.comment);
+      notes(mr, member_key(key, m.ext.empty() ? m.name : m.name + "." + m.ext), m.comment, same != Identity::other);
       out_.files.push_back(mr);
     }
   }
@@ -163,11 +202,14 @@ class Builder {
   std::set<std::string> seen_;
 };
 
-const char* too_many(const CatalogFile& c) {
-  if (c.volumes.size() > kMaxCatalogCount) return "disks";
-  if (c.subdirs.size() > kMaxCatalogCount) return "subdirectories";
-  if (c.files.size() > kMaxCatalogCount) return "files";
-  return nullptr;
+// What the result holds more of than the format can number, if anything:
+// volume numbers stay below the archive-member bit, the other records
+// below the end mark.
+std::string too_many(const CatalogFile& c) {
+  if (c.volumes.size() > kMaxVolumes) return std::to_string(kMaxVolumes) + " disks";
+  if (c.subdirs.size() > kMaxCatalogCount) return std::to_string(kMaxCatalogCount) + " subdirectories";
+  if (c.files.size() > kMaxCatalogCount) return std::to_string(kMaxCatalogCount) + " files";
+  return "";
 }
 
 }  // namespace
@@ -234,10 +276,10 @@ bool add_volume(const CatalogFile& old, const IndexedVolume& volume, int replace
     const FileRecord& f = old.files[copied_from[k] - 1];
     r.subdir = f.is_member() ? file_map[f.subdir] : subdir_map[f.subdir];
   }
-  for (const std::string& key : previous.files)
+  for (const auto& [key, file] : previous.files)
     if (!build.seen().count(key)) ++counts.removed;
-  if (const char* kind = too_many(out)) {
-    error = "Adding " + volume.label + " would take the catalog past 65534 " + kind;
+  if (const std::string limit = too_many(out); !limit.empty()) {
+    error = "Adding " + catalog_text(volume.label) + " would take the catalog past " + limit;
     return false;
   }
   return true;

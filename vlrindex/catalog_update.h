@@ -8,9 +8,13 @@
 // renumbered.
 //
 // A refresh carries over the comments and categories of the old volume's
-// files that still exist (same directory, name and extension), of the
-// members of its archives that still exist, and of its own and its
-// subdirectories' ".ID" entries.
+// files that still exist (same directory, name and extension, and the same
+// file: the same host name, kept as the long-name comment or the 8.3 name
+// itself, or where the user replaced that comment, the same size, date and
+// time), of the members of their archives that still exist, and of its own
+// and its subdirectories' ".ID" entries. A subdirectory whose host name is
+// no 8.3 name keeps that name as the comment of its ".ID" entry, which it
+// gets even without "Make .ID entries".
 #pragma once
 
 #include <cstdint>
@@ -32,6 +36,7 @@ struct AddCounts {
   std::size_t added = 0;    // files (not members, not ".ID" entries) new to the volume
   std::size_t removed = 0;  // files gone since the last indexing
   std::size_t kept = 0;     // files found again
+  std::size_t by_stamp = 0;  // of these, known by size, date and time (their comment replaced)
   std::size_t carried = 0;  // records whose comment or category was carried over
 };
 
@@ -40,7 +45,8 @@ int find_volume(const CatalogFile& catalog, const std::string& label);
 
 // `out` := `old` with `volume` added (replace < 0) or put in place of
 // volume `replace`. False with a message, and `out` unspecified, when the
-// result would count more than 65534 records of one kind.
+// result would count more than 32768 disks or 65534 other records of one
+// kind (a volume number must stay clear of the archive-member bit).
 bool add_volume(const CatalogFile& old, const IndexedVolume& volume, int replace, const AddOptions& options,
                 CatalogFile& out, AddCounts& counts, std::string& error);
 

@@ -14,19 +14,24 @@ namespace {
 const vlr::ProgramUsage kUsage{
     "vlrindex", vlr::kVersionUtilities, "[OPTIONS] SOURCE...",
     "Adds each SOURCE (a directory, or a FAT or ISO 9660 disk image file) to the\n"
-    "catalog as a volume, or refreshes the volume of the same label.\n"
+    "catalog as a volume. A label already in the catalog is refused unless\n"
+    "--refresh is given (or, with \"Ask Before replacing\" on, you answer Y).\n"
+    "FILEs are host paths; a name with a drive letter (D:\\X.DIR), \"*\" and \"=\"\n"
+    "keep their DOS meaning.\n"
     "\n"
     "  -d, --catalog FILE   catalog file (\"=\": the configuration file's name with .DIR)\n"
     "  -c, --config FILE    configuration file\n"
-    "  -l, --label TEXT     volume label (default: the image's label or file name,\n"
-    "                       the directory's name)\n"
+    "  -l, --label TEXT     volume label, at most 11 characters (default: the image's\n"
+    "                       label or file name, the directory's name); one SOURCE only\n"
     "  -r, --refresh        index a volume whose label is already in the catalog again\n"
     "  -m, --comment TEXT   the disk's comment\n"
     "  -t, --category TEXT  a category for every file\n"
     "      --no-long-names  do not keep long host names as comments\n"
+    "      --keep-limits    leave the configuration's size limits as they are\n"
     "  -b, --batch          ask nothing: every question takes its option or default\n"
     "                       (also when standard input is not a terminal)\n"
     "\n"
+    "Lines go to standard output, warnings and errors to standard error.\n"
     "Exit status: 0 saved, 1 failure (the catalog is left as it was), 2 bad command line.\n"};
 
 }  // namespace
@@ -44,6 +49,6 @@ int main(int argc, char** argv) {
     vlr::show_usage_or_version(2, again, kUsage);
     return 0;
   }
-  vlr::platform::boot_host();
+  vlr::platform::boot_shell();
   vlr::platform::exit_program(vlr::index::run_indexer(options));
 }

@@ -1,44 +1,105 @@
 #include "vlrindex/options.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace vlr::index {
 namespace {
 
-struct Valued {
+// One option of the command line: its names and what it does to Options.
+// An option with a value gets it from "--name=VALUE", "-xVALUE" or the
+// next argument; a flag takes none.
+struct OptionSpec {
   const char* long_name;
-  char short_name;
-  std::optional<std::string> Options::*optional_field;
-  std::string Options::*field;
+  char short_name;  // 0: none
+  bool takes_value;
+  void (*apply)(Options& o, std::string value);
 };
 
-const Valued kValued[] = {
-    {"config", 'c', &Options::config, nullptr},
-    {"catalog", 'd', &Options::catalog, nullptr},
-    {"label", 'l', nullptr, &Options::label},
-    {"comment", 'm', &Options::disk_comment, nullptr},
-    {"category", 't', &Options::category, nullptr},
+const OptionSpec kOptions[] = {
+    {"config", 'c', true, [](Options& o, std::string v) { o.config = std::move(v); }},
+    {"catalog", 'd', true, [](Options& o, std::string v) { o.catalog = std::move(v); }},
+    {"label", 'l', true, [](Options& o, std::string v) { o.label = std::move(v); }},
+    {"comment", 'm', true, [](Options& o, std::string v) { o.disk_comment = std::move(v); }},
+    {"category", 't', true, [](Options& o, std::string v) { o.category = std::move(v); }},
+    {"refresh", 'r', false, [](Options& o, std::string) { o.refresh = true; }},
+    {"batch", 'b', false, [](Options& o, std::string) { o.batch = true; }},
+    {"no-long-names", 0, false, [](Options& o, std::string) { o.long_names = false; }},
+    {"keep-limits", 0, false, [](Options& o, std::string) { o.keep_limits = true; }},
+    {"help", 'h', false, [](Options& o, std::string) { o.help = true; }},
+    {"version", 0, false, [](Options& o, std::string) { o.version = true; }},
 };
 
-struct Flag {
-  const char* long_name;
-  char short_name;
-  bool Options::*field;
-  bool value;
+// An argument that starts with "-": the option's name and the value
+// written into the same argument, if any.
+struct Spelled {
+  bool is_long = false;
+  std::string_view name;
+  std::optional<std::string> inline_value;
 };
 
-const Flag kFlags[] = {
-    {"refresh", 'r', &Options::refresh, true},    {"batch", 'b', &Options::batch, true},
-    {"no-long-names", 0, &Options::long_names, false}, {"help", 'h', &Options::help, true},
-    {"version", 0, &Options::version, true},
-};
+Spelled spelled(std::string_view arg) {
+  Spelled s;
+  s.is_long = arg.starts_with("--");
+  if (!s.is_long) {
+    s.name = arg.substr(1, 1);
+    if (arg.size() > 2) s.inline_value = std::string(arg.substr(2));
+    return s;
+  }
+  s.name = arg.substr(2);
+  if (const std::size_t eq = s.name.find('='); eq != std::string_view::npos) {
+    s.inline_value = std::string(s.name.substr(eq + 1));
+    s.name = s.name.substr(0, eq);
+  }
+  return s;
+}
 
-void set(Options& o, const Valued& v, std::string value) {
-  if (v.optional_field)
-    o.*(v.optional_field) = std::move(value);
-  else
-    o.*(v.field) = std::move(value);
+const OptionSpec* find_option(const Spelled& s) {
+  for (const OptionSpec& o : kOptions) {
+    if (s.is_long ? s.name == o.long_name : (o.short_name != 0 && s.name[0] == o.short_name)) return &o;
+  }
+  return nullptr;
+}
+
+// Applies the option argv[i] names, taking its value from the next
+// argument when it needs one (i then moves on).
+bool apply_option(int argc, const char* const* argv, int& i, Options& out, std::string& error) {
+  const std::string arg = argv[i];
+  const Spelled s = spelled(arg);
+  const OptionSpec* option = find_option(s);
+  if (!option) {
+    error = "unknown option " + arg;
+    return false;
+  }
+  if (!option->takes_value) {
+    if (s.inline_value) {
+      error = "option " + arg + " takes no value";
+      return false;
+    }
+    option->apply(out, {});
+    return true;
+  }
+  if (s.inline_value) {
+    option->apply(out, *s.inline_value);
+  } else if (i + 1 < argc) {
+    option->apply(out, argv[++i]);
+  } else {
+    error = "option " + arg + " needs a value";
+    return false;
+  }
+  return true;
+}
+
+bool usable(const Options& o, std::string& error) {
+  if (o.help || o.version) return true;
+  if (o.sources.empty()) {
+    error = "no SOURCE given";
+    return false;
+  }
+  if (!o.label.empty() && o.sources.size() > 1) {
+    error = "--label names the volume of one SOURCE only";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -48,57 +109,14 @@ bool parse_options(int argc, const char* const* argv, Options& out, std::string&
   bool only_sources = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (only_sources || arg.size() < 2 || arg[0] != '-') {
+    if (only_sources || arg.size() < 2 || arg[0] != '-')
       out.sources.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
+    else if (arg == "--")
       only_sources = true;
-      continue;
-    }
-    const bool is_long = arg.starts_with("--");
-    std::string_view name = is_long ? arg.substr(2) : arg.substr(1, 1);
-    std::optional<std::string> inline_value;
-    if (is_long) {
-      if (const std::size_t eq = name.find('='); eq != std::string_view::npos) {
-        inline_value = std::string(name.substr(eq + 1));
-        name = name.substr(0, eq);
-      }
-    } else if (arg.size() > 2) {
-      inline_value = std::string(arg.substr(2));
-    }
-    bool known = false;
-    for (const Valued& v : kValued) {
-      if (is_long ? name != v.long_name : name[0] != v.short_name) continue;
-      known = true;
-      if (inline_value) {
-        set(out, v, *inline_value);
-      } else if (i + 1 < argc) {
-        set(out, v, argv[++i]);
-      } else {
-        error = "option " + std::string(arg) + " needs a value";
-        return false;
-      }
-    }
-    for (const Flag& f : kFlags) {
-      if (is_long ? name != f.long_name : (f.short_name == 0 || name[0] != f.short_name)) continue;
-      if (inline_value) {
-        error = "option " + std::string(arg) + " takes no value";
-        return false;
-      }
-      known = true;
-      out.*(f.field) = f.value;
-    }
-    if (!known) {
-      error = "unknown option " + std::string(arg);
+    else if (!apply_option(argc, argv, i, out, error))
       return false;
-    }
   }
-  if (!out.help && !out.version && out.sources.empty()) {
-    error = "no SOURCE given";
-    return false;
-  }
-  return true;
+  return usable(out, error);
 }
 
 }  // namespace vlr::index

@@ -22,6 +22,7 @@ struct Options {
   bool refresh = false;
   bool batch = false;
   bool long_names = true;
+  bool keep_limits = false;  // leave the configuration's size limits as they are
   bool help = false;
   bool version = false;
   std::vector<std::string> sources;

@@ -18,12 +18,12 @@ bool copy_file(platform::Stream& from, platform::Stream& to) {
 
 }  // namespace
 
-bool save_catalog(const char* name, const CatalogFile& catalog, bool backup, bool (*last_chance)(),
-                  std::string& error) {
+bool save_catalog(const char* name, const std::string& shown, const CatalogFile& catalog, bool backup,
+                  bool (*last_chance)(), std::string& error) {
   platform::DosFs& dos = platform::machine().dos;
   platform::StreamPtr out = dos.open_replacing(name, platform::OpenMode::write_binary);
   if (!out) {
-    error = std::string("Unable to open file ") + name + " for output";
+    error = "Unable to open file " + shown + " for output";
     return false;
   }
   if (!write_catalog_file(*out, catalog)) {
@@ -40,7 +40,7 @@ bool save_catalog(const char* name, const CatalogFile& catalog, bool backup, boo
     platform::StreamPtr old = dos.open(name, platform::OpenMode::read_binary);
     platform::StreamPtr copy = dos.open_replacing(bak, platform::OpenMode::write_binary);
     if (!old || !copy || !copy_file(*old, *copy) || !copy->close()) {
-      error = std::string("Unable to write ") + bak + ", new file not saved";
+      error = "Unable to write the backup of " + shown + ", new file not saved";
       return false;
     }
   }

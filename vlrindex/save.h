@@ -11,8 +11,9 @@
 namespace vlr::index {
 
 // `last_chance` is asked right before the new file takes the catalog's
-// place; false there abandons the save (nothing changed).
-bool save_catalog(const char* name, const CatalogFile& catalog, bool backup, bool (*last_chance)(),
-                  std::string& error);
+// place; false there abandons the save (nothing changed). Messages name
+// the catalog as `shown` (the host path the user gave).
+bool save_catalog(const char* name, const std::string& shown, const CatalogFile& catalog, bool backup,
+                  bool (*last_chance)(), std::string& error);
 
 }  // namespace vlr::index

@@ -7,13 +7,13 @@
 
 #include "catalog/records.h"
 #include "platform/ascii.h"
-#include "vlrindex/clamp.h"
+#include "platform/host_text.h"
 #include "platform/short_names.h"
+#include "vlrindex/clamp.h"
 
 namespace vlr::index {
 namespace {
 
-constexpr std::size_t kTickEvery = 512;
 constexpr std::size_t kMaxPath = kTextLineSize - 1;
 
 struct Walk {
@@ -21,8 +21,8 @@ struct Walk {
   const ScanOptions& options;
   IndexedVolume& volume;
   ScanLog& log;
+  const EarlierNames* earlier;
   ScanProgress progress;
-  std::size_t since_tick = 0;
 
   bool tick() { return !options.tick || options.tick(progress); }
 };
@@ -40,17 +40,32 @@ std::optional<platform::ShortName> given_short_name(const std::string& dos, cons
 struct Named {
   SourceEntry entry;
   platform::ShortName name;
+  std::string host;  // the host name in code page 437
+  DosStamp stamp;
+  bool clamped_date = false;
 };
 
-std::vector<Named> named_entries(std::vector<SourceEntry>& entries) {
+// The entries of one directory with their DOS names, in DOS name order.
+std::vector<Named> named_entries(const Walk& w, const std::string& path, std::vector<SourceEntry>& entries) {
+  std::vector<Named> out(entries.size());
   std::vector<std::string> hosts;
-  for (const SourceEntry& e : entries) hosts.push_back(e.name);
-  const std::vector<platform::ShortName> mapped = platform::map_short_names(hosts);
-  std::vector<Named> out;
-  out.reserve(entries.size());
+  std::vector<ListedEntry> listed;
+  hosts.reserve(entries.size());
+  listed.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    platform::ShortName n = given_short_name(entries[i].short_name, entries[i].name).value_or(mapped[i]);
-    out.push_back({std::move(entries[i]), std::move(n)});
+    Named& n = out[i];
+    n.host = platform::host_text_to_cp437(entries[i].name);
+    n.stamp = clamp_stamp(entries[i].mtime, n.clamped_date);
+    bool ignored = false;
+    hosts.push_back(entries[i].name);
+    listed.push_back({n.host, entries[i].is_dir, clamp_size(entries[i].size, ignored), n.stamp.date, n.stamp.time});
+  }
+  const std::vector<platform::ShortName> earlier =
+      w.earlier ? w.earlier->names(path, listed) : std::vector<platform::ShortName>();
+  const std::vector<platform::ShortName> mapped = platform::map_short_names(hosts, earlier);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    out[i].name = given_short_name(entries[i].short_name, entries[i].name).value_or(mapped[i]);
+    out[i].entry = std::move(entries[i]);
   }
   std::sort(out.begin(), out.end(), [](const Named& a, const Named& b) {
     return std::tie(a.name.name, a.name.ext) < std::tie(b.name.name, b.name.ext);
@@ -62,14 +77,15 @@ IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dos_path) {
   IndexedFile f;
   f.name = n.name.name;
   f.ext = n.name.ext;
+  f.host = n.host;
+  f.long_name = n.name.mapped;
   bool clamped = false;
   f.size = clamp_size(n.entry.size, clamped);
   w.log.clamped_sizes += clamped;
-  const DosStamp s = clamp_stamp(n.entry.mtime, clamped);
-  w.log.clamped_dates += clamped;
-  f.date = s.date;
-  f.time = s.time;
-  if (w.options.long_names && n.name.mapped) f.comment = n.entry.name;
+  w.log.clamped_dates += n.clamped_date;
+  f.date = n.stamp.date;
+  f.time = n.stamp.time;
+  if (w.options.long_names && n.name.mapped) f.comment = n.host;
   const int type = archive_type_of(f.ext);
   if (type >= 0 && w.options.archive_types[static_cast<std::size_t>(type)] &&
       (!w.options.ask_extract || w.options.ask_extract(dos_path))) {
@@ -81,32 +97,34 @@ IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dos_path) {
   return f;
 }
 
-bool walk_dir(Walk& w, std::uint64_t node, const std::string& path) {
+bool walk_dir(Walk& w, std::uint64_t node, const std::string& path, const std::string& long_name) {
   w.progress.current = path.empty() ? "\\" : path;
   if (!w.tick()) return false;
   std::vector<SourceEntry> entries;
   std::string error;
   const bool listed = w.tree.list(node, entries, error);
-  if (!listed) w.log.warn(w.tree.where(node) + ": " + error + ", skipped");
+  if (!listed) {
+    w.log.warn(w.tree.where(node) + ": " + error + ", skipped");
+    ++w.log.unreadable;
+    w.log.root_unreadable = path.empty();
+  }
   // An unreadable subdirectory is left out; the root stays, empty.
   if (!listed && !path.empty()) return true;
   const std::size_t dir_index = w.volume.dirs.size();
-  w.volume.dirs.push_back({path, {}});
+  w.volume.dirs.push_back({path, {}, long_name});
   std::erase_if(entries, [&](const SourceEntry& e) {
     if (e.error.empty()) return false;
     w.log.warn(w.tree.where(e.node) + ": " + e.error + ", skipped");
+    ++w.log.unreadable;
     return true;
   });
-  std::vector<Named> named = named_entries(entries);
+  std::vector<Named> named = named_entries(w, path, entries);
   for (const Named& n : named) {
     if (n.entry.is_dir) continue;
     IndexedFile f = indexed_file(w, n, path + "\\" + platform::dos_name(n.name));
     w.volume.dirs[dir_index].files.push_back(std::move(f));
     ++w.progress.files;
-    if (++w.since_tick >= kTickEvery) {
-      w.since_tick = 0;
-      if (!w.tick()) return false;
-    }
+    if (!w.tick()) return false;
   }
   for (const Named& n : named) {
     if (!n.entry.is_dir) continue;
@@ -116,7 +134,8 @@ bool walk_dir(Walk& w, std::uint64_t node, const std::string& path) {
       continue;
     }
     ++w.progress.dirs;
-    if (!walk_dir(w, n.entry.node, sub)) return false;
+    const std::string keep = w.options.long_names && n.name.mapped ? n.host : "";
+    if (!walk_dir(w, n.entry.node, sub, keep)) return false;
   }
   return true;
 }
@@ -130,8 +149,8 @@ std::size_t IndexedVolume::file_count() const {
 
 bool scan_tree(SourceTree& tree, const ScanOptions& options, IndexedVolume& volume, ScanLog& log) {
   volume.dirs.clear();
-  Walk w{tree, options, volume, log, {}, 0};
-  return walk_dir(w, tree.root(), "");
+  Walk w{tree, options, volume, log, options.earlier ? options.earlier(volume.label) : nullptr, {}};
+  return walk_dir(w, tree.root(), "", "");
 }
 
 }  // namespace vlr::index

@@ -14,6 +14,7 @@
 
 #include "vlrindex/archives.h"
 #include "vlrindex/byte_source.h"
+#include "vlrindex/earlier_names.h"
 #include "vlrindex/volume.h"
 
 namespace vlr::index {
@@ -50,15 +51,19 @@ struct ScanOptions {
   MemberOptions members;
   std::array<bool, 9> archive_types{};  // by archive_type_of()
   bool long_names = true;               // a file whose name had to change keeps it as its comment
+  // The names the volume of this label had when it was indexed before, if
+  // it was.
+  std::function<const EarlierNames*(const std::string& label)> earlier;
   // Asked before each archive is listed, when set.
   std::function<bool(const std::string& dos_path)> ask_extract;
-  // Called now and then; false stops the walk.
+  // Called for every directory and file; false stops the walk.
   std::function<bool(const ScanProgress&)> tick;
 };
 
 // Fills volume.dirs (the root first, then the subdirectories depth first,
 // each directory's entries in DOS name order). False when tick() stopped
-// the walk. Directories that cannot be read are warned about and left out
+// the walk. Names are mapped as platform/short_names.h says, keeping the
+// names of `earlier` where it knows the entries. Directories that cannot be read are warned about and left out
 // (the root stays, empty).
 bool scan_tree(SourceTree& tree, const ScanOptions& options, IndexedVolume& volume, ScanLog& log);
 

@@ -54,7 +54,8 @@ int fail(const char* text) {
 void compose_defaults(Names& n) {
   compose_default_names();
   const std::string dir = current_dos_directory();
-  const OwnedText input = compose_name(platform::get_environment("VLRIDIR"), dir.c_str(), ".DIR");
+  const std::optional<std::string> idir = startup_variable("VLRIDIR", ".DIR");
+  const OwnedText input = compose_name(idir ? idir->c_str() : nullptr, dir.c_str(), ".DIR");
   for (Name& in : n.input) std::strcpy(in.text, input ? input.get() : "");
   merge_name("MERGED.DIR", n.input[0].text, n.output.text);
 }
@@ -68,7 +69,7 @@ void take_name(const char* parameter, Name& name, bool first_input) {
   if (first_input && std::strcmp(parameter, "=") == 0)
     merge_name(".DIR", config_file.name, merged);
   else
-    merge_name(parameter, name.text, merged);
+    merge_name(startup_name(parameter, ".DIR").c_str(), name.text, merged);
   std::strcpy(name.text, merged);
 }
 

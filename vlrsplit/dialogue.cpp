@@ -1,6 +1,7 @@
 #include "vlrsplit/dialogue.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -30,7 +31,7 @@ int fail(const char* text) {
 
 struct Outputs {
   char name[2][kNameSize] = {};
-  const char* parameter[2] = {};  // from the command line, or null
+  std::string parameter[2];  // DOS names from the command line, or empty
 };
 
 int open_input(CatalogInput& in) {
@@ -53,9 +54,9 @@ int open_input(CatalogInput& in) {
 bool ask_output(int k, Outputs& out, const char* input) {
   char* name = out.name[k];
   merge_name(kOutputDefaults[k], input, name);
-  if (out.parameter[k] && std::strcmp(out.parameter[k], "*") != 0) {
+  if (!out.parameter[k].empty()) {
     char merged[kNameSize];
-    merge_name(out.parameter[k], name, merged);
+    merge_name(out.parameter[k].c_str(), name, merged);
     std::strcpy(name, merged);
   }
   for (;;) {
@@ -115,7 +116,8 @@ int run(int argc, const char* const* argv) {
   compose_default_names();
   Outputs outputs;
   const int used = scan_command_line(argc, argv, kParameters);
-  for (int k = 0; k < 2 && 3 + k <= used; ++k) outputs.parameter[k] = argv[3 + k];
+  for (int k = 0; k < 2 && 3 + k <= used; ++k)
+    if (std::strcmp(argv[3 + k], "*") != 0) outputs.parameter[k] = startup_name(argv[3 + k], ".DIR");
   banner_pause();
   if (!utility_config_step()) return fail("");
 

@@ -166,6 +166,7 @@ TEST_F(Listmakr, HelpAndVersionPrintTheirTextAndExitWithStatusZero) {
        {"Usage: listmakr [CONFIG [CATALOG]]", "A parameter \"*\" keeps the default name", "VLRICNF", "COMSPEC"}},
       {"--version", {"listmakr 5.01 (July 2, 1990), catalog format 5.03"}},
   };
+  rows = 50;  // the usage is longer than one screen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     start({c.option});

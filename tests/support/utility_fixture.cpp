@@ -10,6 +10,7 @@ namespace vlr::testing {
 void UtilityTest::SetUp() {
   VirtualPcTest::SetUp();
   ConfigFile{}.write(dir.path("VOLARIUM.CNF"));
+  working_dir_.emplace(dir.path());
   prepare_machine();
 }
 

@@ -1,6 +1,7 @@
 // A test base for the streaming utilities on the virtual PC: drive C: is a
 // scratch directory holding a configuration file (so that the start-up
-// reads it without a menu), the banner pause is off, and a program's run
+// reads it without a menu) and, as when a program starts there, the
+// working directory, against which host paths on the command line count; the banner pause is off, and a program's run
 // is driven by scripted keys while every screen it waits on is kept.
 #pragma once
 
@@ -49,6 +50,7 @@ class UtilityTest : public VirtualPcTest {
   void snapshot();
 
   EnvVar no_pause_{"VLRNOPAUSE", "1"};
+  std::optional<WorkingDir> working_dir_;
   SnoopingKeys* snoop_ = nullptr;
   std::vector<std::string> seen_;
 };

@@ -55,10 +55,25 @@ TEST(ShortNames, StableWhateverTheListingOrder) {
     }
 }
 
+// Mapped again with the names they had: those keep them (unless a name
+// that fits 8.3 now takes it, or the earlier name is no 8.3 name), and the
+// others take the free numbers.
+TEST(ShortNames, EarlierNamesKept) {
+  const std::vector<std::string> names = {"report aardvark.txt", "report alpha.txt", "report beta.txt",
+                                          "REPORT~4.TXT", "report gamma.txt", "report delta.txt"};
+  const std::vector<ShortName> earlier = {
+      {}, {"REPORT~1", "TXT", true}, {"REPORT~2", "TXT", true}, {}, {"REPORT~4", "TXT", true}, {"BAD NAME", "", true}};
+  std::vector<std::string> out;
+  for (const ShortName& n : map_short_names(names, earlier)) out.push_back(dos_name(n) + (n.mapped ? " *" : ""));
+  EXPECT_EQ(out, (std::vector<std::string>{"REPORT~3.TXT *", "REPORT~1.TXT *", "REPORT~2.TXT *", "REPORT~4.TXT",
+                                           "REPORT~6.TXT *", "REPORT~5.TXT *"}));
+}
+
 TEST(ShortNames, VolumeLabels) {
   EXPECT_EQ(volume_label("backup disk 1"), "BACKUP DISK");
   EXPECT_EQ(volume_label("tree"), "TREE       ");
-  EXPECT_EQ(volume_label("f\xc3\xbcr/x"), "F_R_X      ");
+  EXPECT_EQ(volume_label("f\xc3\xbcr/x"), "F\x9AR_X      ");  // code page 437's Ü
+  EXPECT_EQ(volume_label("caf\xc3\xa9 disk"), "CAF\x90 DISK  ");  // É
 }
 
 }  // namespace

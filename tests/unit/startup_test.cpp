@@ -38,6 +38,7 @@ class StartupNames : public testing::VirtualPcTest {
   void SetUp() override {
     testing::VirtualPcTest::SetUp();
     std::filesystem::create_directories(dir.path("WORK"));
+    std::filesystem::create_directories(dir.path("DATA"));
     drives_value = "C=" + dir.path();
     ::setenv("VLRDRIVES", drives_value.c_str(), 1);
     cwd = std::make_unique<WorkingDir>(dir.path("WORK"));
@@ -73,7 +74,7 @@ TEST_F(StartupNames, DefaultNamesComeFromTheEnvironmentThenTheCurrentDirectory) 
       {nullptr, nullptr, "C:\\WORK\\VOLARIUM.CNF", "C:\\WORK\\VOLARIUM.DIR"},
       {"D:\\CONF\\", nullptr, "D:\\CONF\\VOLARIUM.CNF", "C:\\WORK\\VOLARIUM.DIR"},
       {"MINE", "A:\\CATS.VLR", "C:\\WORK\\MINE.CNF", "A:\\CATS.VLR"},
-      {nullptr, "\\DATA\\", "C:\\WORK\\VOLARIUM.CNF", "C:\\DATA\\VOLARIUM.DIR"},
+      {nullptr, "../DATA/", "C:\\WORK\\VOLARIUM.CNF", "C:\\DATA\\VOLARIUM.DIR"},
   };
   for (const Case& c : cases) {
     EnvVar a("VLRICNF", c.icnf);
@@ -101,6 +102,9 @@ TEST_F(StartupNames, CommandLineParameters) {
       {{"MYCONF"}, "C:\\WORK\\MYCONF.CNF", "C:\\WORK\\VOLARIUM.DIR", 0, "", 1},
       {{"MYCONF", "="}, "C:\\WORK\\MYCONF.CNF", "C:\\WORK\\MYCONF.DIR", 1, "", 2},
       {{"A:\\SET.CFG", "*"}, "A:\\SET.CFG", "C:\\WORK\\VOLARIUM.DIR", 1, "", 2},
+      // Host paths: the catalog's long name gets an alias, and the default
+      // extension first.
+      {{"../DATA/Set.cfg", "../DATA/long catalog"}, "C:\\DATA\\SET.CFG", "C:\\DATA\\LONGCA~1.DIR", 1, "", 2},
       {{"A", "B", "C", "D"},
        "C:\\WORK\\A.CNF",
        "C:\\WORK\\B.DIR",

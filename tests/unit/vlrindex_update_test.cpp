@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalog/catalog_file.h"
+#include "catalog/copy.h"
 #include "platform/machine.h"
 #include "support/catalog_writer.h"
 #include "support/scratch_dir.h"
@@ -40,9 +41,9 @@ IndexedVolume work_disk() {
   v.bootable = 'Y';
   IndexedFile zip = file("SRC", "ZIP", 500, "sources.zip");
   zip.members = {{"MAIN", "C", 1, 2, 300, ""}, {"UTIL", "H", 1, 2, 100, "util header"}};
-  v.dirs = {{"", {file("README", "TXT", 10, "Read me first.txt"), zip}},
-            {"\\SRC", {file("MAIN", "C")}},
-            {"\\SRC\\OLD", {file("OLD", "C")}}};
+  v.dirs = {{"", {file("README", "TXT", 10, "Read me first.txt"), zip}, ""},
+            {"\\SRC", {file("MAIN", "C")}, ""},
+            {"\\SRC\\OLD", {file("OLD", "C")}, ""}};
   return v;
 }
 
@@ -199,7 +200,22 @@ TEST(CatalogUpdate, RefusedPast65534Records) {
   EXPECT_TRUE(add_volume(old, work_disk(), -1, AddOptions{}, out, counts, error));
   old.files.push_back(FileRecord{});
   EXPECT_FALSE(add_volume(old, work_disk(), -1, AddOptions{}, out, counts, error));
-  EXPECT_EQ(error, "Adding WORK        would take the catalog past 65534 files");
+  EXPECT_EQ(error, "Adding WORK would take the catalog past 65534 files");
+}
+
+// Volume numbers stay below the archive-member bit: disk 32768 would read
+// as archive members.
+TEST(CatalogUpdate, RefusedPast32768Disks) {
+  CatalogFile old;
+  old.volumes.resize(kMaxVolumes - 1);
+  CatalogFile out;
+  AddCounts counts;
+  std::string error;
+  ASSERT_TRUE(add_volume(old, work_disk(), -1, AddOptions{}, out, counts, error)) << error;
+  EXPECT_EQ(out.volumes.size(), kMaxVolumes);
+  EXPECT_EQ(out.files.back().volume_number(), kMaxVolumes - 1);
+  EXPECT_FALSE(add_volume(out, work_disk(), -1, AddOptions{}, old, counts, error));
+  EXPECT_EQ(error, "Adding WORK would take the catalog past 32768 disks");
 }
 
 TEST(CatalogUpdate, CatalogTexts) {

@@ -88,7 +88,7 @@ TEST_F(MergeRun, AMissingOrForeignInputEndsTheProgram) {
 
 TEST_F(MergeRun, AnOutputNamedLikeAnInputIsRefused) {
   EXPECT_EQ(merge({"*", "ONE", "TWO", "two", "-", "-"}, " C:\\OUT\r"), 0);
-  EXPECT_TRUE(saw("C:\\two.DIR is an input database, choose another output name"));
+  EXPECT_TRUE(saw("C:\\TWO.DIR is an input database, choose another output name"));
   EXPECT_EQ(testing::read_host_file(dir.path("TWO.DIR")), disks({"B1"}).bytes());
   EXPECT_TRUE(get("OUT.DIR"));
 }

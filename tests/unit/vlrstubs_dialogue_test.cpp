@@ -54,7 +54,8 @@ TEST_F(StubsRun, AMissingInputIsAskedForAgain) {
   // The editor starts on the name's first character: a typed name
   // overwrites it, Ctrl-End cuts the rest.
   EXPECT_EQ(stubs({"*", "NONEXISTENT"}, "C:\\VOLARIUM.DIR" + testing::kCtrlEndKey + "\r\r"), 0);
-  EXPECT_TRUE(saw("Can't open file C:\\NONEXIST.DIR"));
+  // A long host name is known by its alias.
+  EXPECT_TRUE(saw("Can't open file C:\\NONEXI~1.DIR"));
   EXPECT_TRUE(saw("Enter/edit input database file name or ESC to abort:"));
   EXPECT_TRUE(get(kOutput));
 }

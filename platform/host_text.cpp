@@ -1,0 +1,161 @@
+#include "platform/host_text.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <wctype.h>
+
+#include <cstdint>
+
+#include "platform/ascii.h"
+#include "platform/internal/cp437.h"
+#include "platform/internal/terminal_kind.h"
+
+namespace vlr::platform {
+namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// The converters between the locale's set and UTF-32, opened once: a
+// catalog run converts every name of a tree.
+struct Converters {
+  iconv_t from_locale = kNoConverter;        // locale -> UTF-32LE
+  iconv_t to_locale = kNoConverter;          // UTF-8 -> locale, with look-alikes
+  iconv_t look_alike = kNoConverter;         // UTF-32LE -> ASCII look-alikes
+  locale_t utf8 = static_cast<locale_t>(0);  // the locale whose look-alike and case tables are used
+  bool locale_is_utf8 = false;
+
+  Converters() {
+    const std::string charset = locale_charset();
+    locale_is_utf8 = charset == "UTF-8";
+    from_locale = ::iconv_open("UTF-32LE", charset.c_str());
+    to_locale = ::iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8");
+    look_alike = ::iconv_open("ASCII//TRANSLIT", "UTF-32LE");
+    utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  }
+  ~Converters() {
+    for (iconv_t cd : {from_locale, to_locale, look_alike})
+      if (cd != kNoConverter) ::iconv_close(cd);
+    if (utf8 != static_cast<locale_t>(0)) ::freelocale(utf8);
+  }
+};
+
+Converters& converters() {
+  static Converters c;
+  return c;
+}
+
+// Runs one iconv conversion of a whole buffer; false on any failure.
+bool convert(iconv_t cd, const char* in, std::size_t in_size, std::string& out) {
+  if (cd == kNoConverter) return false;
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  out.assign(in_size * 4 + 16, '\0');
+  char* in_ptr = const_cast<char*>(in);
+  char* out_ptr = out.data();
+  std::size_t out_left = out.size();
+  if (::iconv(cd, &in_ptr, &in_size, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) return false;
+  if (::iconv(cd, nullptr, nullptr, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) return false;
+  out.resize(out.size() - out_left);
+  return true;
+}
+
+// The code points of `host`; a byte that starts no character of the
+// locale's set is U+FFFF.
+constexpr char32_t kInvalid = 0xFFFF;
+
+std::u32string code_points(std::string_view host) {
+  Converters& c = converters();
+  std::u32string out;
+  if (c.from_locale == kNoConverter) {
+    for (unsigned char b : host) out += b < 0x80 ? char32_t{b} : kInvalid;
+    return out;
+  }
+  ::iconv(c.from_locale, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(host.data());
+  std::size_t in_left = host.size();
+  while (in_left > 0) {
+    char buffer[4];
+    char* out_ptr = buffer;
+    std::size_t out_left = sizeof buffer;
+    const std::size_t r = ::iconv(c.from_locale, &in, &in_left, &out_ptr, &out_left);
+    if (out_left == 0) {
+      const auto* b = reinterpret_cast<const unsigned char*>(buffer);
+      out += static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+      continue;
+    }
+    if (r != static_cast<std::size_t>(-1)) break;
+    // Not a character of the set (or cut short at the end): one byte goes.
+    out += kInvalid;
+    ++in;
+    --in_left;
+    ::iconv(c.from_locale, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+// The look-alike of a character code page 437 lacks, in code page 437
+// bytes; empty when there is none.
+std::string look_alike(char32_t cp) {
+  Converters& c = converters();
+  if (c.utf8 == static_cast<locale_t>(0)) return {};
+  const locale_t before = ::uselocale(c.utf8);
+  char in[4];
+  for (int i = 0; i < 4; ++i) in[i] = static_cast<char>((cp >> (8 * i)) & 0xFF);
+  std::string out;
+  const bool ok = convert(c.look_alike, in, sizeof in, out);
+  ::uselocale(before);
+  if (!ok || out.find('?') != std::string::npos) return {};
+  return out;
+}
+
+char32_t upper(char32_t cp) {
+  Converters& c = converters();
+  if (cp < 0x80) return upper_ascii(static_cast<unsigned char>(cp));
+  if (c.utf8 == static_cast<locale_t>(0)) return cp;
+  return static_cast<char32_t>(::towupper_l(static_cast<wint_t>(cp), c.utf8));
+}
+
+bool plain_ascii(std::string_view text) {
+  for (unsigned char b : text)
+    if (b >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string host_text_to_cp437(std::string_view host, HostTextOptions options) {
+  std::string out;
+  if (plain_ascii(host)) {
+    for (char ch : host) out += options.upper ? static_cast<char>(upper_ascii(static_cast<unsigned char>(ch))) : ch;
+    return out;
+  }
+  for (char32_t cp : code_points(host)) {
+    if (cp == kInvalid) {
+      out += options.replacement;
+      continue;
+    }
+    if (options.upper) cp = upper(cp);
+    const int byte = unicode_to_cp437(cp);
+    if (byte >= 0) {
+      out += static_cast<char>(byte);
+      continue;
+    }
+    const std::string alike = look_alike(cp);
+    out += alike.empty() ? std::string(1, options.replacement) : alike;
+  }
+  return out;
+}
+
+std::string cp437_to_host_text(std::string_view cp437) {
+  std::string utf8;
+  for (unsigned char b : cp437) utf8 += b < 0x80 ? std::string(1, static_cast<char>(b)) : std::string(cp437_utf8(b));
+  Converters& c = converters();
+  if (c.locale_is_utf8 || plain_ascii(utf8)) return utf8;
+  std::string out;
+  if (convert(c.to_locale, utf8.data(), utf8.size(), out)) return out;
+  out.clear();
+  for (unsigned char b : cp437) out += b < 0x80 ? static_cast<char>(b) : cp437_ascii(b);
+  return out;
+}
+
+}  // namespace vlr::platform
