@@ -66,12 +66,12 @@ bool LoadedCatalog::load(const std::string& path, std::string& error, std::strin
   switch (r.status) {
     case CatalogFileStatus::ok: return true;
     case CatalogFileStatus::inconsistent:
-      warning = "inconsistent subdirectory info found starting at disk " +
+      warning = path + ": inconsistent subdirectory info found starting at disk " +
                 std::string(file_.volumes[r.bad_volume].name, 11) + "; searched as it is";
       return true;
-    case CatalogFileStatus::not_catalog: error = "not a VOLARIUM catalog"; break;
-    case CatalogFileStatus::damaged: error = "damaged catalog (short, or a record pointing outside it)"; break;
-    case CatalogFileStatus::no_memory: error = "out of memory reading the catalog"; break;
+    case CatalogFileStatus::not_catalog: error = path + ": not a VOLARIUM catalog"; break;
+    case CatalogFileStatus::damaged: error = path + ": damaged catalog (short, or a record pointing outside it)"; break;
+    case CatalogFileStatus::no_memory: error = path + ": out of memory reading the catalog"; break;
   }
   return false;
 }

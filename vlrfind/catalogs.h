@@ -24,8 +24,8 @@ std::vector<std::string> catalog_paths(const std::vector<std::string>& given, st
 // stay with it, so it must outlive its time as the current catalog.
 class LoadedCatalog {
  public:
-  // False with a message (not naming the file) when it cannot be opened or
-  // is not a usable catalog. An inconsistent catalog is loaded, as LISTMAKR
+  // False with a message naming the file when it cannot be opened or is
+  // not a usable catalog. An inconsistent catalog is loaded, as LISTMAKR
   // loads it, and reported in `warning`.
   bool load(const std::string& path, std::string& error, std::string& warning);
   void make_current() const;

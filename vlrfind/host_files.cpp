@@ -1,9 +1,10 @@
 #include "vlrfind/host_files.h"
 
-#include <utility>
+#include <optional>
 
 #include "base/settings.h"
 #include "config/configfile.h"
+#include "config/startup.h"
 #include "platform/dosfs.h"
 #include "platform/hostdir.h"
 #include "platform/machine.h"
@@ -11,13 +12,6 @@
 
 namespace vlr::find {
 namespace {
-
-// The directory and the last component of a host path.
-std::pair<std::string, std::string> split_path(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
 
 std::string open_error_text(platform::DosError error) {
   switch (error) {
@@ -34,19 +28,21 @@ std::string host_path_in(const std::string& dir, const std::string& name) {
   return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// The file's directory is mapped, for the open, to a drive that nothing
-// else uses, and the file opened on it.
 platform::StreamPtr open_host_path(const std::string& path, std::string& error) {
   platform::DosFs& dos = platform::machine().dos;
-  int drive = 25;
-  while (drive > 2 && !dos.drive_root(drive).empty()) --drive;
-  const auto [dir, name] = split_path(path);
-  dos.map_drive(drive, dir);
+  platform::HostPathError unreachable;
+  const std::optional<std::string> dos_name = dos.map_host_path(path, {}, &unreachable);
+  if (!dos_name) {
+    error = unreachable_host_path_text(path.c_str(), unreachable);
+    return nullptr;
+  }
+  if (dos_name->back() == '\\') {  // the DOS name of a directory
+    error = path + ": a directory";
+    return nullptr;
+  }
   platform::DosError failure = platform::kOk;
-  platform::StreamPtr in = dos.open(std::string(1, static_cast<char>('A' + drive)) + ":\\" + name,
-                                    platform::OpenMode::read_binary, &failure);
-  dos.map_drive(drive, "");
-  if (!in) error = open_error_text(failure);
+  platform::StreamPtr in = dos.open(*dos_name, platform::OpenMode::read_binary, &failure);
+  if (!in) error = path + ": " + open_error_text(failure);
   return in;
 }
 
@@ -63,7 +59,7 @@ std::string configured_sort_keys(std::string& warning) {
   platform::StreamPtr in = open_host_path(path, error);
   reset_settings(0);
   if (!in || read_config(*in) != ReadResult::ok) {
-    warning = path + ": " + (in ? "not a usable configuration file" : error) + "; the default sort keys are used";
+    warning = (in ? path + ": not a usable configuration file" : error) + "; the default sort keys are used";
     return "";
   }
   return settings.sort_keys;

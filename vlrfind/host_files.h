@@ -1,6 +1,7 @@
 // Host files as VLRFIND opens them: a host path opened through the DOS file
-// system, whose opens never block and take regular files only, and the
-// suite's files found as every program finds them (VLRIDIR, VLRICNF).
+// system (which maps it to a DOS name; its opens never block and take
+// regular files only), and the suite's files found as every program finds
+// them (VLRIDIR, VLRICNF).
 #pragma once
 
 #include <string>
@@ -12,8 +13,8 @@ namespace vlr::find {
 // `name` in the host directory `dir`.
 std::string host_path_in(const std::string& dir, const std::string& name);
 
-// The file at a host path for reading; nullptr with a message (not naming
-// the file) when it cannot be opened.
+// The file at a host path for reading; nullptr with a message naming it
+// when it cannot be opened.
 platform::StreamPtr open_host_path(const std::string& path, std::string& error);
 
 // The host path that an environment variable gives for one of the suite's

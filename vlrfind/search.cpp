@@ -101,10 +101,10 @@ int run_find(const Options& options, const Sinks& sinks) {
     LoadedCatalog& loaded = catalogs[options.duplicates ? i : 0];
     std::string why, warning;
     if (!loaded.load(paths[i], why, warning)) {
-      run.error(paths[i] + ": " + why);
+      run.error(why);
       continue;
     }
-    if (!warning.empty()) run.error(paths[i] + ": " + warning);
+    if (!warning.empty()) run.error(warning);
     loaded.make_current();
     const std::vector<std::uint16_t> files = run_plan(plan);
     if (options.duplicates) {

@@ -206,6 +206,7 @@ TEST_F(Vlrfind, BadInputsEndWithAMessageAndStatus2) {
       {{"-d", "DAMAGED.DIR"}, "vlrfind: DAMAGED.DIR: damaged catalog"},
       {{"-d", "fifo.dir"}, "vlrfind: fifo.dir: not a regular file, or not readable\n"},
       {{"-d", "NOSUCH.DIR"}, "vlrfind: NOSUCH.DIR: no such file\n"},
+      {{"-d", "nodir/X.DIR"}, "vlrfind: Cannot use nodir/X.DIR: "},
       {{"-d", "TREE.DIR", "-s", "colour"}, "vlrfind: --sort: unknown sort key 'colour'"},
   };
   for (const Case& c : cases) {
