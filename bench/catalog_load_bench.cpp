@@ -41,6 +41,7 @@
 #include "catalog/records.h"
 #include "config/config_step.h"
 #include "config/configfile.h"
+#include "limits_config.h"
 #include "own_directory.h"
 #include "platform/machine.h"
 #include "pty_program.h"
@@ -88,18 +89,6 @@ void write_catalog() {
   out->close();
 }
 
-// A configuration file whose limits fit the catalog.
-void write_configuration() {
-  vlr::reset_settings_to_load_time();
-  vlr::reset_settings(0x7FFFFFFF);
-  vlr::settings.word(vlr::kWordMaxFiles) = kFiles;
-  vlr::settings.word(vlr::kWordMaxSubdirs) = kSubdirs;
-  vlr::settings.word(vlr::kWordMaxDisks) = kDisks;
-  auto out = vlr::platform::machine().dos.open(kConfigName, vlr::platform::OpenMode::write_binary);
-  vlr::write_config(*out);
-  out->close();
-}
-
 // The directory holding BIG.DIR and BIG.CNF, written once.
 const std::string& data_dir() {
   static const OwnDirectory own;
@@ -107,7 +96,7 @@ const std::string& data_dir() {
     const std::string d = own.path.string();
     boot(d);
     write_catalog();
-    write_configuration();
+    write_limits_config(kConfigName, kFiles, kSubdirs, kDisks);
     return d;
   }();
   return dir;

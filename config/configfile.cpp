@@ -220,6 +220,8 @@ bool write_exceptions(platform::Stream& out) {
 
 }  // namespace
 
+ReadResult read_config(platform::Stream& in) { return read_body(in); }
+
 Outcome getconf(ConfigName name) {
   if (name == ConfigName::ask && !edit_file_name("input", "configuration", config_file.name)) return Outcome::abandoned;
   if (check_drive(config_file.name) == Outcome::abandoned) return Outcome::abandoned;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/outcome.h"
+#include "base/read_result.h"
 #include "platform/stream.h"
 
 namespace vlr {
@@ -19,6 +20,10 @@ namespace vlr {
 enum class ConfigName { ask, current };
 // Reads the configuration file; done when it was read completely.
 Outcome getconf(ConfigName name);
+// The reading of getconf without its dialogue: the whole file from `in`
+// into the settings block (its screen settings take effect as in getconf).
+// For programs that ask nothing.
+ReadResult read_config(platform::Stream& in);
 // "Save configuration file": asks for the name and writes the whole block.
 void save_config();
 

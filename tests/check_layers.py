@@ -15,7 +15,7 @@ import re
 import sys
 
 LAYERS = ["platform", "base", "console", "catalog", "query", "config"]
-PROGRAMS = ["listmakr", "vlrimport", "vlrsplit", "vlrmerge", "vlrstubs", "vlrindex"]
+PROGRAMS = ["listmakr", "vlrimport", "vlrsplit", "vlrmerge", "vlrstubs", "vlrindex", "vlrfind"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
