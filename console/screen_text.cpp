@@ -26,6 +26,14 @@ void emit(std::uint8_t ch, std::uint8_t attr) {
 
 void write_stream(const char* text, std::size_t length) { output_stream().write(text, length); }
 
+// `count` blanks to the output stream, a block at a time (none for a count
+// of 0 or less).
+void write_blanks(int count) {
+  static constexpr char kBlanks[] = "                                                                ";
+  constexpr int kBlock = sizeof kBlanks - 1;
+  for (; count > 0; count -= kBlock) write_stream(kBlanks, static_cast<std::size_t>(count < kBlock ? count : kBlock));
+}
+
 // At most `width` bytes of the text, then blanks to the full width.
 void field(int width, const char* text, Dest to, bool hilite) {
   if (width <= 0) return;
@@ -111,7 +119,7 @@ void put_hilite_field(int width, const char* text) { field(width, text, kToScree
 
 void put_spaces(int count, Dest to) {
   if (to == kToOutput) {
-    for (int i = 0; i < count; ++i) output_stream().putc(' ');
+    write_blanks(count);
     return;
   }
   if (count < 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "base/dosdate.h"
 #include "base/settings.h"
@@ -18,8 +19,8 @@ constexpr int kLabelWidth = 12;  // "Volume label", "Subdirectory"
 constexpr int kContinuationIndent = 4;
 // "Volume label" and the disk name need more than this width.
 constexpr int kVolumeLabelMinWidth = 23;
-constexpr const char* kOpening[] = {"", "(", "<", "["};
-constexpr const char* kClosing[] = {"", ")", ">", "]"};
+constexpr std::string_view kOpening[] = {"", "(", "<", "["};
+constexpr std::string_view kClosing[] = {"", ")", ">", "]"};
 constexpr int kDelimiterCount = 4;
 
 bool date_style_named() { return settings.word(kWordDateStyle) == 3; }
@@ -219,9 +220,9 @@ int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, 
     };
     piece("  ", 2);
     if (length > 0) {
-      piece(kOpening[delimiter], static_cast<int>(std::strlen(kOpening[delimiter])));
+      piece(kOpening[delimiter].data(), static_cast<int>(kOpening[delimiter].size()));
       piece(text, length);
-      piece(kClosing[delimiter], static_cast<int>(std::strlen(kClosing[delimiter])));
+      piece(kClosing[delimiter].data(), static_cast<int>(kClosing[delimiter].size()));
     }
     pad(left);
   }
@@ -238,7 +239,6 @@ std::size_t EntryBuilder::finish() {
 int build_entry(std::uint16_t file, long previous, int base_width, bool volume_column, int line_width, char* out,
                 std::size_t capacity, std::size_t* bytes) {
   const FileRecord& f = catalog.files[file];
-  const FileRecord& place = place_of(f);
   EntryBuilder e(out, capacity, line_width);
   if (f.name[0] != '\0' || f.is_member()) {
     named_fields(e, file, previous);
@@ -255,6 +255,7 @@ int build_entry(std::uint16_t file, long previous, int base_width, bool volume_c
   }
   if (flag_on(kFlagArchiveName) && f.is_member()) {
     if (!flag_on(kFlagSubdirectory)) e.append("  ");
+    const FileRecord& place = place_of(f);
     e.append("[", 1);
     e.append(place.name);
     e.append(".", 1);

@@ -56,8 +56,10 @@ PageBuffer::Lines::Lines(const PageBuffer& page)
 const char* PageBuffer::Lines::next(int c, std::size_t& length) {
   std::size_t& pos = pos_[c];
   const char* start = page_.bytes_.get() + pos;
-  length = 0;
-  while (pos + length < page_.size_ && start[length] != '\0' && start[length] != '\n') ++length;
+  // The line ends at a line feed within its entry's text, at the entry's
+  // zero byte or at the end of the buffer.
+  length = strnlen(start, page_.size_ - pos);
+  if (const void* feed = std::memchr(start, '\n', length)) length = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
   pos += length;
   if (pos < page_.size_) ++pos;
   return start;

@@ -13,9 +13,16 @@ namespace vlr::platform {
 
 namespace {
 constexpr int kCtrlZ = 0x1A;
-}
+constexpr std::size_t kDiskBufferSize = 64 * 1024;
+}  // namespace
 
-FileStream::FileStream(std::FILE* file, FileOptions options) : file_(file), options_(options) {}
+FileStream::FileStream(std::FILE* file, FileOptions options) : file_(file), options_(options) {
+  // Devices keep the C library's buffering: what goes to a printer pipe
+  // should not wait for a large buffer to fill.
+  if (file_ == nullptr || options_.device) return;
+  buffer_ = std::make_unique<char[]>(kDiskBufferSize);
+  std::setvbuf(file_, buffer_.get(), _IOFBF, kDiskBufferSize);
+}
 
 FileStream::~FileStream() { close_file(); }
 

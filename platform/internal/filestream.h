@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/dosfs.h"
@@ -47,6 +48,10 @@ class FileStream : public Stream {
 
  private:
   enum class LastOp { none, read, write };
+  // A disk file's own buffer, larger than the C library's, so that a report
+  // of megabytes reaches the host in few large writes. Freed only after the
+  // file is closed.
+  std::unique_ptr<char[]> buffer_;
   std::FILE* file_;
   FileOptions options_;
   LastOp last_ = LastOp::none;
