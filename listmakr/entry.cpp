@@ -139,28 +139,7 @@ void EntryBuilder::put(char ch) {
   if (used_ + 1 < capacity_) out_[used_++] = ch;
 }
 
-std::size_t EntryBuilder::take(std::size_t length) {
-  const std::size_t line_room = line_length_ < line_width_ ? static_cast<std::size_t>(line_width_ - line_length_) : 0;
-  const std::size_t block_room = used_ + 1 < capacity_ ? capacity_ - 1 - used_ : 0;
-  std::size_t n = length < line_room ? length : line_room;
-  line_length_ += static_cast<int>(n);
-  return n < block_room ? n : block_room;
-}
-
-void EntryBuilder::append(const char* text, std::size_t length) {
-  const std::size_t n = take(length);
-  std::memcpy(out_ + used_, text, n);
-  used_ += n;
-}
-
 void EntryBuilder::append(const char* text) { append(text, std::strlen(text)); }
-
-void EntryBuilder::pad(int count) {
-  if (count <= 0) return;
-  const std::size_t n = take(static_cast<std::size_t>(count));
-  std::memset(out_ + used_, ' ', n);
-  used_ += n;
-}
 
 void EntryBuilder::append_uncut(const char* text) {
   const std::size_t length = std::strlen(text);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/settings.h"
 
@@ -30,11 +31,22 @@ class EntryBuilder {
   // left margin where the caller prints it itself; 0 in the file reports).
   EntryBuilder(char* out, std::size_t capacity, int line_width, int indent = 0);
 
-  // Appends text to the line being built, cut to the line width.
-  void append(const char* text, std::size_t length);
+  // Appends text to the line being built, cut to the line width. Defined
+  // here, as pad() and take() are, so that the many small pieces of every
+  // entry are inlined.
+  void append(const char* text, std::size_t length) {
+    const std::size_t n = take(length);
+    std::memcpy(out_ + used_, text, n);
+    used_ += n;
+  }
   void append(const char* text);
   // Appends `count` blanks (none for count <= 0), cut to the line width.
-  void pad(int count);
+  void pad(int count) {
+    if (count <= 0) return;
+    const std::size_t n = take(static_cast<std::size_t>(count));
+    std::memset(out_ + used_, ' ', n);
+    used_ += n;
+  }
   // Appends text whole, however long the line gets (a line the caller has
   // laid out itself, before trailing fields).
   void append_uncut(const char* text);
@@ -52,7 +64,14 @@ class EntryBuilder {
   void start_line();
   // Counts up to `length` more columns on the line (no further than its
   // width); the bytes of them the block has room for.
-  std::size_t take(std::size_t length);
+  std::size_t take(std::size_t length) {
+    const std::size_t line_room =
+        line_length_ < line_width_ ? static_cast<std::size_t>(line_width_ - line_length_) : 0;
+    const std::size_t block_room = used_ + 1 < capacity_ ? capacity_ - 1 - used_ : 0;
+    const std::size_t n = length < line_room ? length : line_room;
+    line_length_ += static_cast<int>(n);
+    return n < block_room ? n : block_room;
+  }
 
   char* out_;
   std::size_t capacity_;
