@@ -2,6 +2,7 @@
 // fields.
 #include "listmakr/entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -26,10 +27,16 @@ constexpr int kDelimiterCount = 4;
 bool date_style_named() { return settings.word(kWordDateStyle) == 3; }
 
 // Text left-aligned in `width` columns (never cut).
-void append_left(EntryBuilder& e, const char* text, int width) {
-  const std::size_t n = std::strlen(text);
-  e.append(text, n);
-  e.pad(width - static_cast<int>(n));
+void append_left(EntryBuilder& e, const char* text, std::size_t length, int width) {
+  e.append(text, length);
+  e.pad(width - static_cast<int>(length));
+}
+
+// The length of a name field of a file record, counted here rather than by
+// a call for the few bytes it holds.
+template <std::size_t N>
+std::size_t name_length(const char (&field)[N]) {
+  return static_cast<std::size_t>(std::find(field, field + N, '\0') - field);
 }
 
 // A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
@@ -50,12 +57,12 @@ void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
   const FileRecord& f = catalog.files[file];
   const int before = e.line_length();
   if (settings.word(kWordFileNameStyle) == 1) {
-    e.append(f.name);
+    e.append(f.name, name_length(f.name));
     e.append(".", 1);
-    e.append(f.ext);
+    e.append(f.ext, name_length(f.ext));
   } else {
-    append_left(e, f.name, 9);
-    append_left(e, f.ext, 3);
+    append_left(e, f.name, name_length(f.name), 9);
+    append_left(e, f.ext, name_length(f.ext), 3);
   }
   e.pad(kNameWidth - (e.line_length() - before));
   if (flag_on(kFlagDuplicate)) {
@@ -139,7 +146,11 @@ void EntryBuilder::put(char ch) {
   if (used_ + 1 < capacity_) out_[used_++] = ch;
 }
 
-void EntryBuilder::append(const char* text) { append(text, std::strlen(text)); }
+void EntryBuilder::append(const char* text) {
+  // Text that would be cut away whole is not even measured.
+  if (line_full()) return;
+  append(text, std::strlen(text));
+}
 
 void EntryBuilder::append_uncut(const char* text) {
   const std::size_t length = std::strlen(text);
@@ -226,13 +237,16 @@ int build_entry(std::uint16_t file, long previous, int base_width, bool volume_c
   }
   if (volume_column) {
     e.append("  ", 2);
-    append_left(e, volume_name_of(f), 11);
+    const char* volume = volume_name_of(f);
+    append_left(e, volume, std::strlen(volume), 11);
   }
+  // The subdirectory and the archive are looked up only when the line has
+  // room left for them.
   if (flag_on(kFlagSubdirectory)) {
     e.append(" ");
-    e.append(subdir_name_of(f));
+    if (!e.line_full()) e.append(subdir_name_of(f));
   }
-  if (flag_on(kFlagArchiveName) && f.is_member()) {
+  if (flag_on(kFlagArchiveName) && f.is_member() && !e.line_full()) {
     if (!flag_on(kFlagSubdirectory)) e.append("  ");
     const FileRecord& place = place_of(f);
     e.append("[", 1);

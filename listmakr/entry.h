@@ -57,6 +57,9 @@ class EntryBuilder {
   std::size_t finish();
 
   int line_length() const { return line_length_; }
+  // True when the line being built takes nothing more: what is appended
+  // now is cut away whole (until a trailing field starts a new line).
+  bool line_full() const { return line_length_ >= line_width_; }
   int lines() const { return lines_; }
 
  private:
