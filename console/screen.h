@@ -73,6 +73,9 @@ void put_char(std::uint8_t ch, Dest to);
 void put_str(const char* text, Dest to);
 void put_hilite(const char* text);
 void put_field(int width, const char* text, Dest to);
+// Exactly `length` bytes of text (no line breaks or highlight codes among
+// them, zero bytes included): a line the caller has laid out itself.
+void put_text(const char* text, int length, Dest to);
 void put_hilite_field(int width, const char* text);
 void paint_bar(int width);
 void new_line(Dest to);

@@ -34,20 +34,26 @@ void write_blanks(int count) {
   for (; count > 0; count -= kBlock) write_stream(kBlanks, static_cast<std::size_t>(count < kBlock ? count : kBlock));
 }
 
+// `length` bytes of text, taken as they are (highlighted or not on the
+// screen).
+void text_bytes(const char* text, std::size_t length, Dest to, bool hilite) {
+  if (to == kToOutput) {
+    write_stream(text, length);
+    return;
+  }
+  make_room(static_cast<int>(length));
+  bool dos = !video::direct();
+  if (dos && hilite) set_role(kRoleHighlight);
+  std::uint8_t attr = hilite ? screen.highlight_attr : screen.current_attr;
+  for (std::size_t i = 0; i < length; ++i) emit(static_cast<std::uint8_t>(text[i]), attr);
+  if (dos && hilite) set_role(kRoleNormal);
+}
+
 // At most `width` bytes of the text, then blanks to the full width.
 void field(int width, const char* text, Dest to, bool hilite) {
   if (width <= 0) return;
   std::size_t length = strnlen(text, static_cast<std::size_t>(width));
-  if (to == kToOutput) {
-    write_stream(text, length);
-  } else {
-    make_room(static_cast<int>(length));
-    bool dos = !video::direct();
-    if (dos && hilite) set_role(kRoleHighlight);
-    std::uint8_t attr = hilite ? screen.highlight_attr : screen.current_attr;
-    for (std::size_t i = 0; i < length; ++i) emit(static_cast<std::uint8_t>(text[i]), attr);
-    if (dos && hilite) set_role(kRoleNormal);
-  }
+  text_bytes(text, length, to, hilite);
   put_spaces(width - static_cast<int>(length), to);
 }
 
@@ -114,6 +120,10 @@ void put_hilite(const char* text) {
 }
 
 void put_field(int width, const char* text, Dest to) { field(width, text, to, false); }
+
+void put_text(const char* text, int length, Dest to) {
+  if (length > 0) text_bytes(text, static_cast<std::size_t>(length), to, false);
+}
 
 void put_hilite_field(int width, const char* text) { field(width, text, kToScreen, true); }
 

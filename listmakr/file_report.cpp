@@ -310,7 +310,7 @@ void print_listing_page(ReportRun& run) {
       [](ReportRun& r, const char* text, int length) {
         if (length > 0) {
           put_spaces(output.left_margin, r.to);
-          put_field(length, text, r.to);
+          put_text(text, length, r.to);
         }
         new_line(r.to);
       },

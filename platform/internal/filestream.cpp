@@ -1,5 +1,6 @@
 #include "platform/internal/filestream.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +18,13 @@ constexpr std::size_t kDiskBufferSize = 64 * 1024;
 }  // namespace
 
 FileStream::FileStream(std::FILE* file, FileOptions options) : file_(file), options_(options) {
+  if (file_ == nullptr) return;
+  // The program has one thread: the C library need not lock the file on
+  // every call, which costs more than the copy of a short write.
+  __fsetlocking(file_, FSETLOCKING_BYCALLER);
   // Devices keep the C library's buffering: what goes to a printer pipe
   // should not wait for a large buffer to fill.
-  if (file_ == nullptr || options_.device) return;
+  if (options_.device) return;
   buffer_ = std::make_unique<char[]>(kDiskBufferSize);
   std::setvbuf(file_, buffer_.get(), _IOFBF, kDiskBufferSize);
 }
