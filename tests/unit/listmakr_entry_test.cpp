@@ -117,6 +117,16 @@ TEST_F(EntryTest, ArchiveMembersShowTheirArchive) {
   EXPECT_EQ(entry(5, 14), "A.H          R");  // cut to the line width
 }
 
+TEST_F(EntryTest, AFullLineTakesNoMoreFieldsButTheTrailingOnesFollow) {
+  fields(false);
+  settings.flag(kFlagSubdirectory) = settings.flag(kFlagArchiveName) = settings.flag(kFlagComment) = 1;
+  // The name field and the blank before the subdirectory fill 13 columns.
+  EXPECT_EQ(entry(2, 13), "LETTER.DOC|      to Ann");
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(entry(4, 13), "B.C" + std::string(10, ' '));
+  EXPECT_EQ(entry(4, 14), "B.C          R");
+}
+
 TEST_F(EntryTest, TrailingFields) {
   fields(false);
   settings.flag(kFlagComment) = settings.flag(kFlagCategory) = 1;

@@ -107,6 +107,29 @@ TEST_F(ScreenTest, NumbersArePaddedToTheirWidth) {
   screen.output = nullptr;
 }
 
+TEST_F(ScreenTest, SpacesAndLaidOutTextToTheOutputStream) {
+  struct Case {
+    int spaces;
+    std::string text;  // written with put_text after the spaces
+    std::string written;
+  };
+  const Case cases[] = {
+      {0, "", ""},
+      {-3, "AB", "AB"},
+      {1, "x", " x"},
+      {150, "", std::string(150, ' ')},  // more blanks than one block
+      {2, std::string("A\0B\nC", 5), std::string("  A\0B\nC", 7)},  // the bytes as they are
+  };
+  for (const Case& c : cases) {
+    CaptureStream out;
+    screen.output = &out;
+    put_spaces(c.spaces, kToOutput);
+    put_text(c.text.data(), static_cast<int>(c.text.size()), kToOutput);
+    EXPECT_EQ(out.bytes, c.written) << c.spaces << " spaces";
+  }
+  screen.output = nullptr;
+}
+
 TEST_F(ScreenTest, PutIntOnScreenPadsWithBlankCells) {
   use(kMethodCga);
   gotoxy(0, 3);
