@@ -3,7 +3,10 @@
 // as a user's terminal would show it (through libvterm): text per row,
 // attributes and colours per cell. Keys are typed as a terminal sends
 // them. Waits are on screen content or process state with a deadline;
-// a failed wait reports the whole screen.
+// a failed wait reports the whole screen. A wait that succeeds has taken
+// in all the program wrote until then: the rest of a page whose first
+// rows were awaited is on the screen too, however the system happened to
+// split the output into reads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -83,7 +86,8 @@ class PtyRunner {
   int cols() const { return cols_; }
 
   // Waits until the screen shows `text` somewhere (rows searched one by
-  // one), until `pred` holds, or until the program has ended.
+  // one), until `pred` holds, or until the program has ended; then until
+  // the terminal has shown all the program had written by then.
   ::testing::AssertionResult wait_for_text(std::string_view text, Timeout timeout = kDefaultTimeout);
   ::testing::AssertionResult wait_until(const std::function<bool()>& pred, const std::string& what,
                                         Timeout timeout = kDefaultTimeout);
@@ -119,6 +123,9 @@ class PtyRunner {
   // it cannot be read).
   char process_state() const;
   long voluntary_switches() const;
+  // Whether the program is asleep in a wait for input (poll, ppoll): all
+  // that its last key caused has been written.
+  bool waiting_for_input() const;
 
  private:
   int rows_, cols_;
@@ -128,14 +135,18 @@ class PtyRunner {
   bool exited_ = false;
   int status_ = -1;
   int mouse_mode_ = 0;
+  std::string slave_name_;  // the program's side, for the marker
+  int markers_sent_ = 0, markers_seen_ = 0;
   bool alt_screen_ = false;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
 
   void read_output(int timeout_ms);
   void reap(bool block);
+  ::testing::AssertionResult settle();
   static void on_terminal_output(const char* bytes, std::size_t len, void* user);
   static int on_property(int prop, void* value, void* user);
+  static int on_unknown_osc(const char* command, std::size_t len, void* user);
 };
 
 }  // namespace vlr::testing
