@@ -57,7 +57,9 @@ struct PtyOptions {
 class PtyRunner {
  public:
   using Timeout = std::chrono::milliseconds;
-  static constexpr Timeout kDefaultTimeout{10000};
+  // Long enough for a sanitized build on a machine running many builds
+  // at once; a wait that succeeds never takes it.
+  static constexpr Timeout kDefaultTimeout{30000};
 
   // Starts `program`; a start failure is reported by `running()` and the
   // first wait.
