@@ -96,9 +96,6 @@ class PtyRunner {
   // On success *status is the exit status (128 + n when killed by signal n).
   ::testing::AssertionResult wait_for_exit(int* status, Timeout timeout = kDefaultTimeout);
 
-  // Reads whatever output has arrived without waiting.
-  void pump() { read_output(0); }
-
   std::string row_text(int row) const;  // UTF-8, trailing blanks kept
   PtyCell cell(int row, int col) const;
   // Column of the first cell of `text` in `row`, or -1.
