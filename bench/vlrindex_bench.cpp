@@ -1,7 +1,11 @@
-// Indexing a generated tree of 30000 files in 2000 directories with the
-// real vlrindex binary, against `find DIR -printf '%s %T@\n'` over the same
-// tree. Each iteration runs both (warm caches, output discarded); the
-// counters are the medians of both and their ratio (the aim: within 2).
+// The real vlrindex binary against the tool a Linux user would list the
+// same source with, each iteration running both (warm caches, output
+// discarded); the counters are the medians of both and their ratio:
+//  - a generated tree of 30000 files in 2000 directories against
+//    `find DIR -printf '%s %T@\n'` (the aim: within 1.3);
+//  - a FAT16 image of 20000 files against `mdir -/ -a` (within 2);
+//  - an ISO 9660 image of 30000 files with Rock Ridge and Joliet names
+//    against `isoinfo -R -l` (within 2).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,32 +56,84 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void BM_IndexAgainstFind(benchmark::State& state) {
-  make_tree();
-  const std::string tree = (bench_dir() / "tree").string();
-  const std::string index = "cd " + bench_dir().string() +
-                            " && rm -f VOLARIUM.DIR && VLRNOPAUSE=1 " VLR_BIN_DIR
-                            "/vlrindex --batch tree </dev/null >/dev/null 2>&1";
-  const std::string find = "find " + tree + " -printf '%s %T@\\n' >/dev/null";
-  seconds(find);  // warm the caches
+std::string index_command(const std::string& source) {
+  return "cd " + bench_dir().string() + " && rm -f VOLARIUM.DIR && VLRNOPAUSE=1 " VLR_BIN_DIR
+         "/vlrindex --batch " + source + " </dev/null >/dev/null 2>&1";
+}
+
+// Runs the indexer on `source` and `reference` in turn, timing the indexer.
+void index_against(benchmark::State& state, const std::string& source, const std::string& reference) {
+  const std::string index = index_command(source);
+  const std::string other = reference + " >/dev/null 2>&1";
+  seconds(other);  // warm the caches
   seconds(index);
-  std::vector<double> index_times, find_times;
+  std::vector<double> index_times, other_times;
   for (auto _ : state) {
-    const double f = seconds(find);
+    const double o = seconds(other);
     const double i = seconds(index);
-    if (f < 0 || i < 0) {
+    if (o < 0 || i < 0) {
       state.SkipWithError("a command failed");
       return;
     }
-    find_times.push_back(f);
+    other_times.push_back(o);
     index_times.push_back(i);
     state.SetIterationTime(i);
   }
   state.counters["index_ms"] = median(index_times) * 1000;
-  state.counters["find_ms"] = median(find_times) * 1000;
-  state.counters["ratio"] = median(index_times) / median(find_times);
+  state.counters["reference_ms"] = median(other_times) * 1000;
+  state.counters["ratio"] = median(index_times) / median(other_times);
+}
+
+void BM_IndexAgainstFind(benchmark::State& state) {
+  make_tree();
+  const std::string tree = (bench_dir() / "tree").string();
+  index_against(state, "tree", "find " + tree + " -printf '%s %T@\\n'");
 }
 BENCHMARK(BM_IndexAgainstFind)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+
+constexpr int kImageDirs = 40;
+constexpr int kFatFiles = 20000;
+constexpr int kIsoFiles = 30000;
+
+// `files` small files with long names in 40 directories below `root`.
+void make_files(const std::filesystem::path& root, int files) {
+  for (int d = 0; d < kImageDirs; ++d) {
+    const std::filesystem::path sub = root / ("Folder number " + std::to_string(d));
+    std::filesystem::create_directories(sub);
+    for (int f = 0; f < files / kImageDirs; ++f)
+      std::ofstream(sub / ("Some long file name " + std::to_string(f) + ".text")) << f;
+  }
+}
+
+// Made once and kept between runs, as the tree is.
+std::string made_once(const std::string& name, int files, const std::string& make) {
+  const std::filesystem::path image = bench_dir() / name;
+  if (std::filesystem::exists(image)) return image.string();
+  const std::filesystem::path from = bench_dir() / (name + ".files");
+  std::filesystem::remove_all(from);
+  make_files(from, files);
+  const std::string command = "cd " + bench_dir().string() + " && " + make + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) std::filesystem::remove(image);
+  std::filesystem::remove_all(from);
+  return image.string();
+}
+
+void BM_FatImageAgainstMdir(benchmark::State& state) {
+  const std::string image = made_once("fat16.img", kFatFiles,
+                                      "mkfs.fat -F 16 -C fat16.img 131072 && mcopy -s -i fat16.img "
+                                      "fat16.img.files/* ::/");
+  index_against(state, "fat16.img", "mdir -/ -a -i " + image + " ::/");
+}
+
+void BM_IsoImageAgainstIsoinfo(benchmark::State& state) {
+  const std::string image =
+      made_once("cd.iso", kIsoFiles, "xorriso -as mkisofs -quiet -J -R -o cd.iso cd.iso.files");
+  index_against(state, "cd.iso", "isoinfo -R -l -i " + image);
+}
+
+BENCHMARK(BM_FatImageAgainstMdir)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsoImageAgainstIsoinfo)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // 20000 files with long names in one folder, all of one BASE ("Holiday
 // photo 00001.jpeg" ... : HOLIDA~1.JPE up to HOL~9999 and beyond), the

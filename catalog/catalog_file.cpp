@@ -1,10 +1,13 @@
 #include "catalog/catalog_file.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <span>
 
 #include "base/lineio.h"
 #include "catalog/records.h"
+#include "platform/bulk.h"
 
 namespace vlr {
 namespace {
@@ -24,7 +27,9 @@ CatalogFileStatus status_of(ReadResult r) {
 }
 
 // Every number of a record points at a record that exists; an archive's
-// members point at an ordinary record.
+// members point at an ordinary record. (The loader keeps a subdirectory
+// word that points nowhere; the two rules side by side are in
+// catalog/records.h.)
 bool numbers_usable(const CatalogFile& c) {
   for (std::size_t i = 1; i < c.subdirs.size(); ++i)
     if (c.subdirs[i].owner >= c.volumes.size()) return false;
@@ -67,11 +72,33 @@ const char* CatalogFile::keep(std::string_view text) {
   return strings.copy(text.data(), std::min(text.size(), kMaxText));
 }
 
+namespace {
+
+// A disk file, whose size is known, is read whole into memory that the
+// text store keeps, so that the texts stay where they were read; other
+// streams go through a buffer and their texts are copied.
+CatalogFileRead read_from(platform::Stream& in, CatalogFile& out) {
+  const std::optional<std::size_t> size = platform::bytes_left(in);
+  if (!size) {
+    InputBuffer buffer(in);
+    if (!buffer.ok()) return {CatalogFileStatus::no_memory};
+    return read_all(buffer, out);
+  }
+  static const std::size_t most = largest_catalog_bytes(kMaxCatalogCount, kMaxCatalogCount, kMaxCatalogCount);
+  platform::BulkBlock block(std::min(*size, most));
+  const std::span<const std::uint8_t> memory(reinterpret_cast<const std::uint8_t*>(block.data()), block.size());
+  if (!block) return {CatalogFileStatus::no_memory};
+  const std::size_t got = in.read(block.data(), block.size());
+  if (!out.strings.adopt(std::move(block))) return {CatalogFileStatus::no_memory};
+  InputBuffer buffer(memory.first(got));
+  return read_all(buffer, out);
+}
+
+}  // namespace
+
 CatalogFileRead read_catalog_file(platform::Stream& in, CatalogFile& out) {
   out = CatalogFile();
-  InputBuffer buffer(in);
-  if (!buffer.ok()) return {CatalogFileStatus::no_memory};
-  CatalogFileRead result = read_all(buffer, out);
+  CatalogFileRead result = read_from(in, out);
   if (result.status != CatalogFileStatus::ok && result.status != CatalogFileStatus::inconsistent) out = CatalogFile();
   return result;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/dosdate.h"
 #include "catalog/catalog.h"
 #include "platform/ascii.h"
 
@@ -66,6 +67,10 @@ bool subdir_passes(const Criteria& c, const FileRecord& f, const char* subdir) {
   return matches(c.subdir, subdir);
 }
 
+bool within(const DateTimeRange& range, std::uint32_t moment) {
+  return range.earliest <= moment && moment <= range.latest;
+}
+
 }  // namespace
 
 bool pattern_match(const char* pattern, const char* text) {
@@ -112,6 +117,7 @@ bool passes(const Criteria& c, const FileRecord& f) {
   if (c.category && !text_criterion(*c.category, f.category)) return false;
   if (rejects(c.rejected_category, f.category)) return false;
   if (c.dates && (f.date < c.dates->earliest || f.date > c.dates->latest)) return false;
+  if (c.date_times && !within(*c.date_times, date_time_key(f.date, f.time))) return false;
   if (c.sizes && (f.size < c.sizes->min || f.size > c.sizes->max)) return false;
   if (!c.exceptions.empty() && spec_matches(c.exceptions, f)) return false;
   if (c.no_members && f.is_member()) return false;

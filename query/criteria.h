@@ -41,6 +41,13 @@ struct DateRange {
   std::uint16_t latest = 0xFFFF;  // 0 and 65535: no limit
 };
 
+// Dates with their times, as date_time_key orders them (date word above the
+// time word), both included.
+struct DateTimeRange {
+  std::uint32_t earliest = 0;
+  std::uint32_t latest = 0xFFFFFFFF;
+};
+
 struct SizeRange {
   std::uint32_t min = 0;         // bytes, both included
   std::uint32_t max = 10000000;  // the default of the size question
@@ -62,6 +69,7 @@ struct Criteria {
   std::optional<std::string> rejected_comment;
   std::optional<std::string> rejected_category;
   std::optional<DateRange> dates;
+  std::optional<DateTimeRange> date_times;  // for callers that take times too
   std::optional<SizeRange> sizes;
   std::vector<NameSpec> exceptions;  // no entry may match (the configured exception list)
   bool no_members = false;           // leaves archive members out

@@ -1,7 +1,7 @@
 // The members of one archive as its reader finds them, and the readers:
 // header walkers of our own for the formats libarchive does not read
 // (ARC and its relatives ARK, PAK and PKA; LBR; ZOO), libarchive for ZIP
-// and the LHarc family (LZH, LZS). Members are only listed, never
+// and the LHarc family (LZH, LZS) and for the archives of Unix systems. Members are only listed, never
 // extracted. Every reader returns false with a reason for a damaged or
 // unknown archive, having listed nothing.
 #pragma once
@@ -45,6 +45,10 @@ bool walk_lbr(ByteSource& in, ArchiveListing& out, std::string& error);
 bool walk_zoo(ByteSource& in, ArchiveListing& out, std::string& error);
 // ZIP and LHarc archives (LZH, LZS) through libarchive.
 bool list_with_libarchive(ByteSource& in, ArchiveListing& out, std::string& error);
+// tar (plain or compressed with gzip, bzip2, xz or zstd), 7z, rar, cab and
+// cpio through libarchive; a hard link has the size of the member it
+// links to.
+bool list_unix_archive(ByteSource& in, ArchiveListing& out, std::string& error);
 // The comments of a ZIP archive (its own and its members', matched by
 // name) from its central directory; nothing when it has none.
 void read_zip_comments(ByteSource& in, ArchiveListing& out);

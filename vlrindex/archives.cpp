@@ -1,10 +1,11 @@
 #include "vlrindex/archives.h"
 
-#include <cstring>
+#include <algorithm>
 
+#include "platform/ascii.h"
+#include "platform/short_names.h"
 #include "vlrindex/archive_listing.h"
 #include "vlrindex/clamp.h"
-#include "platform/short_names.h"
 
 namespace vlr::index {
 namespace {
@@ -12,15 +13,30 @@ namespace {
 using Reader = bool (*)(ByteSource&, ArchiveListing&, std::string&);
 
 struct ArchiveKind {
-  const char* ext;
+  const char* name;  // the DOS extension of the nine, the --archives name of the others
+  std::array<const char*, 3> endings;  // host name endings of the others
   Reader read;
 };
 
-// In the order of the configuration's archive flags.
-constexpr ArchiveKind kKinds[] = {
-    {"ARC", walk_arc}, {"ARK", walk_arc}, {"LBR", walk_lbr},
-    {"LZH", list_with_libarchive}, {"LZS", list_with_libarchive}, {"PAK", walk_arc},
-    {"PKA", walk_arc}, {"ZIP", list_with_libarchive}, {"ZOO", walk_zoo},
+constexpr ArchiveKind kKinds[kArchiveKinds] = {
+    {"ARC", {}, walk_arc},
+    {"ARK", {}, walk_arc},
+    {"LBR", {}, walk_lbr},
+    {"LZH", {}, list_with_libarchive},
+    {"LZS", {}, list_with_libarchive},
+    {"PAK", {}, walk_arc},
+    {"PKA", {}, walk_arc},
+    {"ZIP", {}, list_with_libarchive},
+    {"ZOO", {}, walk_zoo},
+    {"tar", {".tar"}, list_unix_archive},
+    {"tar.gz", {".tar.gz", ".tgz"}, list_unix_archive},
+    {"tar.bz2", {".tar.bz2", ".tbz2", ".tbz"}, list_unix_archive},
+    {"tar.xz", {".tar.xz", ".txz"}, list_unix_archive},
+    {"tar.zst", {".tar.zst", ".tzst"}, list_unix_archive},
+    {"7z", {".7z"}, list_unix_archive},
+    {"rar", {".rar"}, list_unix_archive},
+    {"cab", {".cab"}, list_unix_archive},
+    {"cpio", {".cpio"}, list_unix_archive},
 };
 
 // PKARC and PKPAK files that are really ZIP archives.
@@ -34,18 +50,93 @@ std::string base_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
-
-int archive_type_of(std::string_view ext) {
-  for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i)
-    if (ext == kKinds[i].ext) return i;
+// The first of the others one of whose endings `accepts`, or -1.
+template <typename Accepts>
+int kind_with_ending(Accepts accepts) {
+  for (std::size_t k = kConfiguredArchiveKinds; k < kArchiveKinds; ++k)
+    for (const char* ending : kKinds[k].endings)
+      if (ending && accepts(std::string_view(ending))) return static_cast<int>(k);
   return -1;
 }
 
-void add_members(int type, ByteSource& in, const MemberOptions& options, IndexedFile& file, ScanLog& log,
+constexpr std::size_t kLongestEnding = 8;  // ".tar.bz2"
+
+int kind_by_ending(std::string_view host_name) {
+  // The end of the name in lower case, once for all endings.
+  char tail[kLongestEnding];
+  const std::size_t n = std::min(host_name.size(), kLongestEnding);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = host_name[host_name.size() - n + i];
+    tail[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view end(tail, n);
+  return kind_with_ending([&](std::string_view ending) {
+    return host_name.size() > ending.size() && end.ends_with(ending);
+  });
+}
+
+// The kind a --archives name gives: one of the kinds' names, or one of
+// the others' endings without its dot ("tgz").
+int kind_named(std::string_view name) {
+  for (std::size_t k = 0; k < kArchiveKinds; ++k)
+    if (platform::same_dos_name(name, kKinds[k].name)) return static_cast<int>(k);
+  return kind_with_ending([&](std::string_view ending) { return platform::same_dos_name(ending.substr(1), name); });
+}
+
+std::string kind_names() {
+  std::string out;
+  for (const ArchiveKind& k : kKinds) out += std::string(out.empty() ? "" : ",") + k.name;
+  return out;
+}
+
+}  // namespace
+
+int archive_type_of(std::string_view ext) {
+  for (std::size_t k = 0; k < kConfiguredArchiveKinds; ++k)
+    if (ext == kKinds[k].name) return static_cast<int>(k);
+  return -1;
+}
+
+int archive_kind_of(std::string_view host_name, std::string_view dos_ext) {
+  const int k = kind_by_ending(host_name);
+  return k >= 0 ? k : archive_type_of(dos_ext);
+}
+
+bool may_be_archive(std::string_view host_name) {
+  if (kind_by_ending(host_name) >= 0) return true;
+  const std::size_t dot = host_name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view ext = host_name.substr(dot + 1, 3);  // as a DOS name cuts it
+  for (std::size_t k = 0; k < kConfiguredArchiveKinds; ++k)
+    if (platform::same_dos_name(ext, kKinds[k].name)) return true;
+  return false;
+}
+
+bool parse_archive_kinds(std::string_view list, ArchiveKinds& out, std::string& error) {
+  out.fill(false);
+  if (platform::same_dos_name(list, "none")) return true;
+  if (platform::same_dos_name(list, "all")) {
+    out.fill(true);
+    return true;
+  }
+  for (;;) {
+    const std::size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    const int k = kind_named(name);
+    if (k < 0) {
+      error = "unknown archive kind \"" + std::string(name) + "\" (all, none, or a list of " + kind_names() + ")";
+      return false;
+    }
+    out[static_cast<std::size_t>(k)] = true;
+    if (comma == std::string_view::npos) return true;
+    list = list.substr(comma + 1);
+  }
+}
+
+void add_members(int kind, ByteSource& in, const MemberOptions& options, IndexedFile& file, ScanLog& log,
                  const std::string& where) {
-  if (type < 0 || type >= static_cast<int>(std::size(kKinds))) return;
-  Reader read = kKinds[type].read;
+  if (kind < 0 || kind >= static_cast<int>(kArchiveKinds)) return;
+  Reader read = kKinds[kind].read;
   if (read == walk_arc && starts_as_zip(in)) read = list_with_libarchive;
   ArchiveListing listing;
   std::string error;

@@ -1,15 +1,16 @@
 // Random access to the bytes of one file, wherever it lives: a host file,
-// a file inside a disk image, or a buffer (tests and fuzzing). The archive
-// readers see files only through this.
+// a file inside a disk image, or a buffer (tests and fuzzing). The image
+// and archive readers see files only through this.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
 
 #include "base/endian.h"
+#include "platform/host_reader.h"
 
 namespace vlr::index {
 
@@ -42,18 +43,34 @@ class MemoryBytes : public ByteSource {
 // A host file opened for reading; ok() is false when it could not be.
 class HostFileBytes : public ByteSource {
  public:
-  explicit HostFileBytes(const std::string& path);
-  ~HostFileBytes() override;
-  HostFileBytes(const HostFileBytes&) = delete;
-  HostFileBytes& operator=(const HostFileBytes&) = delete;
+  explicit HostFileBytes(const std::string& path) { file_.open(path, &error_); }
 
-  bool ok() const { return file_ != nullptr; }
-  std::uint64_t size() const override { return size_; }
-  std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) override;
+  bool ok() const { return file_.is_open(); }
+  int error() const { return error_; }  // errno value when not ok()
+  std::uint64_t size() const override { return file_.size(); }
+  std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) override {
+    return file_.read_at(offset, buf, n);
+  }
 
  private:
-  std::FILE* file_ = nullptr;
-  std::uint64_t size_ = 0;
+  platform::HostReader file_;
+  int error_ = 0;
+};
+
+// `size` bytes of another source from `start` on: a file stored in one
+// piece inside an image.
+class SliceBytes : public ByteSource {
+ public:
+  SliceBytes(ByteSource& whole, std::uint64_t start, std::uint64_t size) : whole_(whole), start_(start), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) override {
+    if (offset >= size_) return 0;
+    return whole_.read_at(start_ + offset, buf, std::min<std::uint64_t>(n, size_ - offset));
+  }
+
+ private:
+  ByteSource& whole_;
+  std::uint64_t start_, size_;
 };
 
 }  // namespace vlr::index

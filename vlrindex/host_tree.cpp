@@ -1,26 +1,50 @@
 #include "vlrindex/host_tree.h"
 
-#include <filesystem>
-
+#include "platform/host_folder.h"
 #include "platform/hostdir.h"
-#include "vlrindex/clamp.h"
 #include "platform/short_names.h"
+#include "vlrindex/clamp.h"
 
 namespace vlr::index {
+namespace {
 
-HostTree::HostTree(std::string root) { paths_.push_back(std::move(root)); }
+// A pattern as it is matched: without the slashes that only say where it
+// starts ("/build") or that it names a directory ("cache/").
+std::string bare_pattern(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  while (p.size() > 1 && p.front() == '/') p.erase(0, 1);
+  return p;
+}
+
+}  // namespace
+
+HostTree::HostTree(std::string root, std::vector<std::string> exclude) {
+  paths_.push_back(std::move(root));
+  for (std::string& p : exclude) exclude_.push_back(bare_pattern(std::move(p)));
+}
+
+bool HostTree::excluded(const std::string& name, const std::string& below) const {
+  for (const std::string& p : exclude_) {
+    const bool whole_path = p.find('/') != std::string::npos;
+    if (platform::wildcard_matches(p, whole_path ? below : name, whole_path)) return true;
+  }
+  return false;
+}
 
 bool HostTree::list(std::uint64_t dir, std::vector<SourceEntry>& out, std::string& error) {
   out.clear();
   std::vector<platform::HostEntry> entries;
   int err = 0;
   const std::string base = paths_[dir];
+  // The path below the root of the directory's entries: "" or "a/b/".
+  const std::string below = dir == 0 ? "" : base.substr(paths_[0].size() + 1) + "/";
   if (!platform::list_host_directory(base, entries, &err)) {
     error = platform::host_error_text(err);
     return false;
   }
   for (platform::HostEntry& e : entries) {
     if (e.error == 0 && e.kind == platform::HostEntry::other) continue;
+    if (!exclude_.empty() && excluded(e.name, below + e.name)) continue;
     SourceEntry s;
     if (e.error != 0) s.error = platform::host_error_text(e.error);
     s.is_dir = e.kind == platform::HostEntry::directory;
@@ -42,11 +66,7 @@ std::unique_ptr<ByteSource> HostTree::open(const SourceEntry& file) {
 
 bool scan_host_directory(const std::string& path, const std::string& label, const ScanOptions& options,
                          IndexedVolume& volume, ScanLog& log) {
-  std::string name = label;
-  if (name.empty()) {
-    std::error_code ignored;
-    name = std::filesystem::weakly_canonical(path, ignored).filename().string();
-  }
+  const std::string name = label.empty() ? platform::host_folder_name(path) : label;
   volume.label = platform::volume_label(name.empty() ? "ROOT" : name);
   platform::HostSpace space;
   if (platform::host_space(path, space)) {
@@ -55,7 +75,7 @@ bool scan_host_directory(const std::string& path, const std::string& label, cons
     volume.free = clamp_size(space.free, clamped);
   }
   volume.bootable = 'N';
-  HostTree tree(path);
+  HostTree tree(path, options.exclude);
   return scan_tree(tree, options, volume, log);
 }
 

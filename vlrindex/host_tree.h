@@ -11,14 +11,18 @@ namespace vlr::index {
 
 class HostTree : public SourceTree {
  public:
-  explicit HostTree(std::string root);
+  // `exclude` as ScanOptions::exclude.
+  HostTree(std::string root, std::vector<std::string> exclude);
   std::uint64_t root() const override { return 0; }
   bool list(std::uint64_t dir, std::vector<SourceEntry>& out, std::string& error) override;
   std::unique_ptr<ByteSource> open(const SourceEntry& file) override;
   std::string where(std::uint64_t node) const override { return paths_[node]; }
 
  private:
-  std::vector<std::string> paths_;  // node -> host path; 0 is the root
+  bool excluded(const std::string& name, const std::string& below) const;
+
+  std::vector<std::string> paths_;   // node -> host path; 0 is the root
+  std::vector<std::string> exclude_;
 };
 
 // Label, total and free bytes of the file system holding `path`, and its

@@ -1,15 +1,26 @@
-// Disk image files read without mounting, through The Sleuth Kit: FAT12,
-// FAT16 and FAT32 images (raw, or partitioned, where each FAT partition is
-// a volume of its own) and ISO 9660 images.
+// Disk image files read without mounting: ISO 9660 images (see
+// iso_source.h), and through The Sleuth Kit the file systems of floppies,
+// disks and sticks: FAT12, FAT16, FAT32, exFAT, NTFS, ext2/3/4 and HFS+,
+// raw or in MBR or GPT partitions (each readable partition a volume of its
+// own).
 //
 // From the image itself: the label (FAT: the root directory's volume label
-// entry, else the boot sector's; ISO: the volume identifier), total bytes
-// (the file system's size) and free bytes (its unallocated blocks; 0 for
-// ISO), the DOS short names and dates, and the bootable flag ('Y' when a FAT
-// boot sector ends with the 0x55AA signature or an ISO image has an El
-// Torito boot record, else 'N'). A volume without a label is named after
-// the image file, without its extension, followed by "-N" (N counting from
-// 1) when the image holds more than one volume.
+// entry, else the boot sector's; exFAT: its label entry; NTFS: the volume
+// name; ext: the superblock's name; ISO: the volume identifier), total
+// bytes (the file system's size) and free bytes (its unallocated blocks; 0
+// for ISO), the names and dates, and the bootable flag ('Y' when the boot
+// sector of a FAT, exFAT or NTFS file system ends with the 0x55AA
+// signature or an ISO image has an El Torito boot record, else 'N'). A
+// volume without a label is named after the image file, without its
+// extension, followed by "-N" (N counting from 1) when the image holds
+// more than one volume.
+//
+// Dates: FAT stores each file's local date and time as DOS words, and
+// those words are taken as they are; the other file systems store moments
+// in time, which are shown in the local time zone as a host file's are
+// (exFAT's local times reach the indexer as such moments, made by the
+// library in the local zone).
+// The system files of NTFS and HFS+ are not listed.
 #pragma once
 
 #include <string>

@@ -14,6 +14,7 @@
 #include "platform/hostdir.h"
 #include "platform/machine.h"
 #include "platform/short_names.h"
+#include "platform/time_zone.h"
 #include "vlrindex/catalog_update.h"
 #include "vlrindex/config_limits.h"
 #include "vlrindex/host_files.h"
@@ -78,7 +79,7 @@ bool read_configuration(Run& run) {
     say("Configuration file " + run.shown.config + " not found, default settings used");
     return true;
   }
-  if (getconf(1) == 0) return true;
+  if (getconf(ConfigName::current) == Outcome::done) return true;
   error("Error reading configuration file " + run.shown.config +
         " (damaged, or not a configuration file); nothing indexed");
   return false;
@@ -114,7 +115,10 @@ ScanOptions scan_options(Run& run) {
   o.long_names = run.options.long_names;
   o.members.long_names = run.options.long_names;
   o.members.comments = settings.flag(kFlagExtractComments) != 0;
-  for (std::size_t i = 0; i < o.archive_types.size(); ++i) o.archive_types[i] = settings.archive_types[i] != 0;
+  std::string ignored;  // the command line was checked
+  if (!run.options.archives || !parse_archive_kinds(*run.options.archives, o.archive_types, ignored))
+    for (std::size_t i = 0; i < kConfiguredArchiveKinds; ++i) o.archive_types[i] = settings.archive_types[i] != 0;
+  o.exclude = run.options.exclude;
   if (questions_allowed() && settings.flag(kFlagAskExtract))
     o.ask_extract = [](const std::string& path) {
       return ask_yes_no("Extract archive info from " + platform::cp437_to_host_text(path), true);
@@ -165,7 +169,7 @@ bool scan_source(Run& run, const std::string& source, std::vector<IndexedVolume>
     const ImageScan r = scan_image(source, label, options, out, run.log, why);
     if (r == ImageScan::unreadable) {
       clear_progress();
-      return fail(source + ": not a readable FAT or ISO 9660 image (" + why + ")") == 0;
+      return fail(source + ": not a readable disk image (" + why + ")") == 0;
     }
     complete = r == ImageScan::ok;
   } else {
@@ -266,6 +270,7 @@ bool name_files(Run& run) {
 }
 
 bool start_up(Run& run) {
+  platform::fix_time_zone();
   begin_startup();
   set_questions(!run.options.batch && platform::standard_input_is_terminal());
   if (questions_allowed()) {

@@ -1,74 +1,88 @@
-// ZIP and LHarc archives through libarchive, reading the file through its
-// ByteSource with seeking, so that ZIP archives are read from their
-// central directory.
-#include <archive.h>
-#include <archive_entry.h>
-
-#include <memory>
+// Archives through libarchive: ZIP and the LHarc family (LZH, LZS), and
+// the archives a Linux user has (tar, compressed tar, 7z, rar, cab, cpio).
+// Members are listed from their headers; their bytes are skipped.
+#include <map>
 
 #include "vlrindex/archive_listing.h"
+#include "vlrindex/libarchive_input.h"
 
 namespace vlr::index {
-namespace {
 
-struct Reader {
-  explicit Reader(ByteSource& source) : in(source) {}
-  ByteSource& in;
-  std::uint64_t at = 0;
-  std::uint8_t buffer[64 * 1024] = {};
-};
-
-la_ssize_t read_cb(archive*, void* data, const void** out) {
-  auto* r = static_cast<Reader*>(data);
-  const std::size_t got = r->in.read_at(r->at, r->buffer, sizeof r->buffer);
-  r->at += got;
-  *out = r->buffer;
+la_ssize_t LibarchiveInput::read(archive*, void* self, const void** out) {
+  auto* r = static_cast<LibarchiveInput*>(self);
+  const std::size_t got = r->in_.read_at(r->at_, r->buffer_.get(), kBuffer);
+  r->at_ += got;
+  *out = r->buffer_.get();
   return static_cast<la_ssize_t>(got);
 }
 
-la_int64_t seek_cb(archive*, void* data, la_int64_t offset, int whence) {
-  auto* r = static_cast<Reader*>(data);
-  const auto size = static_cast<la_int64_t>(r->in.size());
-  la_int64_t base = whence == SEEK_CUR ? static_cast<la_int64_t>(r->at) : whence == SEEK_END ? size : 0;
-  la_int64_t target = base + offset;
+la_int64_t LibarchiveInput::seek(archive*, void* self, la_int64_t offset, int whence) {
+  auto* r = static_cast<LibarchiveInput*>(self);
+  const auto size = static_cast<la_int64_t>(r->in_.size());
+  const la_int64_t base = whence == SEEK_CUR ? static_cast<la_int64_t>(r->at_) : whence == SEEK_END ? size : 0;
+  const la_int64_t target = base + offset;
   if (target < 0 || target > size) return ARCHIVE_FATAL;
-  r->at = static_cast<std::uint64_t>(target);
+  r->at_ = static_cast<std::uint64_t>(target);
   return target;
 }
 
-la_int64_t skip_cb(archive* a, void* data, la_int64_t request) {
-  auto* r = static_cast<Reader*>(data);
-  const auto left = static_cast<la_int64_t>(r->in.size() - std::min(r->at, r->in.size()));
+la_int64_t LibarchiveInput::skip(archive* a, void* self, la_int64_t request) {
+  auto* r = static_cast<LibarchiveInput*>(self);
+  const auto left = static_cast<la_int64_t>(r->in_.size() - std::min(r->at_, r->in_.size()));
   const la_int64_t step = std::min(request, left);
-  return seek_cb(a, data, step, SEEK_CUR) < 0 ? 0 : step;
+  return seek(a, self, step, SEEK_CUR) < 0 ? 0 : step;
 }
 
-struct ArchiveCloser {
-  void operator()(archive* a) const { archive_read_free(a); }
-};
+bool LibarchiveInput::open(archive* a, std::string& error) {
+  archive_read_set_callback_data(a, this);
+  archive_read_set_read_callback(a, read);
+  archive_read_set_seek_callback(a, seek);
+  archive_read_set_skip_callback(a, skip);
+  if (archive_read_open1(a) == ARCHIVE_OK) return true;
+  error = archive_reason(a, "not a readable archive");
+  return false;
+}
 
-}  // namespace
+std::string archive_reason(archive* a, const char* fallback) {
+  const char* e = archive_error_string(a);
+  return e && *e ? e : fallback;
+}
 
-bool list_with_libarchive(ByteSource& in, ArchiveListing& out, std::string& error) {
+namespace {
+
+using Setup = void (*)(archive*);
+
+void dos_formats(archive* a) {
+  archive_read_support_format_zip(a);
+  archive_read_support_format_lha(a);
+}
+
+void unix_formats(archive* a) {
+  archive_read_support_format_tar(a);
+  archive_read_support_format_7zip(a);
+  archive_read_support_format_rar(a);
+  archive_read_support_format_rar5(a);
+  archive_read_support_format_cab(a);
+  archive_read_support_format_cpio(a);
+  archive_read_support_filter_gzip(a);
+  archive_read_support_filter_bzip2(a);
+  archive_read_support_filter_xz(a);
+  archive_read_support_filter_zstd(a);
+}
+
+bool list_through(Setup setup, ByteSource& in, ArchiveListing& out, std::string& error) {
   out = {};
-  std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
-  auto reader = std::make_unique<Reader>(in);
-  archive_read_support_format_zip(a.get());
-  archive_read_support_format_lha(a.get());
-  archive_read_set_callback_data(a.get(), reader.get());
-  archive_read_set_read_callback(a.get(), read_cb);
-  archive_read_set_seek_callback(a.get(), seek_cb);
-  archive_read_set_skip_callback(a.get(), skip_cb);
-  if (archive_read_open1(a.get()) != ARCHIVE_OK) {
-    error = archive_error_string(a.get()) ? archive_error_string(a.get()) : "not a readable archive";
-    return false;
-  }
+  ArchivePtr a(archive_read_new());
+  setup(a.get());
+  LibarchiveInput input(in);
+  if (!input.open(a.get(), error)) return false;
+  std::map<std::string, std::uint64_t> sizes;  // of the members so far, for hard links to them
   for (;;) {
     archive_entry* entry = nullptr;
     const int r = archive_read_next_header(a.get(), &entry);
     if (r == ARCHIVE_EOF) return true;
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-      error = archive_error_string(a.get()) ? archive_error_string(a.get()) : "damaged archive";
+      error = archive_reason(a.get(), "damaged archive");
       out = {};
       return false;
     }
@@ -77,13 +91,28 @@ bool list_with_libarchive(ByteSource& in, ArchiveListing& out, std::string& erro
       RawMember m;
       const char* name = archive_entry_pathname(entry);
       m.name = name ? name : "";
-      m.size = archive_entry_size_is_set(entry) ? static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0)) : 0;
+      if (archive_entry_size_is_set(entry)) m.size = static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0));
+      if (const char* target = archive_entry_hardlink(entry); target && m.size == 0) {
+        const auto it = sizes.find(target);
+        if (it != sizes.end()) m.size = it->second;
+      }
       m.unix_time = true;
       m.mtime = archive_entry_mtime(entry);
+      sizes[m.name] = m.size;
       out.members.push_back(std::move(m));
     }
     archive_read_data_skip(a.get());
   }
+}
+
+}  // namespace
+
+bool list_with_libarchive(ByteSource& in, ArchiveListing& out, std::string& error) {
+  return list_through(dos_formats, in, out, error);
+}
+
+bool list_unix_archive(ByteSource& in, ArchiveListing& out, std::string& error) {
+  return list_through(unix_formats, in, out, error);
 }
 
 }  // namespace vlr::index

@@ -13,8 +13,9 @@ namespace {
 
 const vlr::ProgramUsage kUsage{
     "vlrindex", vlr::kVersionUtilities, "[OPTIONS] SOURCE...",
-    "Adds each SOURCE (a directory, or a FAT or ISO 9660 disk image file) to the\n"
-    "catalog as a volume. A label already in the catalog is refused unless\n"
+    "Adds each SOURCE (a directory, or a disk image file: ISO 9660, FAT, exFAT,\n"
+    "NTFS, ext2/3/4 or HFS+, whole or partitioned) to the catalog as a volume.\n"
+    "A label already in the catalog is refused unless\n"
     "--refresh is given (or, with \"Ask Before replacing\" on, you answer Y).\n"
     "FILEs are host paths; a name with a drive letter (D:\\X.DIR), \"*\" and \"=\"\n"
     "keep their DOS meaning.\n"
@@ -27,6 +28,10 @@ const vlr::ProgramUsage kUsage{
     "  -m, --comment TEXT   the disk's comment\n"
     "  -t, --category TEXT  a category for every file\n"
     "      --no-long-names  do not keep long host names as comments\n"
+    "      --archives LIST  archive kinds listed in this run: all, none, or a list\n"
+    "                       such as zip,lzh,tar,tar.gz,7z (default: the configuration's)\n"
+    "      --exclude GLOB   leave out entries below a directory SOURCE whose name\n"
+    "                       (or, with a \"/\", path below SOURCE) matches; repeatable\n"
     "      --keep-limits    leave the configuration's size limits as they are\n"
     "  -b, --batch          ask nothing: every question takes its option or default\n"
     "                       (also when standard input is not a terminal)\n"

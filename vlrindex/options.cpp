@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "vlrindex/archives.h"
+
 namespace vlr::index {
 namespace {
 
@@ -24,6 +26,8 @@ const OptionSpec kOptions[] = {
     {"refresh", 'r', false, [](Options& o, std::string) { o.refresh = true; }},
     {"batch", 'b', false, [](Options& o, std::string) { o.batch = true; }},
     {"no-long-names", 0, false, [](Options& o, std::string) { o.long_names = false; }},
+    {"archives", 0, true, [](Options& o, std::string v) { o.archives = std::move(v); }},
+    {"exclude", 0, true, [](Options& o, std::string v) { o.exclude.push_back(std::move(v)); }},
     {"keep-limits", 0, false, [](Options& o, std::string) { o.keep_limits = true; }},
     {"help", 'h', false, [](Options& o, std::string) { o.help = true; }},
     {"version", 0, false, [](Options& o, std::string) { o.version = true; }},
@@ -99,6 +103,8 @@ bool usable(const Options& o, std::string& error) {
     error = "--label names the volume of one SOURCE only";
     return false;
   }
+  ArchiveKinds kinds;
+  if (o.archives && !parse_archive_kinds(*o.archives, kinds, error)) return false;
   return true;
 }
 

@@ -22,6 +22,10 @@ struct Options {
   bool refresh = false;
   bool batch = false;
   bool long_names = true;
+  // --archives as given: the archive kinds listed in this run in place of
+  // the configuration's ("all", "none" or a list, see parse_archive_kinds).
+  std::optional<std::string> archives;
+  std::vector<std::string> exclude;  // --exclude, as ScanOptions::exclude
   bool keep_limits = false;  // leave the configuration's size limits as they are
   bool help = false;
   bool version = false;

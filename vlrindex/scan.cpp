@@ -55,7 +55,8 @@ std::vector<Named> named_entries(const Walk& w, const std::string& path, std::ve
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Named& n = out[i];
     n.host = platform::host_text_to_cp437(entries[i].name);
-    n.stamp = clamp_stamp(entries[i].mtime, n.clamped_date);
+    n.stamp = entries[i].dos_stamp ? DosStamp{entries[i].date, entries[i].time}
+                                   : clamp_stamp(entries[i].mtime, n.clamped_date);
     bool ignored = false;
     hosts.push_back(entries[i].name);
     listed.push_back({n.host, entries[i].is_dir, clamp_size(entries[i].size, ignored), n.stamp.date, n.stamp.time});
@@ -86,7 +87,7 @@ IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dos_path) {
   f.date = n.stamp.date;
   f.time = n.stamp.time;
   if (w.options.long_names && n.name.mapped) f.comment = n.host;
-  const int type = archive_type_of(f.ext);
+  const int type = archive_kind_of(n.entry.name, f.ext);
   if (type >= 0 && w.options.archive_types[static_cast<std::size_t>(type)] &&
       (!w.options.ask_extract || w.options.ask_extract(dos_path))) {
     if (std::unique_ptr<ByteSource> bytes = w.tree.open(n.entry))

@@ -5,7 +5,6 @@
 // asked to.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +26,10 @@ struct SourceEntry {
   std::int64_t mtime = 0;  // seconds since 1970, UTC
   std::uint64_t node = 0;  // the source's handle for listing or opening it
   std::string error;       // why the entry could not be looked at, if so
+  // The local date and time as DOS words, when the source stores them so
+  // (FAT): then they are taken as they are, and `mtime` is not used.
+  bool dos_stamp = false;
+  std::uint16_t date = 0, time = 0;
 };
 
 class SourceTree {
@@ -49,8 +52,12 @@ struct ScanProgress {
 
 struct ScanOptions {
   MemberOptions members;
-  std::array<bool, 9> archive_types{};  // by archive_type_of()
+  ArchiveKinds archive_types{};  // by archive_kind_of()
   bool long_names = true;               // a file whose name had to change keeps it as its comment
+  // Wildcard patterns of host entries below a directory source that are
+  // left out: a pattern without "/" against each entry's name (".git",
+  // "*.o"), one with "/" against its path below the source ("build/cache").
+  std::vector<std::string> exclude;
   // The names the volume of this label had when it was indexed before, if
   // it was.
   std::function<const EarlierNames*(const std::string& label)> earlier;

@@ -255,7 +255,7 @@ TEST_F(Indexer, AskBeforeReplacingAsksOnATerminal) {
 
 TEST_F(Indexer, UnreadableSourceFailsWithAClearMessage) {
   dir.write("junk.img", std::string(5000, 'x'));
-  EXPECT_EQ(run({"--batch", "junk.img"}, "not a readable FAT or ISO 9660 image"), 1);
+  EXPECT_EQ(run({"--batch", "junk.img"}, "not a readable disk image"), 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path("VOLARIUM.DIR")));
   EXPECT_EQ(run({"--batch", "nowhere"}, "nowhere: no such directory or image file"), 1);
 }

@@ -40,7 +40,8 @@ inline int fuzz_archive_reader(ArchiveReader read, const char* ext, const std::u
 
   index::IndexedFile file;
   index::ScanLog log;
-  add_members(index::archive_type_of(ext), in, {.comments = true, .long_names = true}, file, log, "FUZZ");
+  add_members(index::archive_kind_of(std::string("FUZZ.") + ext, ext), in, {.comments = true, .long_names = true}, file,
+              log, "FUZZ");
   if (file.members.size() > index::kMaxMembers) broken("more members than a catalog holds");
   if (log.archives + log.warnings.size() != 1) broken("archive neither listed nor warned about");
   for (const index::IndexedMember& m : file.members) check_dos_name(m.name, m.ext);

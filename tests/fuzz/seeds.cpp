@@ -154,9 +154,29 @@ const Seed kSeeds[] = {
     {{"vlrindex_libarchive"},
      "three.lzs",
      [](const std::string& p) { write_file(p, lharc_archive(kMembers, "-lzs-")); }},
+    {{"vlrindex_unix_archive"},
+     "two.tar",
+     [](const std::string& p) { write_file(p, tar_archive({{"etc/", "", 981173106, ""}, {"etc/hosts", "h", 0, ""}})); }},
+    {{"vlrindex_unix_archive"},
+     "linked.tar.gz",
+     [](const std::string& p) {
+       write_file(p, gzip_stored(tar_archive({{"a.txt", "abc", 1, ""}, {"b.txt", "", 2, "a.txt"}})));
+     }},
     {{"vlrindex_zip_comments"},
      "comment_only.zip",
      [](const std::string& p) { write_file(p, zip_archive({}, "only")); }},
+    {{"vlrfind_query"},
+     "small.find",
+     [](const std::string& p) { write_file(p, std::string(1, '\x2D') + small_catalog().bytes()); }},
+    {{"vlrfind_query"},
+     "duplicates.find",
+     [](const std::string& p) { write_file(p, std::string(1, '\x83') + small_catalog().bytes()); }},
+    {{"vlrfind_options"},
+     "criteria.args",
+     [](const std::string& p) {
+       write_file(p, std::string("*.ZIP\0--size\0+1M\0--newer\0") + "2026-01-02 03:04" +
+                         std::string("\0-s\0disk,-date\0-L0\0--format=csv"));
+     }},
     {{"vlrindex_image"}, "floppy.img", [](const std::string& p) { write_file(p, fat12_image(floppy())); }},
     {{"vlrindex_image"},
      "unlabelled.img",

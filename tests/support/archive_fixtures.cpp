@@ -1,5 +1,7 @@
 #include "archive_fixtures.h"
 
+#include <algorithm>
+
 namespace vlr::testing {
 namespace {
 
@@ -133,6 +135,67 @@ std::string zoo_archive(const std::vector<FixtureMember>& members) {
     out += m.data + m.comment;
   }
   entry(nullptr, 0, 0, 0);
+  return out;
+}
+
+namespace {
+
+// A number as tar writes it: octal digits, zero-padded, then a NUL.
+std::string octal(std::uint64_t v, std::size_t width) {
+  std::string digits(width - 1, '0');
+  for (std::size_t i = width - 1; i-- > 0 && v; v >>= 3) digits[i] = static_cast<char>('0' + (v & 7));
+  return digits + '\0';
+}
+
+std::uint32_t crc32(const std::string& data) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char c : data) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+  }
+  return ~crc;
+}
+
+}  // namespace
+
+std::string tar_archive(const std::vector<TarMember>& members) {
+  std::string out;
+  for (const TarMember& m : members) {
+    const bool dir = !m.name.empty() && m.name.back() == '/';
+    const std::size_t size = dir || !m.link.empty() ? 0 : m.data.size();
+    std::string h;
+    fixed(h, m.name, 100, '\0');
+    h += octal(dir ? 0755 : 0644, 8) + octal(0, 8) + octal(0, 8) + octal(size, 12) +
+         octal(static_cast<std::uint64_t>(m.mtime), 12);
+    h += std::string(8, ' ');  // the checksum, counted as blanks
+    h += dir ? '5' : m.link.empty() ? '0' : '1';
+    fixed(h, m.link, 100, '\0');
+    h += std::string("ustar\0", 6) + "00";
+    h.resize(512, '\0');
+    unsigned sum = 0;
+    for (unsigned char c : h) sum += c;
+    h.replace(148, 8, octal(sum, 7) + ' ');
+    out += h;
+    if (size) {
+      out += m.data;
+      out.resize((out.size() + 511) / 512 * 512, '\0');
+    }
+  }
+  out.resize(out.size() + 1024, '\0');  // two blank blocks end the archive
+  return out;
+}
+
+std::string gzip_stored(const std::string& data) {
+  std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min<std::size_t>(data.size() - at, 0xFFFF);
+    u8(out, at + n == data.size() ? 1 : 0);  // a stored block, the last one flagged
+    u16(out, static_cast<unsigned>(n)), u16(out, static_cast<unsigned>(~n & 0xFFFF));
+    out += data.substr(at, n);
+    at += n;
+  } while (at < data.size());
+  u32(out, crc32(data)), u32(out, static_cast<std::uint32_t>(data.size()));
   return out;
 }
 

@@ -1,6 +1,7 @@
 // Archive files for tests, built byte by byte from the formats' header
 // layouts: stored ZIP archives with comments, LHarc level-0 archives
-// (LZH, and LArc's LZS), ARC, LBR and ZOO archives. The member data is
+// (LZH, and LArc's LZS), ARC, LBR and ZOO archives, ustar archives and
+// gzip streams of stored blocks. The member data is
 // stored as it is; only the headers matter to readers that list members.
 #pragma once
 
@@ -24,5 +25,16 @@ std::string lharc_archive(const std::vector<FixtureMember>& members, const std::
 std::string arc_archive(const std::vector<FixtureMember>& members, bool end_marker = true);
 std::string lbr_archive(const std::vector<FixtureMember>& members);
 std::string zoo_archive(const std::vector<FixtureMember>& members);
+
+struct TarMember {
+  std::string name;  // may hold a path; one ending in "/" is a directory
+  std::string data;
+  std::int64_t mtime = 0;  // seconds since 1970
+  std::string link;        // the member a hard link names, "" for a file
+};
+
+std::string tar_archive(const std::vector<TarMember>& members);
+// `data` as a gzip stream (what gzip writes, without compressing).
+std::string gzip_stored(const std::string& data);
 
 }  // namespace vlr::testing

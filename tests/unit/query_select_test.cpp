@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/dosdate.h"
 #include "base/settings.h"
 #include "catalog/catalog.h"
 #include "query/query.h"
@@ -109,6 +110,11 @@ TEST_F(CriteriaTest, EachCriterionAgainstTheTable) {
          c.dates = query::DateRange{date(10, 1, 1), date(10, 12, 31)};
        }),
        {1, 2}},
+      {"dates and times, up to the first moment of the last day",
+       with([](Criteria& c) {
+         c.date_times = query::DateTimeRange{date_time_key(date(10, 2, 2), 0), date_time_key(date(10, 12, 31), 0) - 1};
+       }),
+       {1}},
       {"default sizes", with([](Criteria& c) { c.sizes = query::SizeRange{}; }), {0, 1, 3, 4, 5}},
       {"sizes above 2 GB",
        with([](Criteria& c) {

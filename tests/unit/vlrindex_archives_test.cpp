@@ -1,8 +1,11 @@
 // Archive members listed from archives built byte by byte: our own header
-// walkers (ARC and relatives, LBR, ZOO), libarchive for ZIP and the LHarc
-// family, ZIP comments, and damaged archives kept as plain files.
+// walkers (ARC and relatives, LBR, ZOO), libarchive for ZIP, the LHarc
+// family and tar (plain and gzip-compressed), ZIP comments, damaged
+// archives kept as plain files, and which files are archives of which
+// kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -197,6 +200,85 @@ TEST(ArchiveMembers, TypesInConfigurationOrder) {
   const char* order[] = {"ARC", "ARK", "LBR", "LZH", "LZS", "PAK", "PKA", "ZIP", "ZOO"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(archive_type_of(order[i]), i);
   EXPECT_EQ(archive_type_of("TXT"), -1);
+}
+
+// A tar archive with a directory, a file in it and a hard link to that
+// file, plain and compressed: the members with their own sizes and dates
+// (the link with its file's size), the directory not a member.
+TEST(ArchiveMembers, TarAndCompressedTar) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const std::int64_t t1 = 981173106;  // 2001-02-03 04:05:06
+  const std::int64_t t2 = 946684798;  // 1999-12-31 23:59:58
+  const std::string tar = testing::tar_archive({{"docs/", "", t1, ""},
+                                                {"docs/Release notes.txt", std::string(1000, 'n'), t1, ""},
+                                                {"docs/NOTES.TXT", "", t2, "docs/Release notes.txt"}});
+  for (const std::string& archive : {tar, testing::gzip_stored(tar)}) {
+    MemoryBytes in(bytes_of(archive));
+    IndexedFile file;
+    ScanLog log;
+    add_members(archive_kind_of("backup.tar.gz", "GZ"), in, {}, file, log, "backup.tar.gz");
+    ASSERT_EQ(file.members.size(), 2u) << (log.warnings.empty() ? "" : log.warnings[0]);
+    EXPECT_EQ(file.members[0].name, "RELEAS~1");
+    EXPECT_EQ(file.members[0].comment, "docs/Release notes.txt");
+    EXPECT_EQ(file.members[0].size, 1000u);
+    EXPECT_EQ(file.members[0].date, dos_date(21, 2, 3));
+    EXPECT_EQ(file.members[0].time, dos_time(4, 5, 6));
+    EXPECT_EQ(file.members[1].name, "NOTES");
+    EXPECT_EQ(file.members[1].size, 1000u);
+    EXPECT_EQ(file.members[1].date, dos_date(19, 12, 31));
+    EXPECT_EQ(file.members[1].time, dos_time(23, 59, 58));
+  }
+}
+
+TEST(ArchiveKinds, ByDosExtensionOrHostNameEnding) {
+  const struct {
+    const char* host;
+    const char* ext;
+    int kind;  // -1: none; 7: ZIP; 9 on: tar, tar.gz, tar.bz2, tar.xz, tar.zst, 7z, rar, cab, cpio
+  } cases[] = {
+      {"SRC.ZIP", "ZIP", 7},        {"Project Sources.zip", "ZIP", 7}, {"root.tar", "TAR", 9},
+      {"Backup.TAR.GZ", "GZ", 10},  {"site.tgz", "TGZ", 10},           {"old.tar.bz2", "BZ2", 11},
+      {"x.tar.xz", "XZ", 12},       {"x.tar.zst", "ZST", 13},          {"photos.7z", "7Z", 14},
+      {"a.rar", "RAR", 15},         {"setup.cab", "CAB", 16},          {"initrd.cpio", "CPI", 17},
+      {"notes.gz", "GZ", -1},       {"tar", "", -1},                   {".tar", "TAR", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(archive_kind_of(c.host, c.ext), c.kind) << c.host;
+  EXPECT_TRUE(may_be_archive("Sources.Zip"));
+  EXPECT_TRUE(may_be_archive("x.tar.gz"));
+  EXPECT_FALSE(may_be_archive("readme.txt"));
+}
+
+TEST(ArchiveKinds, ArchivesOptionValues) {
+  const struct {
+    const char* value;
+    std::vector<int> kinds;  // listed; empty with ok false: refused
+    bool ok;
+  } cases[] = {
+      {"none", {}, true},
+      {"zip,LZH,tar.gz", {3, 7, 10}, true},
+      {"tgz,7z", {10, 14}, true},
+      {"zip,bogus", {}, false},
+      {"zip,", {}, false},
+  };
+  for (const auto& c : cases) {
+    ArchiveKinds kinds;
+    kinds.fill(true);
+    std::string error;
+    ASSERT_EQ(parse_archive_kinds(c.value, kinds, error), c.ok) << c.value;
+    if (!c.ok) {
+      EXPECT_NE(error.find("unknown archive kind"), std::string::npos) << error;
+      continue;
+    }
+    std::vector<int> listed;
+    for (std::size_t k = 0; k < kinds.size(); ++k)
+      if (kinds[k]) listed.push_back(static_cast<int>(k));
+    EXPECT_EQ(listed, c.kinds) << c.value;
+  }
+  ArchiveKinds all;
+  std::string error;
+  ASSERT_TRUE(parse_archive_kinds("ALL", all, error));
+  EXPECT_EQ(std::count(all.begin(), all.end(), true), static_cast<long>(kArchiveKinds));
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // Disk images built byte by byte, read through the image reader: FAT12
 // with long names, a label entry and an archive in a subdirectory; ISO
 // 9660 with and without a boot record; a partitioned image with a volume
-// per partition; images too damaged to read.
+// per partition; images too damaged to read. And images made by the
+// tools Linux users make them with: ISO images from xorriso and
+// genisoimage, ext4, NTFS and exFAT images, a GPT disk.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/dosdate.h"
 #include "support/archive_fixtures.h"
 #include "support/image_fixtures.h"
+#include "platform/time_zone.h"
 #include "support/scratch_dir.h"
 #include "vlrindex/archives.h"
 #include "vlrindex/image_source.h"
@@ -197,6 +202,196 @@ TEST_F(ImageReader, UnreadableImages) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(volumes.empty());
   }
+}
+
+// A FAT entry's date and time words are local time as DOS wrote them:
+// the same words come out whatever the zone, also for a time that does
+// not exist in a zone with daylight saving (2:30 on the night clocks go
+// forward in Berlin) and with the zone left to the system.
+TEST_F(ImageReader, FatDatesAreTheEntriesOwnInEveryTimeZone) {
+  testing::FatImage image;
+  image.files = {{"SPRING.TXT", "s", ""}, {"SUMMER.TXT", "t", ""}};
+  std::string bytes = testing::fat12_image(image);
+  const std::uint16_t gap_date = dos_date(21, 3, 25), gap_time = dos_time(2, 30, 0);
+  const std::size_t entry = bytes.find("SPRING  TXT");
+  bytes[entry + 22] = static_cast<char>(gap_time & 0xFF);
+  bytes[entry + 23] = static_cast<char>(gap_time >> 8);
+  bytes[entry + 24] = static_cast<char>(gap_date & 0xFF);
+  bytes[entry + 25] = static_cast<char>(gap_date >> 8);
+  const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
+  for (const char* zone : {"", "UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe"}) {
+    if (*zone)
+      setenv("TZ", zone, 1);
+    else
+      unsetenv("TZ");
+    platform::fix_time_zone();
+    ASSERT_EQ(scan(bytes), ImageScan::ok) << error;
+    const std::vector<IndexedFile>& files = volumes[0].dirs[0].files;
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].date, gap_date) << zone;
+    EXPECT_EQ(files[0].time, gap_time) << zone;
+    EXPECT_EQ(files[1].date, testing::kImageDate) << zone;
+    EXPECT_EQ(files[1].time, testing::kImageTime) << zone;
+  }
+  setenv("TZ", saved.c_str(), 1);
+  tzset();
+}
+
+// Images made by the tools, from files whose names and dates are known.
+class MadeImage : public ImageReader {
+ protected:
+  static bool have(const char* tool) {
+    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  void sh(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+  // Two files with long names, one in a folder, with their dates.
+  void make_files() {
+    dir.write("src/Read me first.txt", "hello\n");
+    dir.write("src/Long Folder Name/a file with a very long name indeed.document", std::string(3000, 'd'));
+    dir.write("src/SHORT.TXT", "s");
+    set_mtime("src/Read me first.txt", 981173106);  // 2001-02-03 04:05:06 UTC
+    set_mtime("src/Long Folder Name/a file with a very long name indeed.document", 1262304001);
+    set_mtime("src/SHORT.TXT", 946684798);
+  }
+  void set_mtime(const std::string& file, std::int64_t t) {
+    std::filesystem::last_write_time(
+        dir.path(file), std::filesystem::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(t))));
+  }
+  ImageScan scan_made(const std::string& name) {
+    volumes.clear();
+    log = {};
+    error.clear();
+    return scan_image(dir.path(name), "", options, volumes, log, error);
+  }
+  // The files of the volume against the source files: names (long names
+  // as comments), sizes, and dates to two seconds.
+  void expect_source_files(const IndexedVolume& v) {
+    ASSERT_GE(v.dirs.size(), 2u);
+    const IndexedDir& root = v.dirs[0];
+    ASSERT_EQ(root.files.size(), 2u) << files_of(root);
+    EXPECT_EQ(files_of(root), "README~1.TXT 6\nSHORT.TXT 1\n");
+    EXPECT_EQ(root.files[0].comment, "Read me first.txt");
+    expect_date(root.files[0], 2001, 2, 3, 4, 5, 6);
+    expect_date(root.files[1], 1999, 12, 31, 23, 59, 58);
+    EXPECT_EQ(v.dirs[1].path, "\\LONGFO~1");
+    ASSERT_EQ(v.dirs[1].files.size(), 1u);
+    const IndexedFile& deep = v.dirs[1].files[0];
+    EXPECT_EQ(deep.name + "." + deep.ext, "AFILEW~1.DOC");
+    EXPECT_EQ(deep.comment, "a file with a very long name indeed.document");
+    EXPECT_EQ(deep.size, 3000u);
+    expect_date(deep, 2010, 1, 1, 0, 0, 0);
+  }
+  static void expect_date(const IndexedFile& f, int year, int month, int day, int hour, int minute, int second) {
+    EXPECT_EQ(f.date, dos_date(year - 1980, month, day)) << f.name;
+    EXPECT_EQ(f.time, dos_time(hour, minute, second)) << f.name;  // DOS keeps even seconds
+  }
+};
+
+TEST_F(MadeImage, IsoImagesWithRockRidgeAndJolietNames) {
+  make_files();
+  struct Maker {
+    const char* tool;
+    const char* command;
+  };
+  const Maker makers[] = {
+      {"xorriso", "xorriso -as mkisofs -quiet -R -J -V XORRISO -o cd.iso src 2>/dev/null"},
+      {"genisoimage", "genisoimage -quiet -R -J -V GENISO -o cd.iso src"},
+      {"genisoimage", "genisoimage -quiet -J -V JOLIET -o cd.iso src"},  // Joliet names alone
+  };
+  for (const Maker& m : makers) {
+    if (!have(m.tool)) {
+      ADD_FAILURE() << m.tool << " is not installed";
+      continue;
+    }
+    sh("cd " + dir.path() + " && rm -f cd.iso && " + m.command);
+    ASSERT_EQ(scan_made("cd.iso"), ImageScan::ok) << m.command << ": " << error;
+    ASSERT_EQ(volumes.size(), 1u);
+    SCOPED_TRACE(m.command);
+    expect_source_files(volumes[0]);
+    EXPECT_GT(volumes[0].total, 0u);
+    EXPECT_TRUE(log.warnings.empty());
+  }
+}
+
+// Two names of one file (genisoimage records a hard link once): each with
+// the file's size.
+TEST_F(MadeImage, HardLinkedFilesInAnIsoImage) {
+  dir.write("cd/FIRST.TXT", "twelve bytes");
+  std::filesystem::create_hard_link(dir.path("cd/FIRST.TXT"), dir.path("cd/SECOND.TXT"));
+  sh("cd " + dir.path() + " && genisoimage -quiet -R -o cd.iso cd");
+  ASSERT_EQ(scan_made("cd.iso"), ImageScan::ok) << error;
+  EXPECT_EQ(files_of(volumes[0].dirs[0]), "FIRST.TXT 12\nSECOND.TXT 12\n");
+}
+
+// An archive inside an ISO image is listed from the image's bytes.
+TEST_F(MadeImage, ArchiveInsideAnIsoImage) {
+  dir.write("cd/Sources.zip", kZip);
+  sh("cd " + dir.path() + " && xorriso -as mkisofs -quiet -R -J -o cd.iso cd 2>/dev/null");
+  ASSERT_EQ(scan_made("cd.iso"), ImageScan::ok) << error;
+  ASSERT_EQ(volumes[0].dirs[0].files.size(), 1u);
+  EXPECT_EQ(volumes[0].dirs[0].files[0].members.size(), 2u);
+  EXPECT_TRUE(log.warnings.empty()) << log.warnings[0];
+}
+
+TEST_F(MadeImage, Ext4Image) {
+  make_files();
+  sh("mkfs.ext4 -q -L 'My Stick' -d " + dir.path("src") + " " + dir.path("ext4.img") + " 4M");
+  ASSERT_EQ(scan_made("ext4.img"), ImageScan::ok) << error;
+  ASSERT_EQ(volumes.size(), 1u);
+  const IndexedVolume& v = volumes[0];
+  EXPECT_EQ(v.label, "MY STICK   ");
+  EXPECT_EQ(v.total, 4u << 20);
+  EXPECT_GT(v.free, 0u);
+  EXPECT_LT(v.free, v.total);
+  expect_source_files(v);
+  EXPECT_EQ(v.dirs.back().path, "\\LOST_F~1");  // the file system's own lost+found
+}
+
+TEST_F(MadeImage, NtfsImageWithoutItsSystemFiles) {
+  if (!have("mkntfs") || !have("ntfscp")) GTEST_SKIP() << "ntfs-3g is not installed";
+  make_files();
+  const std::string img = dir.path("ntfs.img");
+  sh("truncate -s 8M " + img + " && mkntfs -q -F -Q -L Archive " + img + " >/dev/null 2>&1");
+  sh("ntfscp -q " + img + " '" + dir.path("src/Read me first.txt") + "' 'Read me first.txt'");
+  sh("ntfscp -q " + img + " " + dir.path("src/SHORT.TXT") + " SHORT.TXT");
+  ASSERT_EQ(scan_made("ntfs.img"), ImageScan::ok) << error;
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(volumes[0].label, "ARCHIVE    ");
+  EXPECT_EQ(volumes[0].bootable, 'Y');
+  ASSERT_EQ(volumes[0].dirs.size(), 1u);  // no $Extend
+  EXPECT_EQ(files_of(volumes[0].dirs[0]), "README~1.TXT 6\nSHORT.TXT 1\n");
+  EXPECT_EQ(volumes[0].dirs[0].files[0].comment, "Read me first.txt");
+}
+
+TEST_F(MadeImage, EmptyExfatImage) {
+  if (!have("mkfs.exfat")) GTEST_SKIP() << "exfatprogs is not installed";
+  const std::string img = dir.path("exfat.img");
+  sh("truncate -s 8M " + img + " && mkfs.exfat -L USBSTICK " + img + " >/dev/null");
+  ASSERT_EQ(scan_made("exfat.img"), ImageScan::ok) << error;
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(volumes[0].label, "USBSTICK   ");
+  EXPECT_EQ(volumes[0].total, 8u << 20);
+  EXPECT_GT(volumes[0].free, 0u);
+  EXPECT_EQ(files_of(volumes[0].dirs[0]), "");  // the allocation bitmap and up-case table are not files
+}
+
+// A GPT disk with an ext4 and a FAT partition: a volume for each.
+TEST_F(MadeImage, GptDiskWithTwoPartitions) {
+  if (!have("sfdisk")) GTEST_SKIP() << "fdisk is not installed";
+  make_files();
+  const std::string disk = dir.path("disk.img");
+  sh("truncate -s 12M " + disk + " && printf 'label: gpt\\nstart=2048, size=8192\\nstart=10240, size=8192\\n' | "
+     "sfdisk -q " + disk);
+  sh("mkfs.ext4 -q -L LINUX -d " + dir.path("src") + " " + dir.path("p1.img") + " 4M");
+  dir.write("p2.img", testing::fat12_image(floppy()));
+  sh("dd if=" + dir.path("p1.img") + " of=" + disk + " bs=512 seek=2048 conv=notrunc status=none");
+  sh("dd if=" + dir.path("p2.img") + " of=" + disk + " bs=512 seek=10240 conv=notrunc status=none");
+  ASSERT_EQ(scan_made("disk.img"), ImageScan::ok) << error;
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_EQ(volumes[0].label, "LINUX      ");
+  expect_source_files(volumes[0]);
+  EXPECT_EQ(volumes[1].label, "DISK ONE   ");
+  EXPECT_EQ(files_of(volumes[1].dirs[0]), "PROJEC~1.TXT 700\nREADME.TXT 7\n");
 }
 
 }  // namespace
