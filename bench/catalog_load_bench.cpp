@@ -13,7 +13,13 @@
 //
 // Both report the medians of the load and of a plain read of the file into
 // a buffer already in use (read_ms, timed in the benchmark's own process
-// next to the loads), their ratio, and the peak resident memory.
+// next to the loads), their ratio, and the peak resident memory;
+// BM_FirstLoad also the 95th percentile of the load and its ratio to the
+// median.
+//
+// BM_StartToMenu starts the real LISTMAKR binary in a pseudo-terminal on
+// the same files and times it until its main menu shows, against `cat` of
+// the catalog (to /dev/null) started the same way, until it ends.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -37,11 +43,13 @@
 #include "config/configfile.h"
 #include "own_directory.h"
 #include "platform/machine.h"
+#include "pty_program.h"
 #include "timing.h"
 
 namespace {
 
 using vlr::bench::median;
+using vlr::bench::percentile;
 using vlr::bench::seconds_of;
 
 constexpr std::uint16_t kFiles = 32767;
@@ -205,10 +213,44 @@ void BM_FirstLoad(benchmark::State& state) {
     state.SetIterationTime(first.load_seconds);
   }
   report(state, median(load_times), median(read_times), plain.size());
+  const double p95 = percentile(load_times, 0.95);
+  state.counters["load_p95_ms"] = p95 * 1e3;
+  state.counters["p95_to_median"] = median(load_times) > 0 ? p95 / median(load_times) : 0;
   // The whole start-up step: configuration read, allocation and load.
   state.counters["startup_ms"] = median(startup_times) * 1e3;
 }
-BENCHMARK(BM_FirstLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Seconds from starting `program` in a pseudo-terminal until it shows
+// `text` (empty: until it ends); negative when it does neither.
+double seconds_to(const std::string& program, const std::vector<std::string>& args, const std::string& text) {
+  const auto start = PtyProgram::Clock::now();
+  PtyProgram run(program, args, data_dir(), {"VLRNOPAUSE=1", "VLRDRIVES="}, text.empty());
+  const bool reached = text.empty() ? run.wait_for_exit() == 0 : run.wait_for(text);
+  const double seconds = std::chrono::duration<double>(PtyProgram::Clock::now() - start).count();
+  return reached ? seconds : -1;
+}
+
+void BM_StartToMenu(benchmark::State& state) {
+  data_dir();
+  const std::string listmakr = std::string(VLR_BIN_DIR) + "/listmakr";
+  std::vector<double> menu_times, cat_times;
+  for (auto _ : state) {
+    const double cat = seconds_to("/bin/cat", {"BIG.DIR"}, "");
+    const double menu = seconds_to(listmakr, {"BIG.CNF", "BIG.DIR"}, "Main");
+    if (cat < 0 || menu < 0) {
+      state.SkipWithError("the program did not reach its menu");
+      return;
+    }
+    cat_times.push_back(cat);
+    menu_times.push_back(menu);
+    state.SetIterationTime(menu);
+  }
+  state.counters["menu_ms"] = median(menu_times) * 1e3;
+  state.counters["cat_ms"] = median(cat_times) * 1e3;
+  state.counters["menu_to_cat_ratio"] = median(cat_times) > 0 ? median(menu_times) / median(cat_times) : 0;
+}
+BENCHMARK(BM_StartToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_RepeatedLoad(benchmark::State& state) {
   boot(data_dir());

@@ -4,7 +4,8 @@
 // against copying the same file with one read and one write through the
 // same safe writer (a temporary file beside the target, synced and renamed).
 // Each iteration times one copy and one run of the utility; the counters
-// are the medians of both and their ratio. VLRMERGE merges the two halves
+// are the medians of both and their ratio, and the medians of the
+// processor time of both. VLRMERGE merges the two halves
 // that VLRSPLIT wrote.
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,7 @@
 
 namespace {
 
+using vlr::bench::cpu_seconds_of;
 using vlr::bench::median;
 using vlr::bench::seconds_of;
 
@@ -130,11 +132,11 @@ void run(benchmark::State& state, bool (*utility)()) {
   write_catalog();
   if (!split()) state.SkipWithError("split failed");  // the inputs of the merge
   plain_copy();
-  std::vector<double> copy_times, utility_times;
+  std::vector<double> copy_times, utility_times, copy_cpu, utility_cpu;
   for (auto _ : state) {
-    copy_times.push_back(seconds_of(plain_copy));
+    copy_cpu.push_back(cpu_seconds_of([&] { copy_times.push_back(seconds_of(plain_copy)); }));
     bool ok = true;
-    utility_times.push_back(seconds_of([&] { ok = utility(); }));
+    utility_cpu.push_back(cpu_seconds_of([&] { utility_times.push_back(seconds_of([&] { ok = utility(); })); }));
     state.SetIterationTime(utility_times.back());
     if (!ok) state.SkipWithError("the utility failed");
   }
@@ -142,6 +144,10 @@ void run(benchmark::State& state, bool (*utility)()) {
   state.counters["utility_ms"] = utility_time * 1e3;
   state.counters["copy_ms"] = copy_time * 1e3;
   state.counters["utility_to_copy_ratio"] = copy_time > 0 ? utility_time / copy_time : 0;
+  // The same for the processor time alone: the disk's waits (the sync of
+  // each file written) vary far more than the work.
+  state.counters["utility_cpu_ms"] = median(utility_cpu) * 1e3;
+  state.counters["copy_cpu_ms"] = median(copy_cpu) * 1e3;
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(scratch.path.string() + "/BIG.DIR"));
 }
 

@@ -1,5 +1,5 @@
 // A pass of VLRIMPORT over a 10000-line comment file against a catalog of
-// 32767 files (the largest the file limit allows): the name order built
+// 32767 files: the name order built
 // with the suite's qsort, then every line read, taken apart and looked up.
 // The references are reading both files once, each with one read call, and
 // the catalog's load and its save through the safe writer; the counters
@@ -131,25 +131,25 @@ void BM_ImportPass(benchmark::State& state) {
   make_data(dir);
   std::vector<char> buffer(std::filesystem::file_size(dir.path / "BIG.DIR") +
                            std::filesystem::file_size(dir.path / "NOTES.TXT"));
-  vlr::PassSettings pass;
-  pass.format = vlr::LineFormat{true, 0, 9, 13};
+  vlr::import::PassSettings pass;
+  pass.format = vlr::import::LineFormat{true, 0, 9, 13};
   pass.replace = true;
   double pass_seconds = 0;
   double sort_seconds = 0;
   double read_seconds = 0;
   double load_save_seconds = 0;
   double comparison_sort_seconds = 0;
-  vlr::PassCounts counts;
+  vlr::import::PassCounts counts;
   for (auto _ : state) {
     for (int f = 0; f < kFiles; ++f) vlr::catalog.files[f].comment = nullptr;
     vlr::catalog.strings.clear();
     vlr::make_root_entry();
-    counts = vlr::PassCounts{};
-    vlr::NameIndex index;
+    counts = vlr::import::PassCounts{};
+    vlr::import::NameIndex index;
     const double sort = seconds_of([&] { index.build(); });
     const double t = sort + seconds_of([&] {
                        auto in = vlr::platform::machine().dos.open(kCommentName, vlr::platform::OpenMode::read_text);
-                       vlr::import_lines(*in, pass, index, counts);
+                       vlr::import::import_lines(*in, pass, index, counts);
                      });
     sort_seconds += sort;
     state.SetIterationTime(t);

@@ -24,7 +24,9 @@ CatalogFileStatus status_of(ReadResult r) {
 }
 
 // Every number of a record points at a record that exists; an archive's
-// members point at an ordinary record.
+// members point at an ordinary record. (The loader keeps a subdirectory
+// word that points nowhere; the two rules side by side are in
+// catalog/records.h.)
 bool numbers_usable(const CatalogFile& c) {
   for (std::size_t i = 1; i < c.subdirs.size(); ++i)
     if (c.subdirs[i].owner >= c.volumes.size()) return false;

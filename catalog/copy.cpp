@@ -11,12 +11,9 @@ namespace vlr {
 namespace {
 
 // The most text one read can add to the store: two lines and their
-// terminators. The store is emptied when another read might not fit its
-// current block, so that it never takes more than one.
+// terminators. The store starts over in its block when another read might
+// not fit it, so that it never takes more than one.
 constexpr std::size_t kMostTextPerRead = 2 * kTextLineSize;
-constexpr std::size_t kClearAt = TextStore::kBlockBytes - kMostTextPerRead;
-
-std::size_t stored_size(const char* text) { return text ? std::strlen(text) + 1 : 0; }
 
 }  // namespace
 
@@ -40,10 +37,7 @@ InputStatus CatalogInput::open(const char* name) {
 }
 
 TextStore& CatalogInput::texts() {
-  if (texts_used_ > kClearAt) {
-    texts_.clear();
-    texts_used_ = 0;
-  }
+  if (texts_.room() < kMostTextPerRead) texts_.reuse();
   return texts_;
 }
 
@@ -51,14 +45,12 @@ bool CatalogInput::next_volume(VolumeRecord& volume) { return good(read_volume(*
 
 bool CatalogInput::next_subdir(std::uint16_t& owner, const char*& name) {
   if (read_subdir(*in_, owner, name, texts()) != ReadResult::ok) return good(false);
-  texts_used_ += stored_size(name);
   const bool root = subdirs_read_++ == 0;
   return good(root || owner < header_.nv);
 }
 
 bool CatalogInput::next_file(FileRecord& file) {
   if (read_file_record(*in_, file, false, texts()) != ReadResult::ok) return good(false);
-  texts_used_ += stored_size(file.comment) + stored_size(file.category);
   ++files_read_;
   if (file.volume_number() >= header_.nv) return good(false);
   return good(file.subdir < (file.is_member() ? header_.nf : header_.ns));
@@ -94,6 +86,10 @@ class CatalogOutput::Buffer : public platform::Stream {
   bool seek(long offset, int whence) override { return drain() && file_->seek(offset, whence); }
   bool flush() override {
     if (drain() && !file_->flush()) error_ = true;
+    return !error_;
+  }
+  bool sync() override {
+    if (drain() && !file_->sync()) error_ = true;
     return !error_;
   }
   bool close() override { return flush() && file_->close(); }
@@ -147,7 +143,7 @@ CopyResult copy_result_of(PatchResult patch) {
   return CopyResult::write_failed;
 }
 
-bool CatalogOutput::complete() { return buffer_->flush(); }
+bool CatalogOutput::complete() { return buffer_->sync(); }
 
 bool CatalogOutput::commit() { return buffer_->close(); }
 

@@ -59,7 +59,8 @@ class CatalogInput {
   bool close();
 
  private:
-  // The texts of the last reads; emptied when it fills a block.
+  // The texts of the last reads, in one block that starts over when it is
+  // nearly full.
   TextStore& texts();
   // Notes a failed read.
   bool good(bool ok) {
@@ -70,7 +71,6 @@ class CatalogInput {
   platform::StreamPtr file_;
   std::unique_ptr<InputBuffer> in_;
   TextStore texts_;
-  std::size_t texts_used_ = 0;
   CatalogHeader header_;
   std::uint16_t subdirs_read_ = 0;
   std::uint16_t files_read_ = 0;
@@ -109,8 +109,9 @@ class CatalogOutput {
   PatchResult patch_counts(std::uint16_t nv, std::uint16_t ns, std::uint16_t nf);
   PatchResult patch_file_count(std::uint16_t nf);
 
-  // Everything written has reached the temporary file; false after any
-  // failed write.
+  // Everything written has reached the temporary file on the disk, so
+  // that commit() has only the rename left to do; false after any failed
+  // write.
   bool complete();
   // The file takes its name; false when that failed (the old file of the
   // name stays then).

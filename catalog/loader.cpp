@@ -28,7 +28,7 @@ struct Progress {
   int file = -1;    // file record being read
 };
 
-enum class Outcome { loaded, reset, out_of_memory };
+enum class LoadResult { loaded, reset, out_of_memory };
 
 struct Load {
   InputBuffer& in;
@@ -51,17 +51,22 @@ bool subdir_entry_usable(std::uint16_t index, std::uint16_t owner, std::uint16_t
 }
 // A file's subdirectory word is not refused: one that is not below ns is
 // an inconsistency (check_owner), and every lookup of it is bounds-safe.
+// (CatalogFile refuses it instead; the two rules side by side are in
+// catalog/records.h.)
 bool file_record_usable(const FileRecord& f, const CatalogHeader& h) {
   if (f.volume_number() >= h.nv) return false;
   return !f.is_member() || f.subdir < h.nf;
 }
 
-// Owner check of one file record, while no mismatch has been found. The
-// subdirectory word is taken as a signed number; a word not below ns counts
-// as a mismatch.
+// Owner check of one file record, while no mismatch has been found. A
+// subdirectory word below ns is compared with its entry's owner, whatever
+// its top bit (catalogs may hold more than 32767 entries); one not below
+// ns counts as a mismatch unless, taken as a signed number, it is negative.
 void check_owner(Load& load, const FileRecord& f) {
-  if (!load.consistent || f.is_member() || static_cast<std::int16_t>(f.subdir) <= 0) return;
-  if (f.subdir >= catalog.ns || catalog.subdir_owner[f.subdir] != f.volume) {
+  if (!load.consistent || f.is_member() || f.subdir == 0) return;
+  const bool listed = f.subdir < catalog.ns;
+  if (!listed && static_cast<std::int16_t>(f.subdir) < 0) return;
+  if (!listed || catalog.subdir_owner[f.subdir] != f.volume) {
     load.consistent = false;
     load.first_bad_volume = f.volume;
   }
@@ -123,12 +128,12 @@ void show_read_failure(const Progress& at) {
 }
 
 // The reset path: the empty catalog with its root entry.
-Outcome reset_catalog() {
+LoadResult reset_catalog() {
   free_catalog_strings();
-  return make_root_entry() ? Outcome::reset : Outcome::out_of_memory;
+  return make_root_entry() ? LoadResult::reset : LoadResult::out_of_memory;
 }
 
-Outcome read_catalog(Load& load) {
+LoadResult read_catalog(Load& load) {
   switch (read_header(load.in, load.header)) {
     case ReadResult::ok: break;
     case ReadResult::foreign:
@@ -144,8 +149,8 @@ Outcome read_catalog(Load& load) {
     return reset_catalog();
   }
   switch (read_records(load)) {
-    case ReadResult::ok: return Outcome::loaded;
-    case ReadResult::no_memory: free_catalog_strings(); return Outcome::out_of_memory;
+    case ReadResult::ok: return LoadResult::loaded;
+    case ReadResult::no_memory: free_catalog_strings(); return LoadResult::out_of_memory;
     default: show_read_failure(load.at); return reset_catalog();
   }
 }
@@ -174,14 +179,14 @@ std::uint16_t load_catalog() {
   if (catalog.modified && catalog.nv != 0) {
     message("\nDatabase has not been saved, reading will destroy the in-memory data.\nDo you want to do this? ",
             kMsgNoWait);
-    if (!yes_no(0)) return 1;
+    if (!yes_no(YesNoDefault::no)) return 1;
   }
   if (!catalog.name_given) {
     next_message_line();
     if (!edit_file_name("input", "database", catalog.name)) return 1;
   }
   catalog.name_given = false;
-  if (check_drive(catalog.name)) return 1;
+  if (check_drive(catalog.name) == Outcome::abandoned) return 1;
   platform::StreamPtr file = platform::machine().dos.open(catalog.name, platform::OpenMode::read_binary);
   if (!file) {
     message(format_message("File %s not found, any in-memory\ndata preserved, default name updated", catalog.name), 0);
@@ -200,13 +205,13 @@ std::uint16_t load_catalog() {
   InputBuffer in(memory.first(file->read(memory.data(), memory.size())));
 
   Load load{in, {}, {}};
-  const Outcome outcome = read_catalog(load);
+  const LoadResult outcome = read_catalog(load);
   const bool closed = file->close();
-  if (outcome == Outcome::out_of_memory) {
+  if (outcome == LoadResult::out_of_memory) {
     message(kOutOfMemory, 0);
     return 1;
   }
-  if (outcome == Outcome::reset) return 1;
+  if (outcome == LoadResult::reset) return 1;
   if (!closed)
     message("\nError closing file", 0);
   else

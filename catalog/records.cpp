@@ -1,5 +1,6 @@
 #include "catalog/records.h"
 
+#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -10,9 +11,6 @@ namespace {
 
 constexpr std::uint16_t kEndWord = 0xFFFF;
 constexpr int kEndByte = 0xFF;
-constexpr char kAbsent = ' ';
-constexpr char kPresent = 'C';
-constexpr std::size_t kVolumeTailBytes = 15;
 
 // A fixed text field that lacks its terminator keeps all but its last byte.
 // (A field whose last byte is 0 has one; most are padded so, and need no
@@ -53,7 +51,7 @@ ReadResult take_optional_text(Cursor& c, const char*& text, TextStore& store) {
   if (c.left() == 0) return ReadResult::failed;
   const int flag = c.bytes[c.at++];
   if (flag == kEndByte) return ReadResult::failed;
-  if (flag == kAbsent) return ReadResult::ok;
+  if (flag == kTextAbsent) return ReadResult::ok;
   return take_stored_line(c, text, store);
 }
 
@@ -66,20 +64,21 @@ bool take_word(Cursor& c, std::uint16_t& value) {
 
 // The fixed part of a file record.
 void decode_fixed_part(const std::uint8_t* b, FileRecord& file) {
-  std::memcpy(file.name, b, sizeof file.name);
-  std::memcpy(file.ext, b + 9, sizeof file.ext);
-  terminate_field(file.name, sizeof file.name);
-  terminate_field(file.ext, sizeof file.ext);
-  file.date = get16(b + 13);
-  file.time = get16(b + 15);
-  file.size = get32(b + 17);
-  file.volume = get16(b + 21);
-  file.subdir = get16(b + 23);
+  using namespace file_field;
+  std::memcpy(file.name, b + kName, kNameBytes);
+  std::memcpy(file.ext, b + kExt, kExtBytes);
+  terminate_field(file.name, kNameBytes);
+  terminate_field(file.ext, kExtBytes);
+  file.date = get16(b + kDate);
+  file.time = get16(b + kTime);
+  file.size = get32(b + kSize);
+  file.volume = get16(b + kVolume);
+  file.subdir = get16(b + kSubdir);
 }
 
 bool write_optional_text(platform::Stream& out, const char* text) {
-  if (!text) return out.putc(kAbsent);
-  return out.putc(kPresent) && write_line(text, out) == 0;
+  if (!text) return out.putc(kTextAbsent);
+  return out.putc(kTextPresent) && write_line(text, out) == 0;
 }
 
 // The most a record takes: a subdirectory entry its word and a line, a
@@ -123,13 +122,14 @@ ReadResult read_volume(InputBuffer& in, VolumeRecord& volume) {
   // longer lines up.
   if (std::memchr(volume.name, '\n', kVolumeNameLength) != nullptr) return ReadResult::failed;
   if (bytes.size() < kVolumeBytes) return ReadResult::failed;
+  using namespace volume_field;
   const std::uint8_t* b = bytes.data() + kVolumeNameLength;
-  volume.total_bytes = get32(b);
-  volume.free_bytes = get32(b + 4);
-  volume.files = get16(b + 8);
-  volume.subdirs = get16(b + 10);
-  volume.date = get16(b + 12);
-  volume.bootable = static_cast<char>(b[14]);
+  volume.total_bytes = get32(b + kTotalBytes);
+  volume.free_bytes = get32(b + kFreeBytes);
+  volume.files = get16(b + kFiles);
+  volume.subdirs = get16(b + kSubdirs);
+  volume.date = get16(b + kDate);
+  volume.bootable = static_cast<char>(b[kBootable]);
   in.skip(kVolumeBytes);
   return ReadResult::ok;
 }
@@ -183,13 +183,14 @@ bool write_volume(platform::Stream& out, const VolumeRecord& volume) {
   std::memset(name, ' ', sizeof name);
   std::memcpy(name, volume.name, n);
   if (out.write(name, sizeof name) != sizeof name) return false;
+  using namespace volume_field;
   std::uint8_t b[kVolumeTailBytes];
-  put32(b, volume.total_bytes);
-  put32(b + 4, volume.free_bytes);
-  put16(b + 8, volume.files);
-  put16(b + 10, volume.subdirs);
-  put16(b + 12, volume.date);
-  b[14] = static_cast<std::uint8_t>(volume.bootable);
+  put32(b + kTotalBytes, volume.total_bytes);
+  put32(b + kFreeBytes, volume.free_bytes);
+  put16(b + kFiles, volume.files);
+  put16(b + kSubdirs, volume.subdirs);
+  put16(b + kDate, volume.date);
+  b[kBootable] = static_cast<std::uint8_t>(volume.bootable);
   return out.write(b, kVolumeTailBytes) == kVolumeTailBytes;
 }
 
@@ -198,16 +199,21 @@ bool write_subdir(platform::Stream& out, std::uint16_t owner, const char* name) 
 }
 
 bool write_file_record(platform::Stream& out, const FileRecord& file) {
+  using namespace file_field;
   std::uint8_t b[kFixedFileBytes];
-  std::memcpy(b, file.name, sizeof file.name);
-  std::memcpy(b + 9, file.ext, sizeof file.ext);
-  put16(b + 13, file.date);
-  put16(b + 15, file.time);
-  put32(b + 17, file.size);
-  put16(b + 21, file.volume);
-  put16(b + 23, file.subdir);
+  std::memcpy(b + kName, file.name, kNameBytes);
+  std::memcpy(b + kExt, file.ext, kExtBytes);
+  put16(b + kDate, file.date);
+  put16(b + kTime, file.time);
+  put32(b + kSize, file.size);
+  put16(b + kVolume, file.volume);
+  put16(b + kSubdir, file.subdir);
   return out.write(b, kFixedFileBytes) == kFixedFileBytes && write_optional_text(out, file.comment) &&
          write_optional_text(out, file.category);
+}
+
+void pad_volume_name(const char* typed, char (&out)[kVolumeNameLength + 1]) {
+  std::snprintf(out, sizeof out, "%-*s", kVolumeNameLength, typed);
 }
 
 }  // namespace vlr

@@ -24,8 +24,38 @@ inline constexpr const char* kCatalogVersion = "5.03";
 constexpr int kMagicLineSize = 9;    // line reader size for the magic line
 constexpr int kVersionLineSize = 7;  // ... for the version line
 constexpr int kTextLineSize = 255;   // ... for names, comments, categories
-constexpr int kVolumeNameLength = 11;
-constexpr int kFixedFileBytes = 25;
+
+// The record layouts: widths and offsets in bytes, every number of the
+// format written here once.
+constexpr int kVolumeNameLength = 11;         // blank-padded, no terminator
+constexpr std::size_t kVolumeTailBytes = 15;  // the fields after the name
+namespace volume_field {                      // offsets in the tail
+constexpr int kTotalBytes = 0, kFreeBytes = 4, kFiles = 8, kSubdirs = 10, kDate = 12, kBootable = 14;
+}
+constexpr int kFixedFileBytes = 25;  // a file record before its text fields
+namespace file_field {               // offsets in the fixed part
+constexpr int kName = 0, kExt = 9, kDate = 13, kTime = 15, kSize = 17, kVolume = 21, kSubdir = 23;
+constexpr int kNameBytes = kExt - kName, kExtBytes = kDate - kExt;  // each with its zero byte
+}  // namespace file_field
+static_assert(sizeof(VolumeRecord::name) == kVolumeNameLength + 1);
+static_assert(sizeof(FileRecord::name) == file_field::kNameBytes && sizeof(FileRecord::ext) == file_field::kExtBytes);
+// The flag byte before a comment or category: a blank for none; writers
+// put 'C' before a text, readers take any other byte for one.
+constexpr char kTextAbsent = ' ';
+constexpr char kTextPresent = 'C';
+
+// A typed disk name as volume names are stored and compared: padded with
+// blanks (or cut) to 11 characters.
+void pad_volume_name(const char* typed, char (&out)[kVolumeNameLength + 1]);
+
+// A file record's subdirectory word that names no subdirectory entry (not
+// below ns), as the two catalog readers take it:
+// - the program-wide loader (load_catalog) keeps the record: the word is
+//   an inconsistency that it reports once the load is over, every lookup
+//   of it is bounds-safe, and a word with bit 15 set is not checked;
+// - CatalogFile, which rebuilds and writes whole catalogs, refuses the
+//   file as damaged, so that it never writes a record pointing nowhere.
+// Both refuse an archive member whose word is not below nf.
 
 struct CatalogHeader {
   char version[kVersionLineSize] = {};

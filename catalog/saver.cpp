@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "platform/ascii.h"
 #include "platform/machine.h"
+#include "platform/notices.h"
 
 namespace vlr {
 
@@ -55,7 +56,7 @@ bool save_catalog() {
   }
   next_message_line();
   if (!edit_file_name("output", "database", catalog.name)) return false;
-  if (blank_in_name(catalog.name)) return false;  // trims the trailing blanks first
+  if (blank_in_name(catalog.name) == Outcome::abandoned) return false;  // trims the trailing blanks first
 
   char backup[kNameSize];
   merge_name(".BAK", catalog.name, backup);
@@ -64,14 +65,14 @@ bool save_catalog() {
     message("You don't really want to use .BAK as the file extension do you?", 0);
     return false;
   }
-  if (check_drive(catalog.name)) return false;
+  if (check_drive(catalog.name) == Outcome::abandoned) return false;
 
   platform::DosFs& dos = platform::machine().dos;
   const bool replaces = dos.exists(catalog.name);
   const bool replaces_backup = keep_backup && replaces && dos.exists(backup);
   if (replaces && !keep_backup) {
     put_strs(kToScreen, {catalog.name, " already exists, OK to overwrite it (Y/N)? "});
-    if (!yes_no(-1)) {
+    if (!yes_no(YesNoDefault::none)) {
       message("Database not saved", kMsgNoAlarm);
       return false;
     }
@@ -96,6 +97,7 @@ bool save_catalog() {
   if (replaces_backup) put_str("\nErasing old .BAK file", kToScreen);
   if (keep_backup && replaces) put_strs(kToScreen, {"\nOld file renamed ", backup, "\n"});
   put_line("\nReady", kToScreen);
+  platform::queue_saved_notice({catalog.name}, keep_backup && replaces ? backup : "");
   catalog.modified = false;
   return true;
 }

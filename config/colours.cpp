@@ -56,7 +56,7 @@ void draw_role(int role) {
 void redraw() {
   if (method() != kMethodMda) limit_border_style();
   // Recomputing the attributes also sends the border colour to the CGA.
-  apply_colours(0);
+  apply_colours(ColourApply::attributes_only);
   for (int role = 0; role <= kBorder; ++role) {
     if (role == kRoleBar && method() == kMethodDos) continue;
     if (role == kBorder && method() == kMethodMda) continue;
@@ -64,11 +64,10 @@ void redraw() {
   }
 }
 
-}  // namespace
-
-void set_colours() {
+// The screen of the editor: the help text and the column headings.
+void draw_editor_screen() {
   set_display(settings.method_setting);
-  if (settings.flags[kFlagUseColor] == 1 && method() != kMethodMda) apply_colours(1);
+  if (settings.flags[kFlagUseColor] == 1 && method() != kMethodMda) apply_colours(ColourApply::with_mode_escape);
   set_role(kRoleNormal);
   clear_screen(kToScreen);
   put_str(
@@ -80,52 +79,65 @@ void set_colours() {
   gotoxy(kFirstCol, 5, kToScreen);
   put_str("Attribute   Foreground  Background", kToScreen);
   new_line(kToScreen);
+}
 
-  const int last_role = method() == kMethodMda ? kRoleBar : kBorder;
+// + and - (or Space) cycle the value under the cursor.
+void step_value(int column, int role, bool forward) {
+  std::uint16_t& v = value_of(column, role);
+  if (forward)
+    v = v >= kLargest[column] ? 0 : static_cast<std::uint16_t>(v + 1);
+  else
+    v = v == 0 || v > kLargest[column] ? kLargest[column] : static_cast<std::uint16_t>(v - 1);
+}
+
+// The cursor in the table: a column (style, foreground, background) of a
+// role's row.
+struct Cell {
   int column = 0;
   int role = 0;
+};
+
+// Where a cursor key moves the cursor; false for any other key.
+bool moved(std::uint16_t key, Cell& to, int last_role) {
+  switch (key) {
+    case kUp:
+      if (to.role > 0) --to.role;
+      return true;
+    case kDown:
+      if (to.role < last_role) ++to.role;
+      return true;
+    case kLeft:
+      if (to.column > 0) --to.column;
+      return true;
+    case kRight:
+      if (to.column < 2) ++to.column;
+      return true;
+    case kHome: to = Cell{}; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void set_colours() {
+  draw_editor_screen();
+  const int last_role = method() == kMethodMda ? kRoleBar : kBorder;
+  Cell at;
   for (;;) {
     redraw();
-    gotoxy(kFirstCol + kColWidth * column, kFirstRow + role, kToScreen);
-    std::uint16_t key = get_key();
-    int to_column = column;
-    int to_role = role;
-    switch (key) {
-      case '+':
-      case kSpace: {
-        std::uint16_t& v = value_of(column, role);
-        v = v >= kLargest[column] ? 0 : static_cast<std::uint16_t>(v + 1);
-        break;
-      }
-      case '-': {
-        std::uint16_t& v = value_of(column, role);
-        v = v == 0 || v > kLargest[column] ? kLargest[column] : static_cast<std::uint16_t>(v - 1);
-        break;
-      }
-      case kUp:
-        if (role > 0) --to_role;
-        break;
-      case kDown:
-        if (role < last_role) ++to_role;
-        break;
-      case kLeft:
-        if (column > 0) --to_column;
-        break;
-      case kRight:
-        if (column < 2) ++to_column;
-        break;
-      case kHome:
-        to_column = 0;
-        to_role = 0;
-        break;
-      case kEnter: gotoxy(0, 12, kToScreen); return;
-      default: alarm(); break;
+    gotoxy(kFirstCol + kColWidth * at.column, kFirstRow + at.role, kToScreen);
+    const std::uint16_t key = get_key();
+    Cell to = at;
+    if (key == '+' || key == kSpace || key == '-') {
+      step_value(at.column, at.role, key != '-');
+    } else if (key == kEnter) {
+      gotoxy(0, 12, kToScreen);
+      return;
+    } else if (!moved(key, to, last_role)) {
+      alarm();
     }
     // The border has no background column.
-    if (!(to_role == kBorder && to_column == 2)) {
-      column = to_column;
-      role = to_role;
-    }
+    if (!(to.role == kBorder && to.column == 2)) at = to;
   }
 }
 

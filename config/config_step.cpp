@@ -23,17 +23,11 @@
 namespace vlr {
 namespace {
 
-// The selection index and the two subdirectory arrays are each one DOS
-// allocation of at most 65535 bytes, of 2-byte words and 4-byte far
-// pointers; a larger limit fails like exhausted memory.
-constexpr std::size_t kLargestAllocation = 65535;
-constexpr std::size_t kWordBytes = 2;
-constexpr std::size_t kFarPointerBytes = 4;
-constexpr std::size_t kUnbounded = 0;
-
+// Every array takes as many elements as its limit, up to the 65535 a
+// 16-bit limit can hold: the counts and the indexes into the arrays are
+// 16-bit words, and a catalog counts at most 65534 records of a kind.
 template <class T>
-std::unique_ptr<T[]> allocate(std::size_t count, std::size_t dos_element_bytes) {
-  if (dos_element_bytes != kUnbounded && count * dos_element_bytes > kLargestAllocation) return nullptr;
+std::unique_ptr<T[]> allocate(std::size_t count) {
   return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
 }
 
@@ -68,11 +62,11 @@ void release_arrays() {
 bool allocate_arrays(const Limits& l) {
   // Entry 0 (the root entry) always needs a place.
   const std::size_t subdir_slots = l.subdirs > 0 ? l.subdirs : 1;
-  if (!(catalog.files = allocate<FileRecord>(l.files, kUnbounded))) return false;
-  if (!(catalog.selection = allocate<std::uint16_t>(l.files, kWordBytes))) return false;
-  if (!(catalog.subdir_names = allocate<const char*>(subdir_slots, kFarPointerBytes))) return false;
-  if (!(catalog.subdir_owner = allocate<std::uint16_t>(subdir_slots, kWordBytes))) return false;
-  if (!(catalog.volumes = allocate<VolumeRecord>(l.disks, kUnbounded))) return false;
+  if (!(catalog.files = allocate<FileRecord>(l.files))) return false;
+  if (!(catalog.selection = allocate<std::uint16_t>(l.files))) return false;
+  if (!(catalog.subdir_names = allocate<const char*>(subdir_slots))) return false;
+  if (!(catalog.subdir_owner = allocate<std::uint16_t>(subdir_slots))) return false;
+  if (!(catalog.volumes = allocate<VolumeRecord>(l.disks))) return false;
   catalog.file_capacity = l.files;
   catalog.subdir_capacity = l.subdirs;
   catalog.disk_capacity = l.disks;
@@ -81,13 +75,13 @@ bool allocate_arrays(const Limits& l) {
 
 void run_primary_menu() {
   config_step_state.menu_shown = true;
-  menu_do(primary_config_menu, 0);
+  menu_do(primary_config_menu, MenuRole::sub);
   screen.menu_drawn = false;
   update_date_order();
 }
 
 void read_configuration() {
-  if (getconf(1) == 0) return;
+  if (getconf(ConfigName::current) == Outcome::done) return;
   catalog.name_given = false;
   run_primary_menu();
 }
@@ -99,7 +93,7 @@ void memory_failure(std::uint16_t& mode) {
   next_message_line();
   put_strs(kToScreen, {abort_key_text, " (back to DOS), any other key to continue: "});
   if (get_key() == kEsc) {
-    raw_mode(2);
+    raw_mode(RawMode::restore);
     clear_screen(kToScreen);
     platform::exit_program(1);
   }
@@ -116,7 +110,7 @@ void apply_limits(std::uint16_t& mode) {
     if (catalog.nv > 0 && changed && mode != kConfigReload) {
       message("Size limits cannot be changed with a database in memory.\nDo you want to erase data in memory? ",
               kMsgNoAlarm | kMsgNoWait);
-      if (!yes_no(0)) {
+      if (!yes_no(YesNoDefault::no)) {
         const Limits old = old_limits();
         settings.word(kWordMaxFiles) = old.files;
         settings.word(kWordMaxSubdirs) = old.subdirs;

@@ -156,7 +156,7 @@ ReadResult read_body(platform::Stream& in) {
   for (char* macro : settings.macros)
     if (!read_line(in, macro, kMacroSize)) return ReadResult::failed;
   if (!read_flag_section(in, settings.flags, kFlagCount)) return ReadResult::failed;
-  if (settings.flag(kFlagRawMode) == 1) raw_mode(1);
+  if (settings.flag(kFlagRawMode) == 1) raw_mode(RawMode::set);
   if (!read_flag_section(in, settings.archive_types, kArchiveTypeCount)) return ReadResult::failed;
   if (!read_word_section(in)) return ReadResult::failed;
   check_indexing_words();
@@ -220,13 +220,13 @@ bool write_exceptions(platform::Stream& out) {
 
 }  // namespace
 
-int getconf(int use_current_name) {
-  if (use_current_name == 0 && !edit_file_name("input", "configuration", config_file.name)) return 1;
-  if (check_drive(config_file.name) != 0) return 1;
+Outcome getconf(ConfigName name) {
+  if (name == ConfigName::ask && !edit_file_name("input", "configuration", config_file.name)) return Outcome::abandoned;
+  if (check_drive(config_file.name) == Outcome::abandoned) return Outcome::abandoned;
   platform::StreamPtr in = platform::machine().dos.open(config_file.name, platform::OpenMode::read_binary);
   if (!in) {
     message(format_message("Configuration file %s not found.\nConfiguration unchanged", config_file.name), kMsgNoAlarm);
-    return 1;
+    return Outcome::abandoned;
   }
   ReadResult r = read_body(*in);
   in->close();
@@ -234,12 +234,12 @@ int getconf(int use_current_name) {
     case ReadResult::ok:
       clear_screen(kToScreen);
       put_strs(kToScreen, {"Configuration initialized from file ", config_file.name, "\n"});
-      return 0;
-    case ReadResult::no_memory: message("Out of memory in getconf", 0); return 1;
+      return Outcome::done;
+    case ReadResult::no_memory: message("Out of memory in getconf", 0); return Outcome::abandoned;
     default: break;  // every other result is a damaged or foreign file
   }
   report_read_error();
-  return 1;
+  return Outcome::abandoned;
 }
 
 bool write_config(platform::Stream& out) {
@@ -259,8 +259,8 @@ bool write_config(platform::Stream& out) {
 void save_config() {
   if (!edit_file_name("output", "configuration", config_file.name)) return;
   trim_blanks(config_file.name);
-  if (blank_in_name(config_file.name) != 0) return;
-  if (check_drive(config_file.name) != 0) return;
+  if (blank_in_name(config_file.name) == Outcome::abandoned) return;
+  if (check_drive(config_file.name) == Outcome::abandoned) return;
   // The file is written under a temporary name and takes the place of the
   // previous one only when complete, so a failed save destroys nothing.
   platform::StreamPtr out = platform::machine().dos.open_replacing(config_file.name, platform::OpenMode::write_binary);

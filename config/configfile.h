@@ -9,13 +9,16 @@
 //   drive and path, "Selection list" and "Sort Keys".
 #pragma once
 
+#include "base/outcome.h"
 #include "platform/stream.h"
 
 namespace vlr {
 
-// Reads the configuration file. use_current_name 0: ask for the name first.
-// Returns 0 when the file was read completely, 1 otherwise.
-int getconf(int use_current_name);
+// Whether the configuration file's name is asked for first or the current
+// one is taken.
+enum class ConfigName { ask, current };
+// Reads the configuration file; done when it was read completely.
+Outcome getconf(ConfigName name);
 // "Save configuration file": asks for the name and writes the whole block.
 void save_config();
 

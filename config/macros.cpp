@@ -41,7 +41,7 @@ void ask_to_save() {
   gotoxy(0, kPromptRow, kToScreen);
   clear_to_eol(kToScreen);
   put_str("Save configuration file (Y/N)? ", kToScreen);
-  if (yes_no(-1)) save_config();
+  if (yes_no(YesNoDefault::none)) save_config();
 }
 
 void run_editor() {

@@ -21,6 +21,7 @@ namespace vlr {
 const char* const version_table[kVersionCount] = {"5.03", "5.01", "5.01", "5.02"};
 const char* const version_dates[kVersionCount] = {"July 2, 1990", "July 2, 1990", "July 2, 1990", "July 2, 1990"};
 const char* const edition_line = "Standard version for most MS/PC-DOS machines";
+const char* const maker_line = "Written by KORVEL";
 
 TodayDate today;
 
@@ -97,7 +98,7 @@ std::string startup_name(const char* text, const char* default_extension) {
   std::string dos_name;
   if (name_from_host_side(text, default_extension, dos_name, kMsgNoWait)) return dos_name;
   new_line(kToScreen);
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   platform::exit_program(1);
 }
 
@@ -124,10 +125,12 @@ void begin_startup() {
   screen.output = nullptr;
 }
 
-void show_banner(const char* title_format, int entry) {
+void show_banner(const char* title_format, int entry, MakerLine maker) {
   if (entry < 0 || entry >= kVersionCount) entry = kVersionListmakr;
   put_str(format_message(title_format, version_table[entry], version_dates[entry]), kToScreen);
-  put_str("\n\n", kToScreen);
+  put_str("\n", kToScreen);
+  if (maker == MakerLine::with) put_strs(kToScreen, {maker_line, "\n"});
+  put_str("\n", kToScreen);
   put_str(edition_line, kToScreen);
   new_line(kToScreen);
 }
@@ -135,7 +138,8 @@ void show_banner(const char* title_format, int entry) {
 int banner_pause_limit() { return platform::get_environment("VLRICNF") != nullptr ? 2 : 4; }
 
 void banner_pause() {
-  if (platform::get_environment("VLRNOPAUSE") != nullptr) return;
+  // Nobody to read the banner: a script, a pipe.
+  if (platform::get_environment("VLRNOPAUSE") != nullptr || !platform::machine().interactive) return;
   platform::flush_screen();
   const int limit = banner_pause_limit();
   int count = 0;
@@ -205,7 +209,7 @@ int scan_command_line(int argc, const char* const* argv, int accepted) {
 
 int end_utility(int status, const char* done) {
   clear_screen(kToScreen);
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   if (status == 0) put_str(done, kToScreen);
   return status;
 }

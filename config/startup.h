@@ -24,6 +24,7 @@ enum VersionEntry : int {
 extern const char* const version_table[kVersionCount];
 extern const char* const version_dates[kVersionCount];
 extern const char* const edition_line;  // "Standard version for most MS/PC-DOS machines"
+extern const char* const maker_line;    // who made the suite, in two banners
 
 // Today's date, read once at start-up (report titles show it).
 struct TodayDate {
@@ -38,16 +39,19 @@ extern TodayDate today;
 void begin_startup();
 
 // `title_format` (with %s for the version and %s for the date) filled from
-// the table entry, a line break, an empty line, the edition line and a line
-// break, on the screen.
-void show_banner(const char* title_format, int entry);
+// the table entry, a line break, the maker line when asked for it (and a
+// line break), an empty line, the edition line and a line break, on the
+// screen.
+enum class MakerLine { without, with };
+void show_banner(const char* title_format, int entry, MakerLine maker = MakerLine::without);
 
 // How many changes of the DOS seconds value the banner pause waits for:
 // 2 when VLRICNF is set, else 4.
 int banner_pause_limit();
 // Waits until the seconds value of the DOS clock has changed more than
 // banner_pause_limit() times (the first reading counts), polling the clock
-// with short sleeps. Skipped when VLRNOPAUSE is set.
+// with short sleeps. Skipped when VLRNOPAUSE is set, and when standard
+// input or output is no terminal.
 void banner_pause();
 
 // Reads today's date from DOS.

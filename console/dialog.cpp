@@ -182,12 +182,12 @@ std::uint8_t get_answer(std::uint8_t default_char) {
   return ch;
 }
 
-int yes_no(int default_answer) {
-  const std::uint8_t shown = default_answer == 1 ? 'Y' : default_answer == 0 ? 'N' : ' ';
+bool yes_no(YesNoDefault default_answer) {
+  const std::uint8_t shown = default_answer == YesNoDefault::yes ? 'Y' : default_answer == YesNoDefault::no ? 'N' : ' ';
   for (;;) {
     const std::uint8_t ch = get_answer(shown);
-    if (ch == 'Y') return 1;
-    if (ch == 'N') return 0;
+    if (ch == 'Y') return true;
+    if (ch == 'N') return false;
     put_str("\nY or N answer required: ", kToScreen);
   }
 }

@@ -38,7 +38,10 @@ long get_number(long default_value, int width, bool digits_only = false);
 // than clamped.
 std::optional<std::uint32_t> get_unsigned(std::uint32_t default_value, int width);
 std::uint8_t get_answer(std::uint8_t default_char);
-int yes_no(int default_answer);
+// The answer shown before a key is typed (taken by Enter), or none.
+enum class YesNoDefault { none, yes, no };
+// Y or N typed (or the default taken); true for Y.
+bool yes_no(YesNoDefault default_answer);
 void ready_printer();
 std::uint16_t wait_for_menu();
 void what(std::uint16_t options);

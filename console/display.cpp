@@ -59,7 +59,7 @@ void set_display(int method) {
   settings.method_setting = static_cast<std::uint16_t>(method);
   settings.word(kWordScreenMethod) = static_cast<std::uint16_t>(method);
   settings.word(kWordVideoSegment) = kSegments[method];
-  apply_colours(1);
+  apply_colours(ColourApply::with_mode_escape);
   set_role(kRoleNormal);
 }
 
@@ -70,7 +70,7 @@ std::uint8_t role_attribute(int role) {
   return static_cast<std::uint8_t>(attr | kStyleBits[settings.colour_style[role] & 3]);
 }
 
-void apply_colours(int announce) {
+void apply_colours(ColourApply how) {
   screen.normal_attr = role_attribute(kRoleNormal);
   screen.current_attr = screen.normal_attr;
   screen.highlight_attr = role_attribute(kRoleHighlight);
@@ -79,7 +79,8 @@ void apply_colours(int announce) {
   screen.blank_cell = static_cast<std::uint16_t>(screen.normal_attr << 8 | 0x20);
   switch (video::method()) {
     case kMethodDos:
-      if (announce == 1) video::dos_out().printf("\x1b[=%uh", static_cast<unsigned>(use_color() + 2));
+      if (how == ColourApply::with_mode_escape)
+        video::dos_out().printf("\x1b[=%uh", static_cast<unsigned>(use_color() + 2));
       break;
     case kMethodCga:
       screen.cga_video_on = static_cast<std::uint8_t>(0x2D - 4 * use_color());
@@ -102,9 +103,9 @@ void set_role(int role) {
       static_cast<unsigned>(settings.colour_bg[role]), static_cast<unsigned>(settings.colour_fg[kRoleBorder]));
 }
 
-void raw_mode(int mode) {
-  if (mode == 1 && settings.flag(kFlagRawMode) == 0) return;
-  if (mode == 2 && !screen.raw_saved) return;
+void raw_mode(RawMode mode) {
+  if (mode == RawMode::set && settings.flag(kFlagRawMode) == 0) return;
+  if (mode == RawMode::restore && !screen.raw_saved) return;
   std::uint16_t info = 0;
   if (!platform::ioctl_get_info(kStandardOutput, info)) {
     message("Error getting raw/cooked mode", 0);
@@ -115,7 +116,7 @@ void raw_mode(int mode) {
     screen.raw_saved = true;
   }
   auto value = static_cast<std::uint16_t>(info & 0x00DF);
-  value = mode == 1 ? static_cast<std::uint16_t>(value | kRawBit) : screen.raw_saved_byte;
+  value = mode == RawMode::set ? static_cast<std::uint16_t>(value | kRawBit) : screen.raw_saved_byte;
   if (!platform::ioctl_set_info(kStandardOutput, value)) message("Error setting raw/cooked mode", 0);
   show_cursor();
 }

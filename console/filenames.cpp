@@ -132,44 +132,44 @@ int trim_blanks(char* text) {
   return static_cast<int>(n);
 }
 
-int blank_in_name(char* name) {
+Outcome blank_in_name(char* name) {
   trim_blanks(name);
-  if (std::strchr(name, ' ') == nullptr) return 0;
+  if (std::strchr(name, ' ') == nullptr) return Outcome::done;
   message("You don't really want a blank in the middle\nof the file name do you?", kMsgNoAlarm);
-  return 1;
+  return Outcome::abandoned;
 }
 
-int check_drive(const char* name) {
+Outcome check_drive(const char* name) {
   platform::DosFs& dos = platform::machine().dos;
   dos.disk_reset();
   const int drive = drive_of(name);
   // A drive "letter" outside A to Z names no drive at all.
   if (drive < 0 || drive >= kDriveLetters) {
     invalid_drive(name[0]);
-    return 1;
+    return Outcome::abandoned;
   }
   const char letter = static_cast<char>('A' + drive);
   std::uint16_t status = 0;
   while (drive_fails(drive, &status)) {
     message(format_message("Error reading drive %c:, is disk properly inserted?\n", letter), kMsgNoWait);
     put_str("Hit Y to retry, N to cancel operation: ", kToScreen);
-    if (yes_no(-1) == 0) return 1;
+    if (!yes_no(YesNoDefault::none)) return Outcome::abandoned;
   }
   if (status == kNoSuchDrive) {
     invalid_drive(letter);
-    return 1;
+    return Outcome::abandoned;
   }
   dos.disk_reset();
-  return 0;
+  return Outcome::done;
 }
 
-int may_overwrite(char* name) {
-  if (blank_in_name(name) || check_drive(name)) return 1;
+Outcome may_overwrite(char* name) {
+  if (blank_in_name(name) == Outcome::abandoned || check_drive(name) == Outcome::abandoned) return Outcome::abandoned;
   platform::StreamPtr file = platform::machine().dos.open(name, platform::OpenMode::read_binary);
-  if (!file) return 0;
+  if (!file) return Outcome::done;
   file->close();
   put_strs(kToScreen, {"File ", name, " already exists, OK to overwrite it (Y/N)? "});
-  return yes_no(-1) ? 0 : 1;
+  return yes_no(YesNoDefault::none) ? Outcome::done : Outcome::abandoned;
 }
 
 bool same_file(const char* a, const char* b) {

@@ -21,6 +21,13 @@ namespace {
 constexpr std::uint16_t kTypeaheadSize = sizeof keyboard.typeahead;
 // The poll leaves room for both bytes of an extended key.
 constexpr std::uint16_t kPollLimit = kTypeaheadSize - 1;
+// Report loops poll once a line, thousands of times a second, and every
+// look at the host's input is a system call. After a look that found
+// nothing the input is left alone this long: a key typed meanwhile is
+// still seen within a few milliseconds, which no one can tell from at
+// once. After a look that found a key the next poll looks again, so that
+// keys typed ahead are taken in their order as before.
+constexpr std::uint64_t kQuietPollMs = 4;
 
 // Letters of the IBM PC keyboard's letter keys by scan code, from 0x10;
 // '-' marks the keys in that range that are not letters.
@@ -111,7 +118,11 @@ int alt_letter(std::uint16_t code) {
 
 void poll_keyboard() {
   if (keyboard.count >= kPollLimit) return;
+  const std::uint64_t now = platform::machine().clock->milliseconds();
+  if (keyboard.poll_found_nothing && now - keyboard.polled_at < kQuietPollMs) return;
   int byte = keys().read_nowait();
+  keyboard.polled_at = now;
+  keyboard.poll_found_nothing = byte < 0;
   if (byte < 0) return;
   poll_byte(static_cast<std::uint8_t>(byte));
   // While paused nothing else happens, so the next key is waited for.

@@ -53,6 +53,10 @@ struct KeyboardState {
   std::uint8_t typeahead[19] = {};
   std::uint16_t count = 0;
   bool paused = false;
+  // The keyboard poll of report output: when it last looked at the input
+  // (the machine clock's milliseconds) and whether it found nothing then.
+  std::uint64_t polled_at = 0;
+  bool poll_found_nothing = false;
   // Raised by Ctrl-Break, by Ctrl-C during output and at a message wait.
   volatile std::uint16_t interrupt_request = 0;
   // Mouse (Part of the key reader when "Use Mouse" is on).

@@ -52,8 +52,13 @@ class Field {
   void remove_at_pos();
   void append_macro(int letter);
   void type_char(std::uint8_t ch);
-  // Applies a key that the movement table does not list; returns true (and
-  // sets *result) when the key ends the edit.
+  // With kEditEdgeExits: whether a movement key leaves the field, at its
+  // edge (or, for Up and Down, anywhere).
+  bool leaves_at_edge(std::uint16_t key, int n) const;
+  // Applies a cursor or editing key; false for any other key.
+  bool cursor_key(std::uint16_t key, int n);
+  // Applies a key that is neither; returns true (and sets *result) when the
+  // key ends the edit.
   bool other_key(std::uint16_t key, std::uint16_t* result);
 };
 
@@ -178,66 +183,67 @@ bool Field::other_key(std::uint16_t key, std::uint16_t* result) {
   return false;
 }
 
+bool Field::leaves_at_edge(std::uint16_t key, int n) const {
+  if (!has(kEditEdgeExits)) return false;
+  switch (key) {
+    case kHome:
+    case kLeft:
+    case kCtrlLeft: return pos_ == 0;
+    case kEnd: return pos_ == n;
+    case kRight:
+    case kCtrlRight: return pos_ >= n;
+    case kUp:
+    case kDown: return true;
+    default: return false;
+  }
+}
+
+bool Field::cursor_key(std::uint16_t key, int n) {
+  switch (key) {
+    case kHome: pos_ = 0; return true;
+    case kEnd: pos_ = n; return true;
+    case kLeft:
+      if (pos_ > 0) --pos_;
+      return true;
+    case kRight:
+      if (pos_ < n) ++pos_;
+      return true;
+    case kUp:
+    case kDown: alarm(); return true;
+    case kCtrlLeft: word_left(); return true;
+    case kCtrlRight: word_right(n); return true;
+    case kIns: toggle_insert(); return true;
+    case kDel:
+      if (pos_ < n) remove_at_pos();
+      return true;
+    case kCtrlEnd:
+      text_[pos_] = '\0';
+      blank_ahead(n - pos_, kToScreen);
+      return true;
+    default: return false;
+  }
+}
+
 std::uint16_t Field::run() {
   edit.escape = false;
   redraw_all();
-  const bool edges = has(kEditEdgeExits);
   for (;;) {
     const std::uint16_t key = get_key();
-    const int n = length();
     switch (key) {
       case kEnter:
       case kLineFeed: new_line(kToScreen); return kEnter;
       case kCtrlR: return kCtrlR;
       case kEsc: edit.escape = true; return kEsc;
-      case kHome:
-        if (edges && pos_ == 0) return key;
-        pos_ = 0;
-        break;
-      case kEnd:
-        if (edges && pos_ == n) return key;
-        pos_ = n;
-        break;
-      case kLeft:
-        if (pos_ > 0)
-          --pos_;
-        else if (edges)
-          return key;
-        break;
-      case kRight:
-        if (pos_ < n)
-          ++pos_;
-        else if (edges)
-          return key;
-        break;
-      case kUp:
-      case kDown:
-        if (edges) return key;
-        alarm();
-        break;
-      case kCtrlLeft:
-        if (edges && pos_ == 0) return key;
-        word_left();
-        break;
-      case kCtrlRight:
-        if (edges && pos_ >= n) return key;
-        word_right(n);
-        break;
-      case kIns: toggle_insert(); break;
-      case kDel:
-        if (pos_ < n) remove_at_pos();
-        break;
-      case kCtrlEnd:
-        text_[pos_] = '\0';
-        blank_ahead(n - pos_, kToScreen);
-        break;
-      default: {
-        std::uint16_t result = 0;
-        if (other_key(key, &result)) return result;
-        continue;
-      }
+      default: break;
     }
-    place_cursor();
+    const int n = length();
+    if (leaves_at_edge(key, n)) return key;
+    if (cursor_key(key, n)) {
+      place_cursor();
+      continue;
+    }
+    std::uint16_t result = 0;
+    if (other_key(key, &result)) return result;
   }
 }
 

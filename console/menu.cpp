@@ -52,39 +52,38 @@ struct Choice {
 };
 
 Choice choice_of(const MenuItem* item) {
-  Choice c{static_cast<const char* const*>(item->target), static_cast<std::uint16_t*>(const_cast<void*>(item->extra))};
+  Choice c{item->target.choices, item->target.word};
   int n = 0;
   while (c.texts[n][0] != '\0') ++n;
   if (*c.index >= n) *c.index = 0;
   return c;
 }
 
-char* letter_ref(const void* ref) { return ref ? *static_cast<char* const*>(ref) : nullptr; }
+char* letter_ref(char* const* ref) { return ref ? *ref : nullptr; }
 
-std::uint16_t& flag_ref(const MenuItem* item) { return *static_cast<std::uint16_t*>(item->target); }
-std::uint16_t& number_ref(const MenuItem* item) { return *static_cast<std::uint16_t*>(item->target); }
+std::uint16_t& word_ref(const MenuItem* item) { return *item->target.word; }
 
 void draw_value(MenuItem* item) {
   switch (item->kind) {
     case kMenuLetter:
-      put_char(static_cast<std::uint8_t>(*letter_ref(item->target)), kToScreen);
+      put_char(static_cast<std::uint8_t>(*letter_ref(item->target.letter)), kToScreen);
       if (item->value_width > 1) put_char(' ', kToScreen);
       break;
     case kMenuHiLetter: {
-      const char text[2] = {*letter_ref(item->target), '\0'};
+      const char text[2] = {*letter_ref(item->target.letter), '\0'};
       put_hilite(text);
       put_char(' ', kToScreen);
       break;
     }
     case kMenuNumber:
-    case kMenuNumber2: put_long(number_ref(item), item->value_width, kToScreen); break;
+    case kMenuNumber2: put_long(word_ref(item), item->value_width, kToScreen); break;
     case kMenuString: {
-      const char* text = static_cast<const char*>(item->target);
+      const char* text = item->target.text;
       put_field(item->value_width, text[0] ? text : "(none)", kToScreen);
       break;
     }
-    case kMenuYesNo: put_str(flag_ref(item) ? "YES" : " NO", kToScreen); break;
-    case kMenuInvYesNo: put_str(flag_ref(item) ? " NO" : "YES", kToScreen); break;
+    case kMenuYesNo: put_str(word_ref(item) ? "YES" : " NO", kToScreen); break;
+    case kMenuInvYesNo: put_str(word_ref(item) ? " NO" : "YES", kToScreen); break;
     case kMenuChoice: {
       Choice c = choice_of(item);
       put_field(item->value_width, c.texts[*c.index], kToScreen);
@@ -99,42 +98,42 @@ void draw_value(MenuItem* item) {
 // Kinds 2 and 3: a number.
 // Both are false when the answer is refused.
 bool choose_letter(MenuItem* item) {
-  char* first = letter_ref(item->target);
+  char* first = letter_ref(item->target.letter);
   std::uint8_t c = get_answer(static_cast<std::uint8_t>(*first));
   if (c < 'A' || c > 'Z') return false;
   *first = static_cast<char>(c);
-  if (char* second = letter_ref(item->extra)) *second = static_cast<char>(c);
+  if (char* second = letter_ref(item->target.second_letter)) *second = static_cast<char>(c);
   return true;
 }
 
 // A number field holds a 16-bit word: digits only, and a number above
 // 65535 is refused (the alarm, the value kept).
 bool choose_number(MenuItem* item) {
-  const long v = get_number(number_ref(item), item->value_width, true);
+  const long v = get_number(word_ref(item), item->value_width, true);
   if (dialog.number_error || v < 0 || v > 0xFFFF) return false;
-  number_ref(item) = static_cast<std::uint16_t>(v);
+  word_ref(item) = static_cast<std::uint16_t>(v);
   return true;
 }
 
 void choose_string(MenuItem* item) {
-  char* text = static_cast<char*>(item->target);
+  char* text = item->target.text;
   std::uint16_t options = kEditMacros | kEditAlarmUnhandled;
   if (text[0] == '\0') options |= kEditBlankFirst;
   edit_line(item->value_width, item->value_col, item->row, text, options);
 }
 
 void choose_list(MenuItem* item) {
-  SpecList& list = *static_cast<SpecList*>(item->target);
+  SpecList& list = *item->target.list;
   list = GET_LIST(list, 1);
 }
 
 // An action item bound to no routine (a function still to come) does
 // nothing when chosen.
 void choose_action(MenuItem* item) {
-  if (!item->target) return;
+  if (!item->target.action) return;
   prepare_action_area();
   gotoxy(0, screen.first_row_below_menu);
-  reinterpret_cast<MenuAction>(item->target)(item->extra);
+  item->target.action(item->target.arg);
   screen.output_below_menu = true;
 }
 
@@ -252,7 +251,7 @@ ItemResult do_item(MenuItem* item) {
     case kMenuString: choose_string(item); break;
     case kMenuList: choose_list(item); return kItemRedraw;
     case kMenuYesNo:
-    case kMenuInvYesNo: flag_ref(item) = flag_ref(item) == 0 ? 1 : 0; break;
+    case kMenuInvYesNo: word_ref(item) = word_ref(item) == 0 ? 1 : 0; break;
     case kMenuChoice: {
       Choice c = choice_of(item);
       ++*c.index;
@@ -260,7 +259,7 @@ ItemResult do_item(MenuItem* item) {
       break;
     }
     case kMenuSubMenu:
-      menu_do(static_cast<MenuItem*>(item->target), 0);
+      menu_do(item->target.submenu, MenuRole::sub);
       set_display(settings.method_setting);
       return kItemRedraw;
     case kMenuReturn: return kItemReturn;
@@ -272,7 +271,53 @@ ItemResult do_item(MenuItem* item) {
   return kItemDone;
 }
 
-ItemResult menu_do(MenuItem* menu, int main_menu) {
+namespace {
+
+// What a key asks of a menu whose bar is on item d.
+struct KeyStep {
+  enum class Kind { leave, move, choose, refuse } kind;
+  int item = 0;          // move, choose: the item
+  How how = How::enter;  // choose
+};
+
+KeyStep step_for_key(const MenuItem* menu, int count, int d, std::uint16_t k) {
+  using Kind = KeyStep::Kind;
+  switch (k) {
+    case kEnter: return {Kind::choose, d, How::enter};
+    case kSpace: return {Kind::choose, d, How::space};
+    case kEsc: return {Kind::leave};
+    case kHome: return {Kind::move, first_selectable(menu, count)};
+    case kUp: return {Kind::move, menu[d].link_up};
+    case kDown: return {Kind::move, menu[d].link_down};
+    case kLeft: return {Kind::move, menu[d].link_left};
+    case kRight: return {Kind::move, menu[d].link_right};
+    case kEnd: return {Kind::move, count};
+    default: break;
+  }
+  if (k > 0xFF) return {Kind::move, d};  // extended keys without a meaning here
+  const std::uint8_t ch = platform::upper_ascii(static_cast<std::uint8_t>(k));
+  if (int hit = hot_key_item(menu, count, ch)) return {Kind::choose, hit, How::hot_key};
+  // A key typed on an item that takes text or a number starts its answer.
+  if (menu[d].kind >= kMenuLetter && menu[d].kind < kMenuYesNo) {
+    push_key(static_cast<std::uint8_t>(k));
+    return {Kind::choose, d, How::typed};
+  }
+  return {Kind::refuse};
+}
+
+// The bar's item drawn again (and the one it left drawn without it).
+void show_bar_on(MenuItem* menu, int& shown, int d) {
+  if (shown != d) {
+    draw_item(&menu[shown]);
+    shown = d;
+  }
+  draw_item(&menu[d]);
+  show_bar(&menu[d]);
+}
+
+}  // namespace
+
+ItemResult menu_do(MenuItem* menu, MenuRole role) {
   MenuItem& header = menu[0];
   note_opening(menu);
   const int count = item_count(menu);
@@ -286,83 +331,34 @@ ItemResult menu_do(MenuItem* menu, int main_menu) {
       draw_menu(menu, count);
       redraw = true;
     }
-    if (main_menu && menus.main_menu_check) menus.main_menu_check();
+    if (role == MenuRole::main && menus.main_menu_check) menus.main_menu_check();
     if (redraw) {
-      if (shown != d) {
-        draw_item(&menu[shown]);
-        shown = d;
-      }
-      draw_item(&menu[d]);
-      show_bar(&menu[d]);
+      show_bar_on(menu, shown, d);
       redraw = false;
     }
-
-    std::uint16_t k = get_key();
-    How how = How::enter;
-    bool choose = true;
-    switch (k) {
-      case kEnter: how = How::enter; break;
-      case kSpace: how = How::space; break;
-      case kEsc: return kMenuEscaped;
-      case kHome:
-        d = first_selectable(menu, count);
-        choose = false;
-        break;
-      case kUp:
-        d = menu[d].link_up;
-        choose = false;
-        break;
-      case kDown:
-        d = menu[d].link_down;
-        choose = false;
-        break;
-      case kLeft:
-        d = menu[d].link_left;
-        choose = false;
-        break;
-      case kRight:
-        d = menu[d].link_right;
-        choose = false;
-        break;
-      case kEnd:
-        d = count;
-        choose = false;
-        break;
-      default: {
-        if (k > 0xFF) {  // extended keys without a meaning here
-          choose = false;
-          break;
+    const KeyStep step = step_for_key(menu, count, d, get_key());
+    switch (step.kind) {
+      case KeyStep::Kind::leave: return kMenuEscaped;
+      case KeyStep::Kind::refuse: alarm(); continue;
+      case KeyStep::Kind::move: d = step.item; break;
+      case KeyStep::Kind::choose: {
+        d = step.item;
+        if (d != shown) {
+          draw_item(&menu[shown]);
+          shown = d;
         }
-        std::uint8_t ch = platform::upper_ascii(static_cast<std::uint8_t>(k));
-        if (int hit = hot_key_item(menu, count, ch)) {
-          d = hit;
-          how = How::hot_key;
-        } else if (menu[d].kind >= kMenuLetter && menu[d].kind < kMenuYesNo) {
-          push_key(static_cast<std::uint8_t>(k));
-          how = How::typed;
-        } else {
+        redraw = true;
+        const ItemResult r = do_item(&menu[d]);
+        if (r == kItemReturn) return kItemReturn;
+        if (r == kItemRedraw) screen.menu_drawn = false;
+        if (r == kItemRefused) {
           alarm();
           continue;
         }
+        d = next_item(&menu[d], d, step.how);
+        break;
       }
     }
-
-    if (choose) {
-      if (d != shown) {
-        draw_item(&menu[shown]);
-        shown = d;
-      }
-      redraw = true;
-      const ItemResult r = do_item(&menu[d]);
-      if (r == kItemReturn) return kItemReturn;
-      if (r == kItemRedraw) screen.menu_drawn = false;
-      if (r == kItemRefused) {
-        alarm();
-        continue;
-      }
-      d = next_item(&menu[d], d, how);
-    }
-
     // Move: a target that cannot carry the bar is refused.
     if (!selectable(menu, count, d)) d = shown;
     if (d != shown) redraw = true;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/filespecs.h"
+
 namespace vlr {
 
 enum MenuKind : std::int8_t {
@@ -22,7 +24,24 @@ enum MenuKind : std::int8_t {
   kMenuLabel = 12,
 };
 
-using MenuAction = void (*)(const void* arg);
+// An action item's routine, called with the item's argument.
+using MenuAction = void (*)(std::uint16_t arg);
+
+struct MenuItem;
+
+// What an item works on: the member its kind uses is set, the others stay
+// none.
+struct MenuTarget {
+  char** letter = nullptr;               // 0/1: a reference to a reference to one character
+  char** second_letter = nullptr;        // 0/1: a second character set with it, or none
+  std::uint16_t* word = nullptr;         // 2/3 the number, 6/7 the flag, 8 the index of the choice
+  char* text = nullptr;                  // 4
+  SpecList* list = nullptr;              // 5
+  const char* const* choices = nullptr;  // 8: texts ended by ""
+  MenuItem* submenu = nullptr;           // 9
+  MenuAction action = nullptr;           // 11 (none: the item does nothing)
+  std::uint16_t arg = 0;                 // 11: the action's argument
+};
 
 struct MenuItem {
   const char* text;
@@ -41,12 +60,7 @@ struct MenuItem {
   std::int8_t hot_len;
   std::int8_t value_width;
   std::int8_t kind;
-  // By kind: 0/1 char** (a reference to a reference to one character),
-  // 2/3 int16_t*, 4 char*, 5 SpecList*, 6/7 uint16_t*, 8 const char* const*
-  // (texts ended by ""), 9 MenuItem*, 11 MenuAction.
-  void* target;
-  // 0/1 char** or nullptr; 8 uint16_t* (the index); 11 the action's argument.
-  const void* extra;
+  MenuTarget target;
 };
 
 // What do_item tells menu_do; menu_do itself ends with kItemReturn or,
@@ -81,7 +95,10 @@ extern MenuState menus;
 // clears the menu state.
 void reset_menus();
 
-ItemResult menu_do(MenuItem* menu, int main_menu);
+// Whether menu_do runs the program's main menu (which calls the main-menu
+// check before each key) or any other.
+enum class MenuRole { sub, main };
+ItemResult menu_do(MenuItem* menu, MenuRole role);
 ItemResult do_item(MenuItem* item);
 void draw_item(MenuItem* item);
 void draw_frame(int left, int top, int right, int bottom);

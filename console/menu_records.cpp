@@ -16,10 +16,10 @@ MenuLit lit_letter(const char* text, char letter) {
 }
 
 MenuItem menu_item(int row, int col, const char* text, int key, MenuKind kind, int value_col, int width,
-                   MenuLinks links, MenuLit lit, void* target, const void* extra) {
+                   MenuLinks links, MenuLit lit, MenuTarget target) {
   return MenuItem{text,           0,          b(key),      b(col),        b(value_col),  b(row),
                   width_of(text), 0,          b(links.up), b(links.down), b(links.left), b(links.right),
-                  b(lit.skip),    b(lit.len), b(width),    kind,          target,        extra};
+                  b(lit.skip),    b(lit.len), b(width),    kind,          target};
 }
 
 MenuItem menu_header(const char* title, int col, int row, int current, MenuFrame frame) {
@@ -33,12 +33,12 @@ MenuItem menu_header(const char* title, int col, int row, int current, MenuFrame
 }
 
 MenuItem menu_label(int row, int col, const char* text) {
-  return menu_item(row, col, text, 0, kMenuLabel, 0, 0, {0, 0, 0, 0}, {0, 0}, nullptr, nullptr);
+  return menu_item(row, col, text, 0, kMenuLabel, 0, 0, {0, 0, 0, 0}, {0, 0}, {});
 }
 
 MenuItem menu_action(int row, int col, const char* text, int key, MenuLinks links, MenuLit lit, MenuAction run,
-                     const void* arg) {
-  return menu_item(row, col, text, key, kMenuAction, 0, 0, links, lit, reinterpret_cast<void*>(run), arg);
+                     std::uint16_t arg) {
+  return menu_item(row, col, text, key, kMenuAction, 0, 0, links, lit, {.action = run, .arg = arg});
 }
 
 MenuItem last_item(MenuItem item) {

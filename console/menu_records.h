@@ -26,15 +26,15 @@ MenuLit lit_letter(const char* text, char letter);
 
 // An item record with its text at (row, col) and its value at value_col.
 MenuItem menu_item(int row, int col, const char* text, int key, MenuKind kind, int value_col, int width,
-                   MenuLinks links, MenuLit lit, void* target, const void* extra);
+                   MenuLinks links, MenuLit lit, MenuTarget target);
 // The header record: the title at (row, col), the item that carries the
 // bar first, the frame.
 MenuItem menu_header(const char* title, int col, int row, int current, MenuFrame frame);
 // A text that cannot be chosen.
 MenuItem menu_label(int row, int col, const char* text);
-// An action item: `run` is called with `arg` (nullptr: the item does nothing).
+// An action item: `run` is called with `arg` (none: the item does nothing).
 MenuItem menu_action(int row, int col, const char* text, int key, MenuLinks links, MenuLit lit, MenuAction run,
-                     const void* arg);
+                     std::uint16_t arg = 0);
 // The same record marked as the table's last.
 MenuItem last_item(MenuItem item);
 

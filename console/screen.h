@@ -83,14 +83,21 @@ void clear_rows(int first, int last);
 void make_room(int count);
 void show_cursor();
 void set_role(int role);
-void apply_colours(int announce);
+// The screen attributes from the colour settings; `mode_escape` also sends
+// the DOS console its colour or monochrome mode.
+enum class ColourApply { attributes_only, with_mode_escape };
+void apply_colours(ColourApply how);
 std::uint8_t role_attribute(int role);
 int put_long(long value, int width, Dest to);
 int put_int(int value, int width, Dest to);
 void put_line(const char* text, Dest to);
 void put_strs(Dest to, std::initializer_list<const char*> texts);
 void alarm();
-void raw_mode(int mode);
+// Raw output on the DOS console: `set` switches it on when the raw-mode
+// setting asks for it (the first call keeps the mode as it was), `restore`
+// puts back what was kept.
+enum class RawMode { set, restore };
+void raw_mode(RawMode mode);
 
 // Rows and columns of the screen (settings words 17 and 18).
 int screen_rows();

@@ -31,7 +31,7 @@ void break_state(int mode) {
 }
 
 void restore_console() {
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   break_state(2);
   // The adapter is put back as it was found at start-up, then the method
   // in force returns for the final clear.
@@ -41,7 +41,7 @@ void restore_console() {
   const std::uint16_t segment_in_force = segment;
   method = screen.startup_method;
   segment = screen.startup_segment;
-  apply_colours(1);
+  apply_colours(ColourApply::with_mode_escape);
   method = method_in_force;
   segment = segment_in_force;
   clear_screen(kToScreen);
@@ -73,14 +73,14 @@ void push_to_dos() {
     message("Unable to load command processor ", kMsgBottomRow | kMsgNoAlarm | kMsgNoWait);
     message(platform::command_processor().c_str(), kMsgNoAlarm | kMsgInPlace);
   }
-  raw_mode(1);
+  raw_mode(RawMode::set);
   break_state(1);
 }
 
-void quit(const void* quick) {
-  if (!(quick && *static_cast<const std::uint16_t*>(quick))) {
+void quit(std::uint16_t quick) {
+  if (quick == 0) {
     message("\nReturn to DOS? ", kMsgNoAlarm | kMsgNoWait);
-    if (!yes_no(1)) return;
+    if (!yes_no(YesNoDefault::yes)) return;
   }
   restore_console();
   platform::exit_program(0);

@@ -20,8 +20,8 @@ void restore_console();
 void push_to_dos();
 // The command processor's exit status, or -1 when it cannot be started.
 int run_command_processor();
-// Menu actions take one reference: quick points at a 16-bit word (0: ask
-// first, 1: at once).
-void quit(const void* quick);
+// The program's end, as a menu action: `quick` 0 asks "Return to DOS? "
+// first, 1 ends at once.
+void quit(std::uint16_t quick);
 
 }  // namespace vlr

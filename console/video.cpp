@@ -56,14 +56,11 @@ Block::~Block() {
 }
 
 void fill(std::uint32_t offset, int count, std::uint16_t cell) {
-  for (int i = 0; i < count; ++i) page().poke16(offset + 2 * static_cast<std::uint32_t>(i), cell);
+  if (count > 0) page().fill16(offset, static_cast<std::uint32_t>(count), cell);
 }
 
 void move_down(std::uint32_t to, std::uint32_t from, int count) {
-  platform::TextPage& p = page();
-  for (std::uint32_t i = 0; i < 2 * static_cast<std::uint32_t>(count > 0 ? count : 0); ++i) {
-    p.poke(to + i, p.peek(from + i));
-  }
+  if (count > 0) page().move(to, from, 2 * static_cast<std::uint32_t>(count));
 }
 
 void set_cursor_registers(std::uint16_t cell) {

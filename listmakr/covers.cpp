@@ -12,7 +12,7 @@
 #include "listmakr/printer_def.h"
 #include "listmakr/sort_question.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr int kFrameColumns = 4;  // the two sides, each with a blank inside
@@ -69,6 +69,21 @@ int disk_comments(std::uint32_t from, std::uint16_t disk, Take take) {
   return n;
 }
 
+// Where the disk block's comments are looked for. The disk's own ".ID"
+// entries just before the page's first entry were passed over as files;
+// and where a subdirectory's ".ID" entry sorts before the disk's own, the
+// disk's nameless root entry is found among its leading nameless entries.
+std::uint32_t disk_comments_start(std::uint32_t position, std::uint16_t disk) {
+  std::uint32_t from = position;
+  while (from > 0 && is_disk_id(entry(from - 1)) && entry(from - 1).volume_number() == disk) --from;
+  for (std::uint32_t k = from; k < catalog.selected; ++k) {
+    const FileRecord& f = entry(k);
+    if (f.volume_number() != disk || f.name[0] != '\0' || f.is_member()) break;
+    if (f.subdir == 0) return k;
+  }
+  return from;
+}
+
 }  // namespace
 
 void cover_geometry(ReportRun& run) {
@@ -82,7 +97,7 @@ void cover_geometry(ReportRun& run) {
 
 // By disk, then the asked keys; grouped by the first two.
 bool choose_cover_files(ReportRun& run) {
-  if (disk_selection() != 0) return false;
+  if (disk_selection() == Outcome::abandoned) return false;
   const std::optional<query::SortKeyList> keys =
       sort_files(kSortAskAfterSet, query::SortKeyList::of({query::kKeyDisk}));
   if (!keys) return false;
@@ -94,10 +109,7 @@ bool skip_disk_id_entry(ReportRun&, std::uint32_t k) { return is_disk_id(entry(k
 
 void start_cover_page(ReportRun& run) {
   const std::uint16_t disk = entry(run.position).volume_number();
-  // The disk's own ".ID" entries just before the page's first entry were
-  // passed over as files; their comments belong to this page.
-  std::uint32_t from = run.position;
-  while (from > 0 && is_disk_id(entry(from - 1)) && entry(from - 1).volume_number() == disk) --from;
+  const std::uint32_t from = disk_comments_start(run.position, disk);
   const int comments = output.headers ? disk_comments(from, disk, [](const char*) {}) : 0;
   const int heading = output.headers ? kDiskBlockLines + 2 * comments : 0;
   if (heading >= output.lines_per_page) {
@@ -109,7 +121,6 @@ void start_cover_page(ReportRun& run) {
   }
   if (output.destination == kDestPrinter && def().cover_advance.length == 0) ready_printer();
   frame_line(run, def().box_upper_left, def().box_upper_right);
-  std::memset(run.buffer.get(), 0, run.buffer_size);
   run.heading_lines = 0;
   if (output.headers) {
     char text[kMessageBufferSize];
@@ -141,9 +152,9 @@ bool finish_cover_at_new_disk(ReportRun& run, std::uint16_t file) {
     return false;
   print_cover_page(run);
   run.previous = -1;
-  run.column = 0;
+  run.page_open = false;
   run.lines_used = 0;
   return true;
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -18,7 +18,7 @@
 
 #include "listmakr/file_report.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 void cover_geometry(ReportRun& run);
 // Disk selection, then the disk name and the sort keys asked after it; more
@@ -31,4 +31,4 @@ void print_cover_page(ReportRun& run);
 // At a new disk the cover is finished and the entry opens the next one.
 bool finish_cover_at_new_disk(ReportRun& run, std::uint16_t file);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -5,7 +5,7 @@
 #include "base/dosdate.h"
 #include "listmakr/output.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 void disk_size_line(char* out, std::size_t size, const VolumeRecord& v) {
   std::snprintf(out, size, "%11s  %luK, %luK free", v.name, static_cast<unsigned long>(v.total_bytes / 1000),
@@ -21,4 +21,4 @@ void disk_date_line(char* out, std::size_t size, const VolumeRecord& v) {
   std::snprintf(out, size, "%s  %u files%s", date, static_cast<unsigned>(v.files), subdirs);
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

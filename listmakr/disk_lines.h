@@ -7,7 +7,7 @@
 
 #include "catalog/catalog.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 // "DISK1         1457K, 1K free"
 void disk_size_line(char* out, std::size_t size, const VolumeRecord& v);
@@ -15,4 +15,4 @@ void disk_size_line(char* out, std::size_t size, const VolumeRecord& v);
 // (the subdirectories only when there are some).
 void disk_date_line(char* out, std::size_t size, const VolumeRecord& v);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

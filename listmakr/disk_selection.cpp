@@ -12,7 +12,7 @@
 #include "console/screen.h"
 #include "listmakr/selection.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr int kOptionLineLength = 19;
@@ -21,13 +21,13 @@ constexpr int kOptionAll = 0, kOptionName = 1, kOptionDate = 2;
 bool& chosen(int option) { return selection.chosen[option - kLowestOption]; }
 
 // A refused answer: its message with the alarm and a wait.
-int refuse(const char* text) {
+Outcome refuse(const char* text) {
   message(text, 0);
-  return 1;
+  return Outcome::abandoned;
 }
 
-// Reads the option line into the option list; 1 when abandoned or refused.
-int take_options() {
+// Reads the option line into the option list.
+Outcome take_options() {
   put_strs(kToScreen, {"\nAvailable selection options (* and ? wildcards allowed in names):\n"
                        "   1 - disk name\n"
                        "   2 - date indexed\n"
@@ -35,7 +35,7 @@ int take_options() {
                        abort_key_text, "\n"});
   edit.escape = false;
   OwnedText line = getname(kOptionLineLength, 1, nullptr);
-  if (edit.escape) return 1;
+  if (edit.escape) return Outcome::abandoned;
   selection.option_count = 0;
   char token[kOptionLineLength + 1];
   for (const char* p = line ? line.get() : ""; next_option_token(p, token, sizeof token);) {
@@ -47,7 +47,7 @@ int take_options() {
                                                                                                 : value);
   }
   if (selection.option_count == 0) selection.options[selection.option_count++] = kOptionAll;
-  return 0;
+  return Outcome::done;
 }
 
 // The disk name pattern; false when the answer is empty or abandoned.
@@ -59,18 +59,18 @@ bool ask_disk_name() {
   return selection.disk != nullptr;
 }
 
-// Takes the options in the order typed; 1 when refused or abandoned.
-int ask_options() {
+// Takes the options in the order typed.
+Outcome ask_options() {
   for (bool& c : selection.chosen) c = false;
   for (int k = 0; k < selection.option_count; ++k) {
     const int option = selection.options[k];
     if (option < kOptionAll || option > kOptionDate)
       return refuse(format_message("Illegal selection option %d", option));
     chosen(option) = true;
-    if (option == kOptionName && !ask_disk_name()) return 1;
-    if (option == kOptionDate && !ask_date_range(selection.earliest, selection.latest)) return 1;
+    if (option == kOptionName && !ask_disk_name()) return Outcome::abandoned;
+    if (option == kOptionDate && !ask_date_range(selection.earliest, selection.latest)) return Outcome::abandoned;
   }
-  return 0;
+  return Outcome::done;
 }
 
 bool disk_passes(std::uint16_t volume) {
@@ -81,8 +81,8 @@ bool disk_passes(std::uint16_t volume) {
   return true;
 }
 
-int run_disk_selection() {
-  if (take_options() != 0 || ask_options() != 0) return 1;
+Outcome run_disk_selection() {
+  if (take_options() == Outcome::abandoned || ask_options() == Outcome::abandoned) return Outcome::abandoned;
   put_str("Selecting...", kToScreen);
   std::uint16_t count = 0;
   for (std::uint16_t file = 0; file < catalog.nf; ++file)
@@ -90,20 +90,20 @@ int run_disk_selection() {
   new_line(kToScreen);
   if (count == 0) {
     message("No disks match selection criteria", kMsgNoAlarm);
-    return 1;
+    return Outcome::abandoned;
   }
   catalog.selected = count;
-  return 0;
+  return Outcome::done;
 }
 
 }  // namespace
 
-int disk_selection() {
+Outcome disk_selection() {
   selection.disk.reset();
   catalog.previous_subset = false;
-  const int result = run_disk_selection();
+  const Outcome result = run_disk_selection();
   selection.disk.reset();
   return result;
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

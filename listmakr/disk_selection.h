@@ -3,15 +3,17 @@
 // and the selection index it fills with every file of the chosen disks.
 #pragma once
 
-namespace vlr {
+#include "base/outcome.h"
+
+namespace vlr::listmakr {
 
 constexpr int kMaxDiskOptions = 3;
 
 // Asks for the options and their answers and fills the selection index
 // with the numbers of all files on the chosen disks, in catalog order.
-// 0 when at least one file was taken; 1 when the dialogue was abandoned,
-// refused an answer (the refused line is not offered again) or found
-// nothing. The previous-subset flag is cleared either way.
-int disk_selection();
+// Done when at least one file was taken; abandoned when the dialogue was
+// abandoned, refused an answer (the refused line is not offered again) or
+// found nothing. The previous-subset flag is cleared either way.
+Outcome disk_selection();
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -10,7 +10,7 @@
 #include "catalog/catalog.h"
 #include "listmakr/output.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr int kNameWidth = kEntryNameWidth;
@@ -22,14 +22,13 @@ constexpr const char* kOpening[] = {"", "(", "<", "["};
 constexpr const char* kClosing[] = {"", ")", ">", "]"};
 constexpr int kDelimiterCount = 4;
 
-bool flag(FlagSetting f) { return settings.flag(f) != 0; }
 bool date_style_named() { return settings.word(kWordDateStyle) == 3; }
 
 // Text left-aligned in `width` columns (never cut).
 void append_left(EntryBuilder& e, const char* text, int width) {
   const std::size_t n = std::strlen(text);
   e.append(text, n);
-  for (int k = static_cast<int>(n); k < width; ++k) e.append(" ", 1);
+  e.pad(width - static_cast<int>(n));
 }
 
 // A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
@@ -57,14 +56,14 @@ void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
     append_left(e, f.name, 9);
     append_left(e, f.ext, 3);
   }
-  for (int k = e.line_length() - before; k < kNameWidth; ++k) e.append(" ", 1);
-  if (flag(kFlagDuplicate)) {
+  e.pad(kNameWidth - (e.line_length() - before));
+  if (flag_on(kFlagDuplicate)) {
     const bool same = previous >= 0 && std::strcmp(catalog.files[previous].name, f.name) == 0 &&
                       std::strcmp(catalog.files[previous].ext, f.ext) == 0;
     e.append(same ? "*" : " ", 1);
   }
-  if (flag(kFlagSize)) append_number(e, f.size, 8);
-  if (!flag(kFlagDate)) return;
+  if (flag_on(kFlagSize)) append_number(e, f.size, 8);
+  if (!flag_on(kFlagDate)) return;
   const FileDate d = unpack_file_date(file);
   e.append("  ", 2);
   if (date_style_named()) {
@@ -81,12 +80,12 @@ void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
       append_number(e, part[k], 2);
     }
   }
-  if (!flag(kFlagTime)) return;
+  if (!flag_on(kFlagTime)) return;
   e.append("  ", 2);
   append_number(e, d.hours, 2);
   e.append(":", 1);
   append_number(e, d.minutes, 2, '0');
-  if (flag(kFlagSeconds)) {
+  if (flag_on(kFlagSeconds)) {
     e.append(":", 1);
     append_number(e, d.seconds, 2, '0');
   }
@@ -97,7 +96,7 @@ void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
 void nameless_fields(EntryBuilder& e, const FileRecord& f, int width, bool volume_column) {
   const bool disk = f.subdir == 0;
   const char* name = disk ? volume_name_of(f) : subdir_name(f.subdir);
-  const bool own_column = disk ? volume_column : flag(kFlagSubdirectory);
+  const bool own_column = disk ? volume_column : flag_on(kFlagSubdirectory);
   const bool labelled = disk ? width > kVolumeLabelMinWidth || volume_column
                              : static_cast<int>(std::strlen(name)) + kLabelWidth < width || own_column;
   if (labelled) {
@@ -115,18 +114,18 @@ void nameless_fields(EntryBuilder& e, const FileRecord& f, int width, bool volum
     e.append(text);
     width = 0;
   }
-  for (; width > 0; --width) e.append(" ");
+  e.pad(width);
 }
 
 }  // namespace
 
 int entry_base_width() {
   int width = kNameWidth;
-  if (flag(kFlagDuplicate)) width += 1;
-  if (flag(kFlagSize)) width += 8;
-  if (flag(kFlagDate)) {
+  if (flag_on(kFlagDuplicate)) width += 1;
+  if (flag_on(kFlagSize)) width += 8;
+  if (flag_on(kFlagDate)) {
     width += date_style_named() ? 11 : 10;
-    if (flag(kFlagTime)) width += flag(kFlagSeconds) ? 10 : 7;
+    if (flag_on(kFlagTime)) width += flag_on(kFlagSeconds) ? 10 : 7;
   }
   return width;
 }
@@ -139,17 +138,28 @@ void EntryBuilder::put(char ch) {
   if (used_ + 1 < capacity_) out_[used_++] = ch;
 }
 
-void EntryBuilder::append(const char* text, std::size_t length) {
+std::size_t EntryBuilder::take(std::size_t length) {
   const std::size_t line_room = line_length_ < line_width_ ? static_cast<std::size_t>(line_width_ - line_length_) : 0;
   const std::size_t block_room = used_ + 1 < capacity_ ? capacity_ - 1 - used_ : 0;
   std::size_t n = length < line_room ? length : line_room;
   line_length_ += static_cast<int>(n);
-  if (n > block_room) n = block_room;
+  return n < block_room ? n : block_room;
+}
+
+void EntryBuilder::append(const char* text, std::size_t length) {
+  const std::size_t n = take(length);
   std::memcpy(out_ + used_, text, n);
   used_ += n;
 }
 
 void EntryBuilder::append(const char* text) { append(text, std::strlen(text)); }
+
+void EntryBuilder::pad(int count) {
+  if (count <= 0) return;
+  const std::size_t n = take(static_cast<std::size_t>(count));
+  std::memset(out_ + used_, ' ', n);
+  used_ += n;
+}
 
 void EntryBuilder::append_uncut(const char* text) {
   const std::size_t length = std::strlen(text);
@@ -173,7 +183,7 @@ void EntryBuilder::start_line() {
 
 int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, bool same_line, int width) {
   if (!enabled) return 0;
-  truncating_ = flag(kFlagTruncate);
+  truncating_ = flag_on(kFlagTruncate);
   if (text == nullptr || text[0] == '\0') {
     if (!same_line) return 0;
     text = "";
@@ -182,6 +192,10 @@ int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, 
   if (delimiter < 0 || delimiter >= kDelimiterCount) delimiter = 0;
   int length = static_cast<int>(std::strlen(text));
   int room = width > 0 ? width + 2 : length + 2 + (delimiter != 0 ? 2 : 0);
+  // An empty field of variable width is only its two blanks: where they do
+  // not fit they are left out rather than given a line that would hold
+  // nothing.
+  const bool blanks_only = length == 0 && width <= 0;
   const int lines_before = lines_;
   if (!same_line) start_line();
   for (;;) {
@@ -192,6 +206,7 @@ int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, 
       length = length > excess ? length - excess : 0;
       break;
     }
+    if (blanks_only) return 0;
     start_line();
   }
   if (room > 0) {
@@ -208,7 +223,7 @@ int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, 
       piece(text, length);
       piece(kClosing[delimiter], static_cast<int>(std::strlen(kClosing[delimiter])));
     }
-    while (left > 0) piece(" ", 1);
+    pad(left);
   }
   return lines_ - lines_before;
 }
@@ -234,12 +249,12 @@ int build_entry(std::uint16_t file, long previous, int base_width, bool volume_c
     e.append("  ", 2);
     append_left(e, volume_name_of(f), 11);
   }
-  if (flag(kFlagSubdirectory)) {
+  if (flag_on(kFlagSubdirectory)) {
     e.append(" ");
     e.append(subdir_name_of(f));
   }
-  if (flag(kFlagArchiveName) && f.is_member()) {
-    if (!flag(kFlagSubdirectory)) e.append("  ");
+  if (flag_on(kFlagArchiveName) && f.is_member()) {
+    if (!flag_on(kFlagSubdirectory)) e.append("  ");
     e.append("[", 1);
     e.append(place.name);
     e.append(".", 1);
@@ -249,15 +264,15 @@ int build_entry(std::uint16_t file, long previous, int base_width, bool volume_c
   const bool same_line = settings.flag(kFlagNewLineStored) != 0;
   const int delimiter = settings.word(kWordCategoryDelimiter);
   const int width = settings.word(kWordCommentWidth);
-  if (flag(kFlagCommentsBefore)) {
-    e.trailing_field(f.comment, delimiter, flag(kFlagComment), same_line, width);
-    e.trailing_field(f.category, 0, flag(kFlagCategory), same_line, 0);
+  if (flag_on(kFlagCommentsBefore)) {
+    e.trailing_field(f.comment, delimiter, flag_on(kFlagComment), same_line, width);
+    e.trailing_field(f.category, 0, flag_on(kFlagCategory), same_line, 0);
   } else {
-    e.trailing_field(f.category, delimiter, flag(kFlagCategory), same_line, width);
-    e.trailing_field(f.comment, 0, flag(kFlagComment), same_line, 0);
+    e.trailing_field(f.category, delimiter, flag_on(kFlagCategory), same_line, width);
+    e.trailing_field(f.comment, 0, flag_on(kFlagComment), same_line, 0);
   }
   *bytes = e.finish();
   return e.lines();
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

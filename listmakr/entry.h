@@ -9,7 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vlr {
+#include "base/settings.h"
+
+namespace vlr::listmakr {
+
+// Whether a flag setting (an output field, a layout switch) is on.
+inline bool flag_on(FlagSetting f) { return settings.flag(f) != 0; }
 
 // Width of the fixed part of a named entry under the output fields in force.
 int entry_base_width();
@@ -28,6 +33,8 @@ class EntryBuilder {
   // Appends text to the line being built, cut to the line width.
   void append(const char* text, std::size_t length);
   void append(const char* text);
+  // Appends `count` blanks (none for count <= 0), cut to the line width.
+  void pad(int count);
   // Appends text whole, however long the line gets (a line the caller has
   // laid out itself, before trailing fields).
   void append_uncut(const char* text);
@@ -43,6 +50,9 @@ class EntryBuilder {
  private:
   void put(char ch);
   void start_line();
+  // Counts up to `length` more columns on the line (no further than its
+  // width); the bytes of them the block has room for.
+  std::size_t take(std::size_t length);
 
   char* out_;
   std::size_t capacity_;
@@ -61,4 +71,4 @@ class EntryBuilder {
 int build_entry(std::uint16_t file, long previous, int base_width, bool volume_column, int line_width, char* out,
                 std::size_t capacity, std::size_t* bytes);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

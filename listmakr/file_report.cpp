@@ -1,14 +1,15 @@
 // The file report procedure and the listing kinds 0 and 1.
 #include "listmakr/file_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <span>
 
 #include "base/settings.h"
 #include "catalog/catalog.h"
+#include "catalog/records.h"
 #include "catalog/statistics.h"
 #include "console/dialog.h"
 #include "console/keyboard.h"
@@ -21,18 +22,13 @@
 #include "query/backup.h"
 #include "query/compare.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 ReportSettings report_settings;
 
 void reset_report_settings() { report_settings = ReportSettings{}; }
 
 namespace {
-
-constexpr std::size_t kColumnSlack = 100;  // page buffer bytes per column beyond its lines
-constexpr int kDiskNameLength = 11;
-
-bool flag(FlagSetting f) { return settings.flag(f) != 0; }
 
 // "How many ..." with the default shown in 2 columns and the cursor on it.
 long ask_small_number(const char* question, long default_value) {
@@ -58,6 +54,7 @@ int ask_columns(const char* kind_name) {
       return static_cast<int>(columns);
     }
     message("The number of columns must be at least 1", kMsgNoWait);
+    new_line(kToScreen);  // the question again on a row of its own
   }
 }
 
@@ -65,7 +62,7 @@ int ask_columns(const char* kind_name) {
 
 // Grouped by the first key.
 bool choose_listing_files(ReportRun& run) {
-  if (file_selection() != 0) return false;
+  if (file_selection() != Outcome::done) return false;
   const std::optional<query::SortKeyList> keys = sort_files(kSortAsk);
   if (!keys) return false;
   run.group_keys = keys->first(1);
@@ -78,20 +75,20 @@ bool skip_nothing(ReportRun&, std::uint32_t) { return false; }
 
 bool choose_unbacked_files(ReportRun& run) {
   put_str("\nEnter name (no wildcards) of disk to check for backups: ", kToScreen);
-  OwnedText typed = getname(kDiskNameLength, 1, nullptr);
+  OwnedText typed = getname(kVolumeNameLength, 1, nullptr);
   new_line(kToScreen);
   if (!typed) return false;
-  char name[kDiskNameLength + 1];
-  std::snprintf(name, sizeof name, "%-11s", typed.get());
+  char name[kVolumeNameLength + 1];
+  pad_volume_name(typed.get(), name);
   std::uint16_t disk = 0;
-  while (disk < catalog.nv && std::memcmp(catalog.volumes[disk].name, name, kDiskNameLength) != 0) ++disk;
+  while (disk < catalog.nv && std::memcmp(catalog.volumes[disk].name, name, kVolumeNameLength) != 0) ++disk;
   if (disk == catalog.nv) {
     message("Disk not found in database", 0);
     return false;
   }
   run.disk_under_test = disk;
   const BackupCheckScope backup_check_mode(disk);
-  if (file_selection() != 0) return false;
+  if (file_selection() != Outcome::done) return false;
   const std::optional<query::SortKeyList> keys = sort_files(kSortAsSet, query::SortKeyList::backup_check(disk));
   if (!keys) return false;
   run.group_keys = keys->without_grouping().first(1);
@@ -117,45 +114,66 @@ const ReportKindSpec kReportKinds[] = {
 };
 constexpr std::uint16_t kKindCount = sizeof kReportKinds / sizeof kReportKinds[0];
 
-// ---- the page buffer
-
-bool allocate_page(ReportRun& run) {
-  const std::size_t columns = static_cast<std::size_t>(run.columns);
-  run.buffer_size =
-      (static_cast<std::size_t>(run.total_width) + columns) * output.lines_per_page + columns * kColumnSlack;
-  run.buffer.reset(new (std::nothrow) char[run.buffer_size]);
-  run.column_start.reset(new (std::nothrow) std::size_t[columns]);
-  if (run.buffer && run.column_start) return true;
-  message("Not enough memory to format page", 0);
-  return false;
-}
+// ---- laying out the pages
 
 int body_lines(const ReportRun& run) { return output.lines_per_page - run.heading_lines; }
 
-// The next line of a column's text, moving past its end byte; at most the
-// page buffer's end.
-const char* next_line(const ReportRun& run, std::size_t& pos, std::size_t& length) {
-  const char* start = run.buffer.get() + pos;
-  length = 0;
-  while (pos + length < run.buffer_size && start[length] != '\0' && start[length] != '\n') ++length;
-  pos += length;
-  if (pos < run.buffer_size) ++pos;
-  return start;
-}
-
-// Prints the page (its columns in use) and starts over at column 0.
+// Prints the page (its columns in use); the next entry starts a new one.
 void finish_page(ReportRun& run, const ReportKindSpec& spec) {
   spec.print_page(run);
-  run.column = 0;
+  run.page_open = false;
   run.lines_used = 0;
+}
+
+// Starts a page at selection position k; false when the report must stop.
+bool open_page(ReportRun& run, const ReportKindSpec& spec, std::uint32_t k) {
+  run.position = k;
+  run.buffer.start_page();
+  run.page_open = true;
+  run.lines_used = 0;
+  spec.start_page(run);
+  if (run.stop) return false;
+  if (body_lines(run) >= 1) return true;
+  message("The page has no room for entries below its headings", 0);
+  return false;
 }
 
 // The group's blank lines before an entry.
 void add_group_lines(ReportRun& run) {
   for (int k = 0; k < run.group_blank_lines && run.lines_used <= output.lines_per_page; ++k) {
-    if (run.write_pos < run.buffer_size) run.buffer[run.write_pos++] = '\0';
+    run.buffer.append_empty_line();
     ++run.lines_used;
   }
+}
+
+// Builds the entry of `file` at the page's write place; its lines.
+int build_at_write_place(ReportRun& run, std::uint16_t file, std::size_t& bytes) {
+  return build_entry(file, run.previous, run.base_width, run.volume_column, run.column_width, run.buffer.write_place(),
+                     run.buffer.room(), &bytes);
+}
+
+enum class Placement { fits, next_column, page_full, too_tall };
+
+// Places the entry of `file` (after its group's blank lines) in the column
+// being filled, if it fits there. Alone in its column an entry must fit:
+// the group's blank lines above it are dropped, or it is too tall.
+Placement place_entry(ReportRun& run, std::uint16_t file, bool new_group) {
+  const bool column_top = run.lines_used == 0;
+  const std::size_t top = run.buffer.mark();
+  if (new_group) add_group_lines(run);
+  std::size_t bytes = 0;
+  int lines = build_at_write_place(run, file, bytes);
+  if (run.lines_used + lines > body_lines(run)) {
+    if (!column_top) return run.buffer.columns_used() == run.columns ? Placement::page_full : Placement::next_column;
+    if (lines > body_lines(run)) return Placement::too_tall;
+    run.buffer.rewind(top);
+    run.lines_used = 0;
+    lines = build_at_write_place(run, file, bytes);
+  }
+  run.buffer.append_entry(bytes);
+  run.lines_used += lines;
+  run.previous = file;
+  return Placement::fits;
 }
 
 void print_entries(ReportRun& run, const ReportKindSpec& spec) {
@@ -166,62 +184,28 @@ void print_entries(ReportRun& run, const ReportKindSpec& spec) {
       ++k;
       continue;
     }
-    if (run.column == 0 && run.lines_used == 0) {
-      run.position = k;
-      spec.start_page(run);
+    if (!run.page_open && !open_page(run, spec, k)) return;
+    const bool new_group = run.groups->starts_group(run.previous, file);
+    if (new_group && spec.new_group(run, file)) {
       if (run.stop) return;
-      if (body_lines(run) < 1) {
-        message("The page has no room for entries below its headings", 0);
-        return;
-      }
-      run.write_pos = 0;
-      run.column_start[0] = 0;
+      continue;
     }
-    const std::size_t column_top = run.lines_used == 0 ? run.write_pos : SIZE_MAX;
-    if (run.groups->starts_group(run.previous, file)) {
-      if (spec.new_group(run, file)) {
-        if (run.stop) return;
-        continue;
-      }
-      add_group_lines(run);
-    }
-    std::size_t entry_start = run.write_pos;
-    std::size_t bytes = 0;
-    int lines = build_entry(file, run.previous, run.base_width, run.volume_column, run.column_width,
-                            run.buffer.get() + entry_start, run.buffer_size - entry_start, &bytes);
-    if (run.lines_used + lines > body_lines(run)) {
-      if (column_top != SIZE_MAX) {
-        // Alone in its column the entry must fit: drop the group's blank
-        // lines above it, or give up when it is taller than the page.
-        if (lines > body_lines(run)) {
-          message("An entry is taller than the page's room for entries", 0);
-          return;
-        }
-        entry_start = column_top;
+    // A column or page that is full is closed and the entry taken again.
+    switch (place_entry(run, file, new_group)) {
+      case Placement::fits: ++k; break;
+      case Placement::next_column:
+        run.buffer.close_column();
         run.lines_used = 0;
-        lines = build_entry(file, run.previous, run.base_width, run.volume_column, run.column_width,
-                            run.buffer.get() + entry_start, run.buffer_size - entry_start, &bytes);
-      } else {
-        // Close the column with two zero bytes; the entry is taken again.
-        for (int z = 0; z < 2 && entry_start + static_cast<std::size_t>(z) < run.buffer_size; ++z)
-          run.buffer[entry_start + static_cast<std::size_t>(z)] = '\0';
-        run.lines_used = 0;
-        if (run.column + 1 == run.columns) {
-          finish_page(run, spec);
-        } else {
-          ++run.column;
-          run.write_pos = entry_start + 2;
-          run.column_start[run.column] = run.write_pos;
-        }
-        continue;
-      }
+        break;
+      case Placement::page_full:
+        run.buffer.close_column();
+        finish_page(run, spec);
+        break;
+      case Placement::too_tall: message("An entry is taller than the page's room for entries", 0); return;
     }
-    run.lines_used += lines;
-    run.previous = file;
-    run.write_pos = entry_start + bytes;
-    ++k;
   }
-  if (!run.stop && (run.lines_used > 0 || run.column > 0)) spec.print_page(run);
+  run.last_page = true;
+  if (!run.stop && run.page_open) spec.print_page(run);
 }
 
 }  // namespace
@@ -232,23 +216,41 @@ void column_heading(char* out, std::size_t size, bool volume_column) {
     const std::size_t used = std::strlen(out);
     std::snprintf(out + used, size - used, "%s", piece);
   };
-  if (flag(kFlagDuplicate)) add(" ");
-  if (flag(kFlagSize)) add("    Size");
-  if (flag(kFlagDate)) {
-    if (flag(kFlagTime)) {
-      add(flag(kFlagSeconds) ? "     Last updated   " : "    Last updated ");
+  if (flag_on(kFlagDuplicate)) add(" ");
+  if (flag_on(kFlagSize)) add("    Size");
+  if (flag_on(kFlagDate)) {
+    if (flag_on(kFlagTime)) {
+      add(flag_on(kFlagSeconds) ? "     Last updated   " : "    Last updated ");
     } else {
       add("   Updated");
     }
     if (settings.word(kWordDateStyle) == 3) add(" ");
   }
   if (volume_column) add("  Disk volume");
-  if (flag(kFlagSubdirectory)) add(" Subdirectory");
+  if (flag_on(kFlagSubdirectory)) add(" Subdirectory");
 }
+
+namespace {
+
+// The column heading over every column, without blanks after the last.
+void column_heading_line(const ReportRun& run) {
+  char heading[128];
+  column_heading(heading, sizeof heading, run.volume_column);
+  // What the last column shows: the heading cut to the column, then
+  // without its trailing blanks.
+  int shown = std::min(static_cast<int>(std::strlen(heading)), run.column_width);
+  while (shown > 0 && heading[shown - 1] == ' ') --shown;
+  for (int c = 0; c < run.columns; ++c) {
+    if (c > 0) put_spaces(2, run.to);
+    put_field(c + 1 == run.columns ? shown : run.column_width, heading, run.to);
+  }
+  new_line(run.to);
+}
+
+}  // namespace
 
 void start_listing_page(ReportRun& run) {
   if (on_paper() && output.headers) page_start_on_paper(run.page <= 1, settings.word(kWordBottomMargin));
-  std::memset(run.buffer.get(), 0, run.buffer_size);
   run.heading_lines = 0;
   if (output.headers) {
     header_line(" File Listing", run.total_width, run.page, run.to);
@@ -257,29 +259,23 @@ void start_listing_page(ReportRun& run) {
       put_strs(run.to, {"Files on ", catalog.volumes[run.disk_under_test].name, " without current backups\n"});
       heading_lines(run.heading_lines, run.to, false);
     }
-    char heading[128];
-    column_heading(heading, sizeof heading, run.volume_column);
-    for (int c = 0; c < run.columns; ++c) {
-      if (c > 0) put_spaces(2, run.to);
-      put_field(run.column_width, heading, run.to);
-    }
-    new_line(run.to);
+    column_heading_line(run);
     heading_lines(run.heading_lines, run.to, true);
   }
   ++run.page;
 }
 
-bool print_page_lines(ReportRun& run, PageLineWriter write_line) {
-  const int columns = run.column + 1;
-  std::size_t pos[kMaxColumns];
-  for (int c = 0; c < columns; ++c) pos[c] = run.column_start[c];
+bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trailing_empty) {
+  const int columns = run.buffer.columns_used();
+  int held = 0;  // empty lines not yet written
+  PageBuffer::Lines lines(run.buffer);
   char line[kMaxColumns * 82];
   platform::Stream& stream = output_stream();
   for (int row = 0; row < body_lines(run); ++row) {
     std::size_t n = 0;
     for (int c = 0; c < columns; ++c) {
       std::size_t length = 0;
-      const char* text = next_line(run, pos[c], length);
+      const char* text = lines.next(c, length);
       std::size_t width = static_cast<std::size_t>(run.column_width) + 2;
       if (width > sizeof line - n) width = sizeof line - n;
       const std::size_t shown = length < width ? length : width;
@@ -288,6 +284,11 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line) {
       n += width;
     }
     while (n > 0 && line[n - 1] == ' ') --n;
+    if (drop_trailing_empty && n == 0) {
+      ++held;
+      continue;
+    }
+    for (; held > 0; --held) write_line(run, line, 0);
     write_line(run, line, static_cast<int>(n));
     if (run.to == kToOutput && stream.error()) return false;
     poll_keyboard();
@@ -300,14 +301,20 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line) {
 }
 
 void print_listing_page(ReportRun& run) {
-  // The left margin before every line with text.
-  print_page_lines(run, [](ReportRun& r, const char* text, int length) {
-    if (length > 0) {
-      put_spaces(output.left_margin, r.to);
-      put_field(length, text, r.to);
-    }
-    new_line(r.to);
-  });
+  // The left margin before every line with text. On the screen the empty
+  // lines after the report's last entry are left out, so that a short
+  // listing stays in view above "Hit any key to return to menu...".
+  const bool last_on_screen = run.last_page && run.to == kToScreen;
+  print_page_lines(
+      run,
+      [](ReportRun& r, const char* text, int length) {
+        if (length > 0) {
+          put_spaces(output.left_margin, r.to);
+          put_field(length, text, r.to);
+        }
+        new_line(r.to);
+      },
+      last_on_screen);
 }
 
 void file_report(std::uint16_t kind) {
@@ -315,15 +322,16 @@ void file_report(std::uint16_t kind) {
   const ReportKindSpec& spec = kReportKinds[kind];
   if (no_files()) return;
   clear_screen(kToScreen);
-  if (read_printer_config(0) != 0) return;
+  if (read_printer_config(PrinterConfigRead::when_missing) == Outcome::abandoned) return;
   ReportRun run;
   run.kind = kind;
   run.columns = ask_columns(spec.name);
   if (run.columns == 0) return;
-  if (open_output(0, 0, 0) != 0) return;
+  const OpenedOutput opened = open_output({});
+  if (opened.abandoned()) return;
   run.to = output_dest();
   run.start_string = &printer_def.def.listing_init;
-  run.volume_column = flag(kFlagVolume);
+  run.volume_column = flag_on(kFlagVolume);
   if (spec.geometry != nullptr) spec.geometry(run);
   run.column_width = (output.line_width + 2) / run.columns - 2;
   run.total_width = (run.column_width + 2) * run.columns - 2;
@@ -333,13 +341,13 @@ void file_report(std::uint16_t kind) {
   if (run.column_width < kEntryNameWidth) {
     message(format_message("%d columns of %d characters are too narrow for file names", run.columns, run.column_width),
             0);
-    close_output();
     return;
   }
-  if (!allocate_page(run) || !spec.choose_files(run)) {
-    close_output();
+  if (!run.buffer.allocate(run.columns, run.total_width, output.lines_per_page)) {
+    message("Not enough memory to format page", 0);
     return;
   }
+  if (!spec.choose_files(run)) return;
   run.groups.emplace(run.group_keys, std::span<const std::uint16_t>(catalog.selection.get(), catalog.selected));
   const std::uint16_t grouping_key = run.group_keys.grouping_key();
   run.group_blank_lines =
@@ -355,4 +363,4 @@ void file_report(std::uint16_t kind) {
   report_end(&printer_def.def.deinit);
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -3,27 +3,24 @@
 // It asks the column count, the destination, the files and their order,
 // lays the entries out column after column in a page buffer and prints
 // each page line by line across its columns.
-//
-// Page buffer: each entry is text ended by a zero byte, its lines separated
-// by line feeds; an empty line is a single zero byte. A column that is full
-// is closed by two zero bytes, after which the next column's text begins.
-// Printing takes exactly the page's body lines from every column.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "console/screen.h"
+#include "listmakr/page_buffer.h"
 #include "listmakr/printer_def.h"
 #include "query/compare.h"
 #include "query/criteria.h"
 #include "query/sort_keys.h"
 
 namespace vlr {
-
 struct FileRecord;
+}
+
+namespace vlr::listmakr {
 
 enum ReportKind : std::uint16_t { kReportListing = 0, kReportNotBackedUp = 1, kReportCovers = 2 };
 
@@ -55,12 +52,10 @@ struct ReportRun {
   query::SortKeyList group_keys;
   std::optional<query::GroupTest> groups;  // their test, once the files are chosen
 
-  std::unique_ptr<char[]> buffer;
-  std::size_t buffer_size = 0;
-  std::unique_ptr<std::size_t[]> column_start;  // where each column's text begins
-  std::size_t write_pos = 0;
-  int lines_used = 0;  // in the current column
-  int column = 0;
+  PageBuffer buffer;
+  bool page_open = false;  // a page has been started and not yet printed
+  bool last_page = false;  // the page being printed is the report's last
+  int lines_used = 0;      // in the column being filled
   std::uint16_t heading_lines = 0;
   std::uint16_t page = 1;
   std::uint32_t position = 0;  // selection position of the entry that opens the page
@@ -96,11 +91,12 @@ void print_listing_page(ReportRun& run);
 using PageLineWriter = void (*)(ReportRun& run, const char* text, int length);
 // Prints the body lines of the page through `write_line`, with the
 // write-error test, the keyboard poll and "Abort printing (Y/N)? " after
-// each; true when every line was printed.
-bool print_page_lines(ReportRun& run, PageLineWriter write_line);
+// each; true when every line was printed. With `drop_trailing_empty` the
+// empty lines at the page's end are not written.
+bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trailing_empty = false);
 // A nameless ".ID" entry (of a disk or a subdirectory).
 using query::is_id_entry;
 // The column heading of the output fields in force, for one column.
 void column_heading(char* out, std::size_t size, bool volume_column);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -16,7 +16,7 @@
 #include "listmakr/output.h"
 #include "listmakr/sort_question.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr std::size_t kSpareBytes = 100;
@@ -174,7 +174,7 @@ void alignment_rows(LabelRow& labels, Dest to) {
   labels.alignment_record();
   for (;;) {
     put_str("Do you want to print an alignment record? ", kToScreen);
-    if (yes_no(1) != 1) return;
+    if (!yes_no(YesNoDefault::yes)) return;
     labels.print(to);
     if (write_failed(to)) return;
   }
@@ -213,7 +213,7 @@ void print_labels(LabelRow& labels, const LabelGeometry& g, Dest to) {
 
 void disk_labels() {
   if (no_files()) return;
-  if (read_printer_config(0) != 0) return;
+  if (read_printer_config(PrinterConfigRead::when_missing) == Outcome::abandoned) return;
   const PrinterDefinition& def = printer_def.def;
   LabelGeometry g;
   const char* refusal = nullptr;
@@ -227,8 +227,9 @@ void disk_labels() {
     return;
   }
   clear_screen(kToScreen);
-  if (disk_selection() != 0) return;
-  if (open_output(0, 0, 0) != 0) return;
+  if (disk_selection() == Outcome::abandoned) return;
+  const OpenedOutput opened = open_output({});
+  if (opened.abandoned()) return;
   output.left_margin = def.label_margin;
   const Dest to = output_dest();
   sort_for_labels();
@@ -240,4 +241,4 @@ void disk_labels() {
   report_end(nullptr);
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -18,7 +18,7 @@
 #include "console/screen.h"
 #include "listmakr/printer_def.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 struct LabelGeometry {
   int columns = 0;         // C
@@ -80,4 +80,4 @@ class LabelRow {
 // The action of "Disk Labels".
 void disk_labels();
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -20,7 +20,7 @@ const vlr::ProgramUsage kUsage{"listmakr", vlr::kVersionListmakr, "[CONFIG [CATA
 int main(int argc, char** argv) {
   if (vlr::show_usage_or_version(argc, argv, kUsage)) return 0;
   vlr::platform::boot_host();
-  vlr::register_report_state();
-  vlr::listmakr_startup(argc, argv);
-  vlr::main_loop();
+  vlr::listmakr::register_report_state();
+  vlr::listmakr::listmakr_startup(argc, argv);
+  vlr::listmakr::main_loop();
 }

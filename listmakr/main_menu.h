@@ -4,7 +4,7 @@
 
 #include "console/menu.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 // Record 0 the header, records 1 to 19 the labels and items.
 constexpr int kMainMenuRecords = 20;
@@ -17,4 +17,4 @@ void check_main_menu();
 // Runs the main menu for good; returns only by ending the program.
 [[noreturn]] void main_loop();
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -14,8 +14,10 @@
 #include "console/lineedit.h"
 #include "platform/ascii.h"
 #include "platform/machine.h"
+#include "platform/notices.h"
+#include "platform/services.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 OutputState output;
 
@@ -29,8 +31,16 @@ constexpr std::uint8_t kFormFeed = 12;
 
 int word(WordSetting w) { return settings.word(w); }
 
+// Standard output is current again; an output still open is closed
+// without its end string.
+void close_output() {
+  if (output.stream) output.stream->close();
+  screen.output = nullptr;
+  output.stream.reset();
+}
+
 // The destination key: P, S, D, E (when allowed) or Esc.
-char ask_destination(int export_allowed) {
+char ask_destination(bool export_allowed) {
   for (;;) {
     put_str(export_allowed ? "Output to Printer, Screen, Disk or Export (P/S/D/E)? "
                            : "Output to Printer, Screen or Disk (P/S/D)? ",
@@ -50,7 +60,7 @@ OwnedText ask_file_name() {
     OwnedText name = getname(kFileNameLength, 1, nullptr);
     new_line(kToScreen);
     if (edit.escape) return nullptr;
-    if (name && may_overwrite(name.get()) == 0) return name;
+    if (name && may_overwrite(name.get()) == Outcome::done) return name;
   }
 }
 
@@ -62,7 +72,7 @@ bool ask_export() {
   output.separator = static_cast<char>(key & 0xFF);
   new_line(kToScreen);
   put_str("Put quotes around all strings? ", kToScreen);
-  output.quote_all = yes_no(0) == 1;
+  output.quote_all = yes_no(YesNoDefault::no);
   return true;
 }
 
@@ -85,58 +95,81 @@ void set_paper_geometry() {
   output.line_width = static_cast<std::int16_t>(word(kWordPaperWidth));
 }
 
+// The screen: no left margin, and with `own_geometry` its own rows and
+// columns for the pages.
+void use_screen(bool own_geometry) {
+  output.left_margin = 0;
+  if (!own_geometry) return;
+  output.lines_per_page = static_cast<std::uint16_t>(screen_rows() - 1);
+  output.line_width = static_cast<std::int16_t>(screen_cols() - 1);
+}
+
+// The questions of a disk file or export and its name; none when abandoned.
+OwnedText ask_file_destination(bool export_file) {
+  if (export_file) {
+    output.export_mode = true;
+    output.headers = false;
+    output.left_margin = 0;
+    output.lines_per_page = kExportLinesPerPage;
+    if (!ask_export()) return nullptr;
+  }
+  OwnedText name = ask_file_name();
+  if (!name || export_file) return name;
+  put_str("Do you want headers in disk file? (Y/N) ", kToScreen);
+  output.headers = yes_no(YesNoDefault::yes);
+  if (output.left_margin != 0) {
+    put_str("Do you want left margin allowance in disk file? (Y/N) ", kToScreen);
+    if (!yes_no(output.headers ? YesNoDefault::yes : YesNoDefault::no)) output.left_margin = 0;
+  }
+  return name;
+}
+
+// Opens the printer or the disk file and makes it the console's output.
+Outcome open_stream(const char* target, bool printer) {
+  if (!printer && check_drive(target) == Outcome::abandoned) return Outcome::abandoned;
+  platform::DosFs& dos = platform::machine().dos;
+  output.stream = printer ? dos.open(target, platform::OpenMode::write_text)
+                          : dos.open_replacing(target, platform::OpenMode::write_text);
+  if (!output.stream) {
+    const bool no_printer = printer && !platform::printer_configured();
+    message(format_message("Unable to open %s for output", target), no_printer ? kMsgNoWait : 0);
+    if (no_printer) message("No lp found: set VLRPRINTER to a file, or to |command for a print queue", kMsgNoAlarm);
+    return Outcome::abandoned;
+  }
+  output.file_name = printer ? "" : target;
+  screen.output = output.stream.get();
+  return Outcome::done;
+}
+
+// A report starts with no interrupt request pending.
+Outcome started() {
+  keyboard.interrupt_request = 0;
+  return Outcome::done;
+}
+
 }  // namespace
 
-int open_output(int quick, int screen_geometry, int export_allowed) {
+OpenedOutput open_output(OutputOptions options) {
   set_paper_geometry();
-  const char answer = quick ? static_cast<char>(kDestScreen) : ask_destination(export_allowed);
+  const char answer = options.quick ? static_cast<char>(kDestScreen) : ask_destination(options.export_allowed);
   output.export_mode = false;
   output.headers = true;
-  if (answer == kEsc) return 1;
+  if (answer == kEsc) return OpenedOutput(Outcome::abandoned);
   output.destination = answer;
-  OwnedText name;
   if (answer == kDestScreen) {
-    output.left_margin = 0;
-    if (screen_geometry) {
-      output.lines_per_page = static_cast<std::uint16_t>(screen_rows() - 1);
-      output.line_width = static_cast<std::int16_t>(screen_cols() - 1);
-    }
-  } else if (answer == kDestExport || answer == kDestDisk) {
-    if (answer == kDestExport) {
-      output.export_mode = true;
-      output.headers = false;
-      output.left_margin = 0;
-      output.lines_per_page = kExportLinesPerPage;
-      if (!ask_export()) return 1;
-    }
-    name = ask_file_name();
-    if (!name) return 1;
-    if (answer == kDestDisk) {
-      put_str("Do you want headers in disk file? (Y/N) ", kToScreen);
-      output.headers = yes_no(1) == 1;
-      if (output.left_margin != 0) {
-        put_str("Do you want left margin allowance in disk file? (Y/N) ", kToScreen);
-        if (yes_no(output.headers ? 1 : 0) == 0) output.left_margin = 0;
-      }
-    }
+    use_screen(options.screen_geometry);
+    return OpenedOutput(geometry_fits() ? started() : Outcome::abandoned);
   }
-  if (answer != kDestScreen)
-    output.line_width = static_cast<std::int16_t>(output.line_width - static_cast<int>(output.left_margin));
-  if (!geometry_fits()) return 1;
-  if (answer != kDestScreen) {
-    const char* target = answer == kDestPrinter ? "PRN" : name.get();
-    if (answer != kDestPrinter && check_drive(target)) return 1;
-    platform::DosFs& dos = platform::machine().dos;
-    output.stream = answer == kDestPrinter ? dos.open(target, platform::OpenMode::write_text)
-                                           : dos.open_replacing(target, platform::OpenMode::write_text);
-    if (!output.stream) {
-      message(format_message("Unable to open %s for output", target), 0);
-      return 1;
-    }
-    screen.output = output.stream.get();
+  OwnedText name;
+  if (answer != kDestPrinter) {
+    name = ask_file_destination(answer == kDestExport);
+    if (!name) return OpenedOutput(Outcome::abandoned);
   }
-  keyboard.interrupt_request = 0;
-  return 0;
+  output.line_width = static_cast<std::int16_t>(output.line_width - static_cast<int>(output.left_margin));
+  if (!geometry_fits()) return OpenedOutput(Outcome::abandoned);
+  if (open_stream(name ? name.get() : "PRN", answer == kDestPrinter) == Outcome::abandoned)
+    return OpenedOutput(Outcome::abandoned);
+  return OpenedOutput(started());
 }
 
 Dest output_dest() { return output.destination == kDestScreen ? kToScreen : kToOutput; }
@@ -257,13 +290,11 @@ FileDate unpack_file_date(std::uint16_t file) {
 bool abort_printing() {
   message("Abort printing (Y/N)? ", kMsgBottomRow | kMsgNoAlarm | kMsgNoWait);
   keyboard.interrupt_request = 0;
-  return yes_no(-1) == 1;
+  return yes_no(YesNoDefault::none);
 }
 
-void close_output() {
-  if (output.stream) output.stream->close();
-  screen.output = nullptr;
-  output.stream.reset();
+OpenedOutput::~OpenedOutput() {
+  if (outcome_ == Outcome::done) close_output();
 }
 
 void report_end(const PrinterString* end_string) {
@@ -274,12 +305,16 @@ void report_end(const PrinterString* end_string) {
     } else if (output.stream) {
       if (output.headers && end_string != nullptr) put_printer_string(*end_string);
       failed = !output.stream->close();
+      if (!failed && !output.file_name.empty())
+        platform::queue_notice(platform::shown_name(output.file_name) + " written");
     }
   }
+  // Closed above, or after a write error dropped unclosed (a disk file
+  // replaced only when complete keeps its old contents).
   screen.output = nullptr;
   output.stream.reset();
   if (failed) message("Output error (full disk?)", kMsgBottomRow);
   platform::machine().standard_output->flush();
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

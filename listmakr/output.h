@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "base/outcome.h"
 #include "console/screen.h"
 #include "listmakr/printer_def.h"
 #include "platform/stream.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 enum Destination : char { kDestPrinter = 'P', kDestScreen = 'S', kDestDisk = 'D', kDestExport = 'E' };
 
@@ -25,17 +27,40 @@ struct OutputState {
   std::uint16_t left_margin = 0;
   std::int16_t line_width = 0;  // after the left margin
   platform::StreamPtr stream;   // the printer or disk file while a report runs
+  std::string file_name;        // the disk file's name; empty for the printer
 };
 
 extern OutputState output;
 
 void reset_output();
 
-// Asks for the destination and opens it; 0 when open, 1 when abandoned
-// (or refused: a page geometry without room for a line, a target that
-// cannot be opened). quick takes the screen without asking; screen_geometry
-// gives the screen its own rows and columns; export_allowed offers "E".
-int open_output(int quick, int screen_geometry, int export_allowed);
+struct OutputOptions {
+  bool quick = false;            // the screen, without asking
+  bool screen_geometry = false;  // the screen's own rows and columns for its pages
+  bool export_allowed = false;   // "E" is offered
+};
+
+// The destination a report has opened. While it lives the console's
+// output goes to the printer or disk file; when it goes, an output that
+// report_end has not ended is closed (a report abandoned before or during
+// its lines) and standard output is current again.
+class [[nodiscard]] OpenedOutput {
+ public:
+  explicit OpenedOutput(Outcome outcome) : outcome_(outcome) {}
+  OpenedOutput(const OpenedOutput&) = delete;
+  OpenedOutput& operator=(const OpenedOutput&) = delete;
+  ~OpenedOutput();
+
+  bool abandoned() const { return outcome_ == Outcome::abandoned; }
+
+ private:
+  Outcome outcome_;
+};
+
+// Asks for the destination and opens it; abandoned when the question was
+// abandoned or refused (a page geometry without room for a line, a target
+// that cannot be opened).
+OpenedOutput open_output(OutputOptions options);
 
 // The destination flag of the text routines: the screen for "S".
 Dest output_dest();
@@ -83,12 +108,8 @@ void date_in_order(unsigned day, unsigned month, unsigned year, unsigned out[3])
 // request and answers whether to stop.
 bool abort_printing();
 
-// Closes an output that a report opened but abandoned before its first
-// line; standard output is current again.
-void close_output();
-
 // The end of a report: the write-error message, the screen's wait or (with
 // headers) the end string and the close; standard output is current again.
 void report_end(const PrinterString* end_string);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -19,7 +19,7 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 PrinterDefState printer_def;
 
@@ -283,9 +283,41 @@ bool parse_printer_definition(platform::Stream& in, PrinterDefinition& def) {
   return true;
 }
 
-int read_printer_config(int always) {
+namespace {
+
+// Whether `name` is the name offered without VLRPRINT: VLRPRINT.DEF in the
+// current directory, for which the copy installed with the programs stands
+// in when there is none.
+bool is_default_name(const char* name) {
+  if (platform::get_environment("VLRPRINT") != nullptr) return false;
+  char offered[kNameSize];
+  merge_name("", kDefaultName, offered);
+  return std::strcmp(name, offered) == 0;
+}
+
+// Reads the named file; a failed read (after its message) leaves the
+// definition in force whole.
+bool read_definition_file(PrinterDefState& state) {
+  platform::StreamPtr in = platform::machine().dos.open(state.name, platform::OpenMode::read_text);
+  if (!in && is_default_name(state.name)) in = platform::open_installed_file(kDefaultName);
+  if (!in) {
+    complain(format_message("File %s not found", state.name));
+    return false;
+  }
+  PrinterDefinition parsed;
+  const bool ok = parse_printer_definition(*in, parsed);
+  in->close();
+  if (!ok) return false;
+  state.def = std::move(parsed);
+  state.loaded = true;
+  return true;
+}
+
+}  // namespace
+
+Outcome read_printer_config(PrinterConfigRead when) {
   PrinterDefState& state = printer_def;
-  if (state.loaded && always == 0) return 0;
+  if (state.loaded && when == PrinterConfigRead::when_missing) return Outcome::done;
   if (!state.loaded) {
     const std::optional<std::string> variable = environment_name("VLRPRINT", ".DEF", 0);
     merge_name(variable ? variable->c_str() : "", kDefaultName, state.name);
@@ -295,21 +327,13 @@ int read_printer_config(int always) {
   where_cursor();
   const std::uint16_t key = edit_line(kNameLength, screen.cursor_col, screen.cursor_row, state.name, kNameEdit);
   new_line(kToScreen);
-  if (key == kEsc) return 1;
-  if (check_drive(state.name)) return 1;
-  platform::StreamPtr in = platform::machine().dos.open(state.name, platform::OpenMode::read_text);
-  if (!in) {
-    complain(format_message("File %s not found", state.name));
-    return 1;
-  }
-  // A failed read leaves the definition in force whole.
-  PrinterDefinition parsed;
-  const bool ok = parse_printer_definition(*in, parsed);
-  in->close();
-  if (!ok) return 1;
-  state.def = std::move(parsed);
-  state.loaded = true;
-  return 0;
+  if (key == kEsc) return Outcome::abandoned;
+  if (check_drive(state.name) == Outcome::abandoned) return Outcome::abandoned;
+  if (read_definition_file(state)) return Outcome::done;
+  // A report cleared the screen for the question and redraws the menu as
+  // soon as it ends: its error messages stay until a key is pressed.
+  if (when == PrinterConfigRead::when_missing) wait_for_menu();
+  return Outcome::abandoned;
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

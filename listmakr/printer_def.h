@@ -15,10 +15,11 @@
 
 #include <cstdint>
 
+#include "base/outcome.h"
 #include "console/dialog.h"
 #include "platform/stream.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 constexpr int kPrinterStringMax = 50;
 
@@ -62,11 +63,14 @@ extern PrinterDefState printer_def;
 
 void reset_printer_def();
 
-// With always 0 nothing happens once a definition is loaded (the reports);
-// otherwise the file name is asked for and the file read (the main menu).
-// 0 when a definition is loaded; 1 when abandoned or failed, which leaves
-// the definition in force as it was.
-int read_printer_config(int always);
+// When the printer definition is read: only while none is loaded (the
+// reports), or always (the main menu's item).
+enum class PrinterConfigRead { when_missing, always };
+// Asks for the file name and reads the file, unless a definition is loaded
+// and `when` is when_missing. Done when a definition is loaded; abandoned
+// when the question was abandoned or the file failed, which leaves the
+// definition in force as it was.
+Outcome read_printer_config(PrinterConfigRead when);
 
 // The values of a definition file that has been opened; false after its
 // message. `def` is only filled in, never committed.
@@ -75,4 +79,4 @@ bool parse_printer_definition(platform::Stream& in, PrinterDefinition& def);
 // Writes a control string to the current output stream.
 void put_printer_string(const PrinterString& s);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

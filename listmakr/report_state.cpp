@@ -7,7 +7,7 @@
 #include "listmakr/selection.h"
 #include "listmakr/vollist.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 void reset_report_state() {
   reset_selection();
@@ -19,4 +19,4 @@ void reset_report_state() {
 
 void register_report_state() { register_program_state_reset(reset_report_state); }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -3,7 +3,7 @@
 // listing's sort option.
 #pragma once
 
-namespace vlr {
+namespace vlr::listmakr {
 
 // Puts all of it back as at program start.
 void reset_report_state();
@@ -12,4 +12,4 @@ void reset_report_state();
 // by the tests).
 void register_report_state();
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

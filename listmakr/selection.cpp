@@ -295,7 +295,7 @@ void release_patterns() {
     p->reset();
 }
 
-int run_selection() {
+Outcome run_selection() {
   char line[kOptionLineWidth + 1];
   std::snprintf(line, sizeof line, "%s", settings.selection_list);
   bool first = true;
@@ -310,10 +310,10 @@ int run_selection() {
     const std::uint16_t key = edit_line(kOptionLineWidth, screen.cursor_col, screen.cursor_row, line, kOptionLineEdit);
     new_line(kToScreen);
     const LineResult taken = take_option_line(line, key);
-    if (taken == LineResult::kEscaped) return 1;
+    if (taken == LineResult::kEscaped) return Outcome::abandoned;
     if (taken == LineResult::kRefused) continue;
     const CheckResult checked = check_options();
-    if (checked == CheckResult::kEscaped) return 1;
+    if (checked == CheckResult::kEscaped) return Outcome::abandoned;
     if (checked == CheckResult::kDone) break;
   }
 
@@ -322,14 +322,14 @@ int run_selection() {
   new_line(kToScreen);
   if (count == 0) {
     message("\nNo files match selection criteria", kMsgNoAlarm);
-    return 1;
+    return Outcome::abandoned;
   }
   catalog.selected = count;
   new_line(kToScreen);
   put_long(count, 0, kToScreen);
   put_line(" files match selection criteria", kToScreen);
   catalog.previous_subset = true;
-  return 0;
+  return Outcome::done;
 }
 
 }  // namespace
@@ -393,8 +393,8 @@ bool ask_date_range(std::uint16_t& earliest, std::uint16_t& latest) {
   return true;
 }
 
-int file_selection() {
-  const int result = run_selection();
+Outcome file_selection() {
+  const Outcome result = run_selection();
   release_patterns();
   return result;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/filespecs.h"
+#include "base/outcome.h"
 #include "console/dialog.h"
 #include "query/criteria.h"
 
@@ -74,10 +75,10 @@ class BackupCheckScope {
 void reset_selection();
 
 // Asks for the options and their parameters and fills the selection index
-// (catalog.selection, its count catalog.selected); 0 when at least one file
-// was selected, 1 when abandoned with Esc or when no file matched (the
+// (catalog.selection, its count catalog.selected); done when at least one
+// file was selected, abandoned with Esc or when no file matched (the
 // previous selection is then kept as it was).
-int file_selection();
+Outcome file_selection();
 
 // The pattern match of names, comments and categories (disk selection's too).
 using query::pattern_match;

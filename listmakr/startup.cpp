@@ -10,7 +10,7 @@
 #include "console/shell.h"
 #include "platform/machine.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 constexpr int kParameters = 2;                // configuration file, catalog file
@@ -26,7 +26,7 @@ void check_date() {
       "Do you want to continue (Y/N)? ",
       kMsgNoAlarm | kMsgNoWait);
   alarm();
-  if (!yes_no(0)) platform::exit_program(0);
+  if (!yes_no(YesNoDefault::no)) platform::exit_program(0);
 }
 
 void listmakr_startup(int argc, const char* const* argv) {
@@ -46,4 +46,4 @@ void listmakr_startup(int argc, const char* const* argv) {
   catalog.modified = false;
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

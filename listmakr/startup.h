@@ -2,7 +2,7 @@
 // menu runs.
 #pragma once
 
-namespace vlr {
+namespace vlr::listmakr {
 
 // A DOS date before 1990 asks whether to go on; No (the default) ends the
 // program with exit status 0. Returns when the program goes on.
@@ -12,4 +12,4 @@ void check_date();
 // macros and the start-up configuration step with the first catalog load.
 void listmakr_startup(int argc, const char* const* argv);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

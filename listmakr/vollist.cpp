@@ -19,7 +19,7 @@
 #include "listmakr/output.h"
 #include "platform/machine.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 
 VolumeListState volume_list;
 
@@ -82,7 +82,7 @@ bool ask_comments(Listing& l) {
   if (!l.comment_map) return false;
   for (std::uint16_t v = 0; v < nv; ++v) l.comment_map[v] = kNoEntry;
   catalog.previous_subset = false;
-  l.comments = yes_no(0) == 1;
+  l.comments = yes_no(YesNoDefault::no);
   if (!l.comments) return true;
   for (std::uint16_t file = 0; file < catalog.nf; ++file) {
     const FileRecord& f = catalog.files[file];
@@ -185,7 +185,7 @@ bool abort_listing(const Listing& l) {
   const int row = screen.cursor_row;
   message("Abort printing (Y/N)? ", kMsgNoAlarm | kMsgNoWait | kMsgInPlace);
   keyboard.interrupt_request = 0;
-  if (yes_no(-1) == 1) return true;
+  if (yes_no(YesNoDefault::none)) return true;
   if (l.to == kToScreen) gotoxy(0, row);
   return false;
 }
@@ -262,7 +262,8 @@ std::int16_t compare_volumes(const std::uint16_t* a, const std::uint16_t* b) {
   return sign(order);
 }
 
-void vollist(int quick) {
+void vollist(VolumeListForm form) {
+  const bool quick = form == VolumeListForm::quick;
   const std::uint16_t nv = catalog.nv;
   if (nv == 0) {
     message("No disks in database", kMsgNoWait);
@@ -282,25 +283,22 @@ void vollist(int quick) {
     message("Out of memory in routine vollist", 0);
     return;
   }
-  if (open_output(quick, 1, 1) != 0) return;
+  const OpenedOutput opened = open_output({.quick = quick, .screen_geometry = true, .export_allowed = true});
+  if (opened.abandoned()) return;
   l.to = output_dest();
   const End end = list_volumes(l);
   if (on_paper()) {
     if (end == End::kDone && output.headers && settings.flag(kFlagPauseAtBreaks) == 0 &&
         settings.flag(kFlagFormFeeds) != 0)
       put_char(kFormFeed, kToOutput);
-    if (end == End::kStopped) {
-      close_output();
-    } else {
-      report_end(nullptr);
-    }
+    if (end != End::kStopped) report_end(nullptr);
   }
   platform::machine().standard_output->flush();
 }
 
 void quick_vollist() {
   volume_list.sort_option = kVolumeByName;
-  vollist(1);
+  vollist(VolumeListForm::quick);
 }
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace vlr {
+namespace vlr::listmakr {
 
 enum VolumeSort : std::uint16_t {
   kVolumeByName = 0,
@@ -25,10 +25,10 @@ extern VolumeListState volume_list;
 
 void reset_volume_list();
 
-// The full form (quick 0: the sort and comments questions, any
-// destination) or the quick form (quick 1: the order in force, no
-// comments, straight to the screen).
-void vollist(int quick);
+// The full form (the sort and comments questions, any destination) or the
+// quick form (the order in force, no comments, straight to the screen).
+enum class VolumeListForm { full, quick };
+void vollist(VolumeListForm form);
 // "^V quick volume list": sorted by name, quick form.
 void quick_vollist();
 
@@ -37,4 +37,4 @@ void quick_vollist();
 // smallest number in the name first. Ties go by name.
 std::int16_t compare_volumes(const std::uint16_t* a, const std::uint16_t* b);
 
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -165,7 +165,9 @@ void AnsiConsole::mode(bool set) {
 }
 
 void AnsiConsole::fill(int from_cell, int to_cell) {
-  for (int c = from_cell; c < to_cell; ++c) page_.set_cell(c / kCols, c % kCols, Cell{' ', attr_});
+  if (to_cell > from_cell)
+    page_.fill16(static_cast<std::uint32_t>(2 * from_cell), static_cast<std::uint32_t>(to_cell - from_cell),
+                 static_cast<std::uint16_t>(attr_ << 8 | ' '));
 }
 
 void AnsiConsole::put(std::uint8_t ch) {
@@ -189,8 +191,7 @@ void AnsiConsole::new_line() {
 }
 
 void AnsiConsole::scroll_up() {
-  for (int r = 1; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) page_.set_cell(r - 1, c, page_.cell(r, c));
+  page_.move(0, 2 * kCols, 2 * (kCells - kCols));
   fill((kRows - 1) * kCols, kCells);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/internal/filestream.h"
 #include "platform/internal/host_paths.h"
 #include "platform/internal/hostfile.h"
+#include "platform/internal/temp_names.h"
 #include "platform/services.h"
 
 namespace vlr::platform {
@@ -76,7 +77,7 @@ void DosFs::unmap_all() {
   for (std::string& d : drives_) d.clear();
   bound_.clear();
   current_drive_ = 2;
-  current_dir_ = "\\";
+  current_dir_.assign(1, '\\');  // not "\\": GCC 12 warns of a false overlap here
 }
 
 void DosFs::map_drive(int drive, std::string host_dir) {
@@ -228,13 +229,10 @@ std::unique_ptr<ReplacingStream> DosFs::replacing_file(std::string_view dos_name
   const bool replacing = ::stat(target.c_str(), &st) == 0;
   if (replacing && (!S_ISREG(st.st_mode) || !may_write(st, Credential::effective())))
     return set(err, kAccessDenied), nullptr;
-  const std::size_t slash = target.rfind('/');
-  std::string temp = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-  std::vector<char> templ(temp.begin(), temp.end());
-  templ.push_back('\0');
-  int fd = ::mkstemp(templ.data());
+  remove_stale_temporaries(target);
+  std::string temp;
+  const int fd = create_temporary(target, temp);
   if (fd < 0) return set(err, from_errno(errno)), nullptr;
-  temp = templ.data();
   if (replacing) {
     // The owner and group too, where the user may give them (chown before
     // chmod, which it would otherwise undo for set-id bits).

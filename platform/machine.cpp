@@ -15,6 +15,7 @@
 #include "platform/internal/renderer.h"
 #include "platform/internal/terminal.h"
 #include "platform/internal/terminal_kind.h"
+#include "platform/notices.h"
 
 namespace vlr::platform {
 namespace {
@@ -84,6 +85,7 @@ void boot_host() {
   state.host.renderer.emplace(*state.host.sink, tty ? Renderer::Mode::terminal : Renderer::Mode::plain);
   state.host.renderer->set_terminal(kind, state.host.glyphs);
   if (tty) fit_renderer_to_terminal();
+  m.interactive = on_terminal && ::isatty(STDIN_FILENO) == 1;
   m.dos.configure();
   m.keys = make_host_keys();
   m.mouse = make_host_mouse();
@@ -142,6 +144,10 @@ void exit_program(int status) {
   }
   flush_screen();
   leave_alternate_screen();
+  if (state.machine) {
+    const std::string notices = take_notices();
+    if (state.host.sink) state.host.sink->write(notices.data(), notices.size());
+  }
   if (state.machine && state.machine->exit_note)
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, state.machine->exit_note);
   std::exit(status);

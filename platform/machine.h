@@ -7,6 +7,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ansi.h"
 #include "platform/dosfs.h"
@@ -31,6 +33,11 @@ struct Machine {
   // Said on standard error, after the program's name, when exit_program
   // ends the program (nullptr: nothing).
   const char* exit_note = nullptr;
+  // Whether standard input and output are both terminals, a person at
+  // them (boot_host; the virtual machine is watched by its tests).
+  bool interactive = true;
+  // Lines for standard output once the terminal is handed back (notices.h).
+  std::vector<std::string> notices;
   // Set by boot_virtual: the same objects as above, typed for tests.
   ScriptedKeys* scripted_keys = nullptr;
   FakeMouse* fake_mouse = nullptr;
@@ -64,8 +71,8 @@ void flush_screen();
 // had before.
 void set_break_handler(void (*handler)());
 
-// Ends the program: restores the host terminal, flushes, writes the exit
-// note, exits.
+// Ends the program: restores the host terminal, flushes, prints the
+// notices on standard output, writes the exit note, exits.
 [[noreturn]] void exit_program(int status);
 
 }  // namespace vlr::platform

@@ -1,5 +1,8 @@
 #include "platform/page.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/internal/flush_pace.h"
 
 namespace vlr::platform {
@@ -29,6 +32,24 @@ void TextPage::poke16(std::uint32_t offset, std::uint16_t word) {
   if (offset >= kBytes) return;
   mem_[offset] = static_cast<std::uint8_t>(word);
   if (offset + 1 < kBytes) mem_[offset + 1] = static_cast<std::uint8_t>(word >> 8);
+  ++generation_;
+  maybe_flush();
+}
+
+void TextPage::move(std::uint32_t to, std::uint32_t from, std::uint32_t bytes) {
+  if (to >= kBytes) return;
+  bytes = std::min<std::uint32_t>(bytes, kBytes - to);
+  const std::uint32_t readable = from < kBytes ? std::min<std::uint32_t>(bytes, kBytes - from) : 0;
+  std::memmove(mem_ + to, mem_ + from, readable);
+  std::memset(mem_ + to + readable, 0xFF, bytes - readable);
+  ++generation_;
+  maybe_flush();
+}
+
+void TextPage::fill16(std::uint32_t offset, std::uint32_t count, std::uint16_t word) {
+  if (offset >= kBytes) return;
+  const std::uint32_t bytes = std::min<std::uint32_t>(2 * std::min<std::uint32_t>(count, kBytes), kBytes - offset);
+  for (std::uint32_t i = 0; i < bytes; ++i) mem_[offset + i] = static_cast<std::uint8_t>(i % 2 == 0 ? word : word >> 8);
   ++generation_;
   maybe_flush();
 }

@@ -44,6 +44,12 @@ class TextPage {
   void poke(std::uint32_t offset, std::uint8_t value);
   // 16-bit word: low byte = character, high byte = attribute.
   void poke16(std::uint32_t offset, std::uint16_t word);
+  // Block writes, as the string instructions make them, each one change
+  // of the page: `bytes` bytes copied from `from` to `to` (the blocks may
+  // overlap; bytes from beyond the page read 0xFF), and `count` copies of a
+  // word from `offset` on.
+  void move(std::uint32_t to, std::uint32_t from, std::uint32_t bytes);
+  void fill16(std::uint32_t offset, std::uint32_t count, std::uint16_t word);
 
   Cell cell(int row, int col) const;
   void set_cell(int row, int col, Cell c);

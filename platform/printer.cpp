@@ -62,6 +62,11 @@ StreamPtr open_command(const std::string& command, bool text_mode) {
 
 }  // namespace
 
+bool printer_configured() {
+  const char* value = std::getenv("VLRPRINTER");
+  return (value && *value) || on_path("lp");
+}
+
 StreamPtr open_printer(bool text_mode) {
   const char* value = std::getenv("VLRPRINTER");
   std::string target = value && *value ? value : (on_path("lp") ? "|lp" : "");

@@ -69,6 +69,12 @@ DosTime HostClock::time() {
   return DosTime{t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(ns / 10'000'000)};
 }
 
+std::uint64_t HostClock::milliseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1'000'000u;
+}
+
 std::uint32_t HostMemory::free_bytes() {
   std::uint64_t bytes = meminfo_available();
   return bytes > kMaxFreeBytes ? kMaxFreeBytes : static_cast<std::uint32_t>(bytes);

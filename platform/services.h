@@ -25,12 +25,16 @@ class Clock {
   virtual ~Clock() = default;
   virtual DosDate date() = 0;  // DOS function 2Ah
   virtual DosTime time() = 0;  // DOS function 2Ch
+  // A count of milliseconds that only goes up (the PC's timer tick, finer),
+  // for telling how long ago something happened.
+  virtual std::uint64_t milliseconds() = 0;
 };
 
 class HostClock : public Clock {
  public:
   DosDate date() override;
   DosTime time() override;
+  std::uint64_t milliseconds() override;
 };
 
 // Test double.
@@ -38,8 +42,10 @@ class FixedClock : public Clock {
  public:
   DosDate fixed_date{1990, 6, 15, 5};
   DosTime fixed_time{12, 0, 0, 0};
+  std::uint64_t fixed_milliseconds = 0;
   DosDate date() override { return fixed_date; }
   DosTime time() override { return fixed_time; }
+  std::uint64_t milliseconds() override { return fixed_milliseconds; }
 };
 
 // Gives the processor away for about `milliseconds` (busy waits that poll
@@ -73,6 +79,13 @@ class FixedMemory : public Memory {
 // screen); close() fails when the command fails. Text mode sends CR LF for
 // each LF. nullptr when it cannot be opened.
 StreamPtr open_printer(bool text_mode);
+// Whether PRN leads anywhere: VLRPRINTER is set, or lp is on PATH.
+bool printer_configured();
+
+// A data file installed with the programs (share/volarium/NAME, found from
+// the directory of the running program), opened for reading as text;
+// nullptr when there is none.
+StreamPtr open_installed_file(const char* name);
 
 // The command processor: COMSPEC, else SHELL, else /bin/sh.
 std::string command_processor();

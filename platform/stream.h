@@ -34,6 +34,8 @@ class Stream {
   }
   virtual long tell() { return -1; }
   virtual bool flush() { return !error(); }
+  // Flushes and, for a disk file, forces what was written to the disk.
+  virtual bool sync() { return flush(); }
   // Flushes and closes; false when anything written was lost. Further calls
   // do nothing and return the same answer.
   virtual bool close() { return flush(); }

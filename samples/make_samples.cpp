@@ -1,6 +1,7 @@
 // Writes the sample data of the project into a directory: a catalog
 // VOLARIUM.DIR of a small software and document collection, a configuration
-// file VOLARIUM.CNF and a printer definition file VLRPRINT.DEF.
+// file VOLARIUM.CNF, the printer definition files VLRPRINT.DEF (plain text)
+// and EPSON.DEF, and a comment file COMMENTS.TXT.
 //
 //   make_samples DIRECTORY
 //
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -286,66 +289,10 @@ bool write_configuration(vlr::platform::Stream& out) {
   return write_config(out);
 }
 
-// An Epson FX-80 compatible printer with 3.5 x 15/16 inch labels, its
-// notation explained in the file's own comment lines.
-const char* const kPrinterDefinition =
-    "VOLARIUM printer definition file for Epson FX-80 compatible printers.\n"
-    "\n"
-    "Everything up to the line of four dashes is comment.  After it come 22\n"
-    "items, each a label line (only a reminder for the reader: its text is\n"
-    "not looked at) and a value line, in this order:\n"
-    "  printer name, label id            plain text\n"
-    "  printer 1,2,... init              sent before file listings\n"
-    "  printer label init                sent before disk labels\n"
-    "  printer cover init                sent before disk covers\n"
-    "  printer deinit                    sent after every report\n"
-    "  label margin, columns, width,     one number each: blanks before the\n"
-    "  separation, length, printable     first label, labels side by side,\n"
-    "  length                            label width, blanks between labels,\n"
-    "                                    lines from label to label, lines a\n"
-    "                                    label can hold\n"
-    "  cover margin, width, length       one number each\n"
-    "  cover page advance                sent between covers\n"
-    "  box side, top, upper left, upper  the characters of a cover's frame\n"
-    "  right, lower left, lower right\n"
-    "\n"
-    "Value notation: tokens separated by blanks or commas.  A decimal number\n"
-    "1 to 255 is one byte of that value, 0nn an octal byte, 0xNN a hex byte,\n"
-    "0 alone a zero byte.  Any other character stands for itself (ABC is\n"
-    "three bytes), but a digit always starts a number.  Escapes: \\E escape\n"
-    "(27), \\F form feed (12), \\N line feed (10), \\R carriage return (13),\n"
-    "\\T tab (9), \\B backspace (8), \\S blank (32), \\C comma (44), \\\\ a\n"
-    "backslash, and \\ before a digit gives that digit as a character.  A\n"
-    "backslash at the end of a line continues the value on the next line.\n"
-    "Control strings hold at most 50 bytes.\n"
-    "\n"
-    "Here: reset (\\E@) and condensed print (15) for listings, 1/8 inch line\n"
-    "spacing (\\E0) for labels, reset and normal print (18) for covers.\n"
-    "----\n"
-    "printer name\nEpson FX-80 compatible\n"
-    "label id\nCatalogued with VOLARIUM\n"
-    "printer 1,2,... init\n\\E@ 15\n"
-    "printer label init\n\\E@ \\E\\0\n"
-    "printer cover init\n\\E@ 18\n"
-    "printer deinit\n\\E@\n"
-    "label margin\n2\n"
-    "label columns\n1\n"
-    "label width\n35\n"
-    "label separation\n1\n"
-    "label length\n6\n"
-    "label printable length\n5\n"
-    "cover margin\n5\n"
-    "cover width\n40\n"
-    "cover length\n40\n"
-    "cover page advance\n\\F\n"
-    "box side\n|\n"
-    "box top\n-\n"
-    "box upper left\n+\n"
-    "box upper right\n+\n"
-    "box lower left\n+\n"
-    "box lower right\n+\n";
-
-bool write_printer_definition(vlr::platform::Stream& out) { return out.puts(kPrinterDefinition); }
+// The printer definitions are files of their own (installed with the
+// programs too); the samples get copies.
+std::string definition_text;
+bool write_definition(vlr::platform::Stream& out) { return out.puts(definition_text.c_str()); }
 
 // A comment file for VLRIMPORT: file name and extension in column 1, the
 // comment from column 14 (some lines reach it with a tab).
@@ -374,6 +321,17 @@ bool write_file(vlr::platform::DosFs& dos, const char* name, bool (*writer)(vlr:
   return true;
 }
 
+bool copy_definition(vlr::platform::DosFs& dos, const char* file, const char* dos_name) {
+  std::ifstream in(std::string(VLR_SAMPLES_DIR) + "/" + file, std::ios::binary);
+  definition_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) definition_text.clear();
+  if (definition_text.empty()) {
+    std::fprintf(stderr, "make_samples: cannot read %s\n", file);
+    return false;
+  }
+  return write_file(dos, dos_name, write_definition);
+}
+
 Collection collection;
 bool write_collection(vlr::platform::Stream& out) { return write_catalog(out, collection); }
 
@@ -391,7 +349,8 @@ int main(int argc, char** argv) {
   for (int v = 0; v < kVolumes; ++v) add_volume(collection, v);
   const bool ok = write_file(dos, "C:\\VOLARIUM.DIR", write_collection) &&
                   write_file(dos, "C:\\VOLARIUM.CNF", write_configuration) &&
-                  write_file(dos, "C:\\VLRPRINT.DEF", write_printer_definition) &&
+                  copy_definition(dos, "VLRPRINT.DEF", "C:\\VLRPRINT.DEF") &&
+                  copy_definition(dos, "EPSON.DEF", "C:\\EPSON.DEF") &&
                   write_file(dos, "C:\\COMMENTS.TXT", write_comments);
   if (!ok) return 1;
   std::printf("%zu disks, %zu subdirectories, %zu files written to %s\n", collection.volumes.size(),

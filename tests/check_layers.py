@@ -5,15 +5,18 @@ The layers, bottom up: platform, base, console, catalog, query, config, then the
 programs, which include the library but never each other. Headers under
 platform/internal/ belong to platform/ alone. Tests, benchmarks and the
 sample generator stand outside the layers and may include anything.
+Both include forms are read: "..." and <...>; a name that climbs out of
+its folder ("../config/menus.h") is taken from where it leads.
 Usage: check_layers.py [SOURCE_DIR]
 """
+import os
 import pathlib
 import re
 import sys
 
 LAYERS = ["platform", "base", "console", "catalog", "query", "config"]
 PROGRAMS = ["listmakr", "vlrimport", "vlrsplit", "vlrmerge", "vlrstubs", "vlrindex"]
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def rank(folder):
@@ -22,6 +25,14 @@ def rank(folder):
     if folder in PROGRAMS:
         return len(LAYERS)
     return None
+
+
+def resolved(root, path, written):
+    """The included name from the source root: a relative name that climbs
+    ("../x/y.h") is taken from the including file's folder."""
+    if not written.startswith("../"):
+        return written
+    return os.path.relpath(os.path.normpath(path.parent / written), root).replace(os.sep, "/")
 
 
 def faults(root):
@@ -33,9 +44,11 @@ def faults(root):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = match.group(1)
+                written = match.group(1) or match.group(2)
+                target = resolved(root, path, written)
                 to = target.split("/")[0]
-                where = f"{path.relative_to(root)}:{number}: includes \"{target}\""
+                shown = f'"{written}"' if match.group(1) else f"<{written}>"
+                where = f"{path.relative_to(root)}:{number}: includes {shown}"
                 if rank(to) is None:
                     continue
                 if rank(to) > rank(folder):

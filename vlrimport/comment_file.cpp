@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace vlr {
+namespace vlr::import {
 namespace {
 
 constexpr std::size_t kTabStop = 8;
@@ -48,4 +48,4 @@ bool CommentReader::next(char* line, bool strip) {
   return any;
 }
 
-}  // namespace vlr
+}  // namespace vlr::import

@@ -7,7 +7,7 @@
 #include "base/lineio.h"
 #include "platform/stream.h"
 
-namespace vlr {
+namespace vlr::import {
 
 // Characters a comment-file line keeps; a longer line is cut there and
 // its remainder read as the next line.
@@ -36,4 +36,4 @@ class CommentReader {
   std::optional<InputBuffer> in_;
 };
 
-}  // namespace vlr
+}  // namespace vlr::import

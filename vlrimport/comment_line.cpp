@@ -6,7 +6,7 @@
 
 #include "platform/ascii.h"
 
-namespace vlr {
+namespace vlr::import {
 namespace {
 
 constexpr std::size_t kNameChars = 8;
@@ -64,4 +64,4 @@ bool parse_comment_line(const char* text, const LineFormat& format, CommentLine&
   return true;
 }
 
-}  // namespace vlr
+}  // namespace vlr::import

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace vlr {
+namespace vlr::import {
 
 constexpr std::size_t kCommentChars = 64;  // a comment keeps at most this many
 
@@ -32,4 +32,4 @@ struct CommentLine {
 // the line give empty fields.
 bool parse_comment_line(const char* line, const LineFormat& format, CommentLine& out);
 
-}  // namespace vlr
+}  // namespace vlr::import

@@ -12,7 +12,7 @@
 #include "platform/machine.h"
 #include "vlrimport/comment_file.h"
 
-namespace vlr {
+namespace vlr::import {
 namespace {
 
 constexpr int kPreviewLines = 15;
@@ -97,7 +97,7 @@ platform::StreamPtr Import::open_comment_file() {
 // Steps 5 to 11 of a pass: false after Esc.
 bool Import::ask_format(PassSettings& pass) {
   put_str("Is input format fn.ext (Y/N): ", kToScreen);
-  pass.format.fn_ext = yes_no(-1) != 0;
+  pass.format.fn_ext = yes_no(YesNoDefault::none);
   const long name_column = ask_column("Enter starting column for filename: ", 1);
   if (name_column < 0) return false;
   long ext_column = name_column + kExtensionOffset;
@@ -110,7 +110,7 @@ bool Import::ask_format(PassSettings& pass) {
   pass.format.comment_column = static_cast<std::size_t>(comment_column - 1);
 
   put_str("Do you want to replace previously existing comments in database? (Y/N): ", kToScreen);
-  pass.replace = yes_no(-1) != 0;
+  pass.replace = yes_no(YesNoDefault::none);
   put_str("Enter common category for all files or return: ", kToScreen);
   const OwnedText category = getname(kCategoryChars, 0, nullptr);
   if (edit.escape) return false;
@@ -135,7 +135,7 @@ PassEnd Import::pass() {
   if (!file) return PassEnd::quit;
   PassSettings settings;
   put_str("Strip high-bits from file? (Y/N): ", kToScreen);
-  settings.strip = yes_no(1) != 0;
+  settings.strip = yes_no(YesNoDefault::yes);
   {
     CommentReader preview(*file);
     show_preview(preview, settings.strip);
@@ -157,7 +157,7 @@ PassEnd Import::pass() {
   show_counts(counts);
 
   put_str("\nDo you want to make another pass? (Y/N): ", kToScreen);
-  return yes_no(0) ? PassEnd::another : PassEnd::finish;
+  return yes_no(YesNoDefault::no) ? PassEnd::another : PassEnd::finish;
 }
 
 int Import::run() {
@@ -189,4 +189,4 @@ bool import_lines(platform::Stream& file, const PassSettings& pass, const NameIn
 
 int run_import(const char* comment_file) { return Import(comment_file).run(); }
 
-}  // namespace vlr
+}  // namespace vlr::import

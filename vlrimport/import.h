@@ -7,7 +7,7 @@
 #include "vlrimport/comment_line.h"
 #include "vlrimport/name_index.h"
 
-namespace vlr {
+namespace vlr::import {
 
 constexpr int kCommentFileNameChars = 60;
 
@@ -37,4 +37,4 @@ bool import_lines(platform::Stream& file, const PassSettings& pass, const NameIn
 // saved, 1 when nothing was saved.
 int run_import(const char* comment_file);
 
-}  // namespace vlr
+}  // namespace vlr::import

@@ -21,7 +21,7 @@ const vlr::ProgramUsage kUsage{"vlrimport", vlr::kVersionImport, "[CONFIG [CATAL
 int main(int argc, char** argv) {
   if (vlr::show_usage_or_version(argc, argv, kUsage)) return 0;
   vlr::platform::boot_host();
-  char comment_file[vlr::kCommentFileNameChars + 1];
-  if (!vlr::vlrimport_startup(argc, argv, comment_file)) vlr::end_import(1);
-  vlr::end_import(vlr::run_import(comment_file[0] != '\0' ? comment_file : nullptr));
+  char comment_file[vlr::import::kCommentFileNameChars + 1];
+  if (!vlr::import::vlrimport_startup(argc, argv, comment_file)) vlr::import::end_import(1);
+  vlr::import::end_import(vlr::import::run_import(comment_file[0] != '\0' ? comment_file : nullptr));
 }

@@ -7,7 +7,7 @@
 #include "catalog/catalog.h"
 #include "query/compare.h"
 
-namespace vlr {
+namespace vlr::import {
 namespace {
 
 std::uint8_t first_byte(std::uint16_t file) { return static_cast<std::uint8_t>(catalog.files[file].name[0]); }
@@ -69,4 +69,4 @@ ApplyResult apply_comment(const NameIndex& index, const CommentLine& line, bool 
   return result;
 }
 
-}  // namespace vlr
+}  // namespace vlr::import

@@ -7,7 +7,7 @@
 
 #include "vlrimport/comment_line.h"
 
-namespace vlr {
+namespace vlr::import {
 
 class NameIndex {
  public:
@@ -40,4 +40,4 @@ struct ApplyResult {
 // none) when `replace` is on or it has no category.
 ApplyResult apply_comment(const NameIndex& index, const CommentLine& line, bool replace, const char* category);
 
-}  // namespace vlr
+}  // namespace vlr::import

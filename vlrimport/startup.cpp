@@ -13,7 +13,7 @@
 #include "console/screen.h"
 #include "platform/machine.h"
 
-namespace vlr {
+namespace vlr::import {
 namespace {
 
 constexpr int kParameters = 3;  // configuration file, catalog file, comment file
@@ -51,8 +51,8 @@ bool vlrimport_startup(int argc, const char* const* argv, char* comment_file) {
 
 void end_import(int status) {
   clear_screen(kToScreen);
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   platform::exit_program(status);
 }
 
-}  // namespace vlr
+}  // namespace vlr::import

@@ -3,7 +3,7 @@
 
 #include "vlrimport/import.h"
 
-namespace vlr {
+namespace vlr::import {
 
 // Banner, pause, date, break handler, file names, the command line (the
 // third parameter names the comment file: "*" and "=" name none), macros,
@@ -18,4 +18,4 @@ bool vlrimport_startup(int argc, const char* const* argv, char* comment_file);
 // program with `status`.
 [[noreturn]] void end_import(int status);
 
-}  // namespace vlr
+}  // namespace vlr::import

@@ -79,7 +79,7 @@ bool read_configuration(Run& run) {
     say("Configuration file " + run.shown.config + " not found, default settings used");
     return true;
   }
-  if (getconf(1) == 0) return true;
+  if (getconf(ConfigName::current) == Outcome::done) return true;
   error("Error reading configuration file " + run.shown.config +
         " (damaged, or not a configuration file); nothing indexed");
   return false;

@@ -13,6 +13,7 @@
 #include "console/name_prompt.h"
 #include "console/screen.h"
 #include "platform/machine.h"
+#include "platform/notices.h"
 #include "platform/services.h"
 #include "vlrmerge/merge.h"
 
@@ -33,6 +34,18 @@ struct Category {
   char text[kCategoryLength + 1] = {};
   bool given = false;
   const char* value() const { return text[0] != '\0' ? text : nullptr; }
+  // Up to kCategoryLength characters of `from`, ending before its first
+  // control character (0x00-0x1F, 0x7F or 0xFF): a line feed or the end
+  // mark would break the line in the catalog.
+  void take(const char* from) {
+    std::size_t n = 0;
+    for (; n < kCategoryLength && from[n] != '\0'; ++n) {
+      const auto c = static_cast<unsigned char>(from[n]);
+      if (c < 0x20 || c == 0x7F || c == 0xFF) break;
+    }
+    std::memcpy(text, from, n);
+    text[n] = '\0';
+  }
 };
 
 struct Names {
@@ -76,7 +89,7 @@ void take_name(const char* parameter, Name& name, bool first_input) {
 void take_category(const char* parameter, Category& category) {
   category.given = true;
   if (std::strcmp(parameter, "-") == 0) return;
-  std::strncpy(category.text, parameter, kCategoryLength);
+  category.take(parameter);
 }
 
 void take_parameters(int argc, const char* const* argv, Names& n) {
@@ -104,7 +117,7 @@ bool ask_name(const char* prompt, const char* empty_message, Name& name) {
 
 // Opens input k and shows its counts; the exit status of a failure, or -1.
 int open_input(CatalogInput& in, int k, Name& name) {
-  const std::string prompt = std::string("\nEnter/edit name of ") + kOrdinal[k] + " input database:\n";
+  const std::string prompt = std::string("\nEnter/edit name of ") + kOrdinal[k] + " input database:";
   if (!name.given && !ask_name(prompt.c_str(), "Need a file name!", name)) return finish(1);
   switch (in.open(name.text)) {
     case InputStatus::ok: break;
@@ -127,7 +140,7 @@ int open_input(CatalogInput& in, int k, Name& name) {
 // be created (after the message).
 bool create_output(CatalogOutput& out, Names& n) {
   for (;;) {
-    if (!n.output.given && !ask_name("\nEnter/edit name for merged database:\n", "Need an output file name", n.output))
+    if (!n.output.given && !ask_name("\nEnter/edit name for merged database:", "Need an output file name", n.output))
       return false;
     n.output.given = false;
     trim_blanks(n.output.text);
@@ -135,7 +148,7 @@ bool create_output(CatalogOutput& out, Names& n) {
       message(format_message("%s is an input database, choose another output name", n.output.text), 0);
       continue;
     }
-    if (may_overwrite(n.output.text)) return false;
+    if (may_overwrite(n.output.text) == Outcome::abandoned) return false;
     if (out.create(n.output.text)) return true;
     message(format_message("Can't open output file %s\n", n.output.text), 0);
     return false;
@@ -153,10 +166,10 @@ bool ask_categories(Names& n) {
   for (int k = 0; k < 2; ++k) {
     Category& c = n.category[k];
     if (c.given) continue;
-    put_strs(kToScreen, {"\nEnter common category for files from ", kOrdinal[k], " database:\n"});
+    put_strs(kToScreen, {"\nEnter common category for files from ", kOrdinal[k], " database:"});
     const OwnedText answer = getname(kCategoryLength, 0, "");
     if (edit.escape) return false;
-    if (answer) std::strcpy(c.text, answer.get());
+    if (answer) c.take(answer.get());
   }
   return true;
 }
@@ -175,7 +188,7 @@ int report(CopyResult r, CatalogInput (&in)[2], const Names& n) {
 
 int run(int argc, const char* const* argv) {
   begin_startup();
-  show_banner("VOLARIUM database merging utility version %s - %s", kVersionUtilities);
+  show_banner("VOLARIUM database merging utility version %s - %s", kVersionUtilities, MakerLine::with);
   Names n;
   compose_defaults(n);
   take_parameters(argc, argv, n);
@@ -201,6 +214,7 @@ int run(int argc, const char* const* argv) {
   in[0].close();
   in[1].close();
   if (!out.commit()) return fail("Error closing output file");
+  platform::queue_saved_notice({n.output.text});
   return finish(0);
 }
 

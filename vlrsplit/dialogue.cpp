@@ -12,6 +12,7 @@
 #include "console/filenames.h"
 #include "console/name_prompt.h"
 #include "console/screen.h"
+#include "platform/notices.h"
 #include "vlrsplit/split.h"
 #include "vlrsplit/volume_list.h"
 
@@ -25,7 +26,7 @@ constexpr const char* kOutputDefaults[2] = {"1ST_HALF.DIR", "2ND_HALF.DIR"};
 // the last screen left to be seen.
 int fail(const char* text) {
   put_str(text, kToScreen);
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   return 1;
 }
 
@@ -62,7 +63,7 @@ bool ask_output(int k, Outputs& out, const char* input) {
   for (;;) {
     put_str(format_message("\nEnter/edit name for output database number %d:\n", k + 1), kToScreen);
     if (!edit_name_here(name)) return false;
-    if (blank_in_name(name)) continue;
+    if (blank_in_name(name) == Outcome::abandoned) continue;
     if (same_file(name, input)) {
       put_strs(kToScreen, {name, " is the input database, choose another name\n"});
       continue;
@@ -71,7 +72,7 @@ bool ask_output(int k, Outputs& out, const char* input) {
       put_strs(kToScreen, {name, " is the first output database, choose another name\n"});
       continue;
     }
-    return may_overwrite(name) == 0;
+    return may_overwrite(name) == Outcome::done;
   }
 }
 
@@ -86,15 +87,12 @@ int report(CopyResult r) {
   return fail("\nError writing output file\n");
 }
 
-// Creates both outputs, writes them and puts them in place: both complete
-// before either takes its name.
+// Writes both outputs (created when their names were accepted) and puts
+// them in place: both complete on the disk before either takes its name.
 int write_outputs(CatalogInput& in, const std::vector<VolumeRecord>& volumes, const Marks& marks,
-                  const Outputs& names) {
+                  CatalogOutput (&out)[2], const Outputs& names) {
   gotoxy(0, screen_rows() - 1);
   put_str("\nWriting...", kToScreen);
-  CatalogOutput out[2];
-  for (int k = 0; k < 2; ++k)
-    if (!out[k].create(names.name[k])) return fail("Can't open output file\n");
   if (int status = report(write_split(in, volumes, marks, out[0], out[1])); status >= 0) return status;
   in.close();
   bool closed = true;
@@ -103,7 +101,9 @@ int write_outputs(CatalogInput& in, const std::vector<VolumeRecord>& volumes, co
       put_str("\nError closing output file\n", kToScreen);
       closed = false;
     }
-  return closed ? end_utility(0, "\n** Done **\n") : fail("");
+  if (!closed) return fail("");
+  platform::queue_saved_notice({names.name[0], names.name[1]});
+  return end_utility(0, "\n** Done **\n");
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ int write_outputs(CatalogInput& in, const std::vector<VolumeRecord>& volumes, co
 int run(int argc, const char* const* argv) {
   begin_startup();
   put_str("\n\n", kToScreen);
-  show_banner("VLRSPLIT - VOLARIUM database splitting utility version %s - %s", kVersionUtilities);
+  show_banner("VLRSPLIT - VOLARIUM database splitting utility version %s - %s", kVersionUtilities, MakerLine::with);
   new_line(kToScreen);
   compose_default_names();
   Outputs outputs;
@@ -130,8 +130,14 @@ int run(int argc, const char* const* argv) {
     if (!in.next_volume(v)) return fail("\nError reading input file\n");
   char input[kNameSize];
   std::strcpy(input, catalog.name);
-  for (int k = 0; k < 2; ++k)
+  // Each output is created as soon as its name is accepted, so that a
+  // name that cannot be written is told before the list; it takes its
+  // name only after W.
+  CatalogOutput out[2];
+  for (int k = 0; k < 2; ++k) {
     if (!ask_output(k, outputs, input)) return fail("");
+    if (!out[k].create(outputs.name[k])) return fail("Can't open output file\n");
+  }
 
   Marks marks(h.nv, 0);
   if (choose_volumes(volumes, marks) == ListChoice::abort) {
@@ -139,7 +145,7 @@ int run(int argc, const char* const* argv) {
     put_str("\nAborting, no output files written\n", kToScreen);
     return 1;
   }
-  return write_outputs(in, volumes, marks, outputs);
+  return write_outputs(in, volumes, marks, out, outputs);
 }
 
 }  // namespace vlr::split

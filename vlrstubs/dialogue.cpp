@@ -11,6 +11,7 @@
 #include "console/filenames.h"
 #include "console/name_prompt.h"
 #include "console/screen.h"
+#include "platform/notices.h"
 #include "vlrstubs/id_entries.h"
 
 namespace vlr::stubs {
@@ -19,29 +20,37 @@ namespace {
 constexpr int kParameters = 2;  // configuration file, catalog file
 constexpr const char* kOutputBase = "ID-ADDED";
 
-int finish(int status) { return end_utility(status, "** Done **\n"); }
+constexpr const char* kDone = "** Done **\n";
 
-// Asks for the input (unless the command line named it) until it opens.
-// False when the user gave up or the file is no catalog this program can
-// copy.
-bool open_input(CatalogInput& in, bool ask) {
+int finish(int status) { return end_utility(status, kDone); }
+// Esc at a question: the end, "** Done **" included, with status 1.
+int give_up() {
+  end_utility(0, kDone);
+  return 1;
+}
+
+enum class Opened { ok, gave_up, refused };
+
+// Asks for the input (unless the command line named it) until it opens,
+// the user gives up, or the file is no catalog this program can copy.
+Opened open_input(CatalogInput& in, bool ask) {
   for (;;) {
     if (ask) {
       next_message_line();
-      if (!edit_file_name("input", "database", catalog.name)) return false;
+      if (!edit_file_name("input", "database", catalog.name)) return Opened::gave_up;
     }
     ask = true;
     switch (in.open(catalog.name)) {
-      case InputStatus::ok: return true;
+      case InputStatus::ok: return Opened::ok;
       case InputStatus::not_found: message(format_message("Can't open file %s", catalog.name), kMsgNoWait); break;
-      case InputStatus::foreign: message("Not a VOLARIUM database!", 0); return false;
+      case InputStatus::foreign: message("Not a VOLARIUM database!", 0); return Opened::refused;
       case InputStatus::release1:
         next_message_line();
         put_strs(kToScreen, {"This", release1_explanation, "\n"});
         message("Bad version", 0);
-        return false;
-      case InputStatus::no_memory: message("Out of memory!", 0); return false;
-      case InputStatus::failed: message("Error reading input file", 0); return false;
+        return Opened::refused;
+      case InputStatus::no_memory: message("Out of memory!", 0); return Opened::refused;
+      case InputStatus::failed: message("Error reading input file", 0); return Opened::refused;
     }
   }
 }
@@ -58,7 +67,7 @@ bool create_output(CatalogOutput& out, const char* input) {
       message(format_message("%s is the input database, choose another output name", catalog.name), 0);
       continue;
     }
-    if (may_overwrite(catalog.name)) continue;
+    if (may_overwrite(catalog.name) == Outcome::abandoned) continue;
     if (out.create(catalog.name)) return true;
     message(format_message("Can't open output file %s", catalog.name), kMsgNoWait);
   }
@@ -95,7 +104,11 @@ int run(int argc, const char* const* argv) {
   if (!utility_config_step()) return finish(1);
 
   CatalogInput in;
-  if (!open_input(in, !name_given)) return finish(1);
+  switch (open_input(in, !name_given)) {
+    case Opened::ok: break;
+    case Opened::gave_up: return give_up();
+    case Opened::refused: return finish(1);
+  }
   const CatalogHeader& h = in.header();
   next_message_line();
   put_line(format_message("%d disks, %d subdirectories, %d files", h.nv, h.ns, h.nf), kToScreen);
@@ -103,7 +116,7 @@ int run(int argc, const char* const* argv) {
   char input[kNameSize];
   std::strcpy(input, catalog.name);
   CatalogOutput out;
-  if (!create_output(out, input)) return finish(1);
+  if (!create_output(out, input)) return give_up();
   put_strs(kToScreen, {"\nWriting to ", catalog.name, "..."});
   show_cursor();
 
@@ -122,6 +135,7 @@ int run(int argc, const char* const* argv) {
     message("Error closing output file", 0);
     return finish(1);
   }
+  platform::queue_saved_notice({catalog.name});
   return finish(0);
 }
 

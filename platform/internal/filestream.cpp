@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <utility>
+
+#include "platform/internal/pending_files.h"
+#include "platform/internal/temp_names.h"
 
 namespace vlr::platform {
 
@@ -99,6 +101,12 @@ bool FileStream::flush() {
   return !error_;
 }
 
+bool FileStream::sync() {
+  if (!flush()) return false;
+  if (file_ && last_ == LastOp::write && ::fsync(fileno(file_)) != 0) error_ = true;
+  return !error_;
+}
+
 bool FileStream::close_file() {
   if (!file_) return !error_;
   bool ok = flush();
@@ -120,13 +128,23 @@ bool FileStream::close() {
 ReplacingStream::ReplacingStream(std::FILE* file, std::string temp_path, std::string target_path)
     : FileStream(file, FileOptions{.sync_on_close = true}),
       temp_path_(std::move(temp_path)),
-      target_path_(std::move(target_path)) {}
+      target_path_(std::move(target_path)),
+      lock_fd_(::dup(fileno(file))) {
+  note_pending_file(temp_path_);
+}
 
 ReplacingStream::~ReplacingStream() {
   if (!closed()) {
     close_file();
     std::remove(temp_path_.c_str());
+    release();
   }
+}
+
+void ReplacingStream::release() {
+  forget_pending_file(temp_path_);
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
 }
 
 bool ReplacingStream::fail(ReplaceFailure failure) {
@@ -134,16 +152,27 @@ bool ReplacingStream::fail(ReplaceFailure failure) {
   return false;
 }
 
-// A hard link keeps the old contents while the target name still holds
-// them, so that the target is never missing; where the file system has no
-// links the target is renamed instead.
+// The old file gets the backup's name through a second name of its own
+// (a hard link), so that the target is never missing and an older backup
+// is replaced in one step. Where the file system has no links the target
+// itself is renamed over the older backup.
 bool ReplacingStream::make_backup() {
   struct stat st;
   if (::lstat(target_path_.c_str(), &st) != 0) return true;
-  if (::unlink(backup_path_.c_str()) != 0 && errno != ENOENT) return fail(ReplaceFailure::erase_backup);
-  if (::link(target_path_.c_str(), backup_path_.c_str()) == 0 ||
-      std::rename(target_path_.c_str(), backup_path_.c_str()) == 0)
+  remove_stale_temporaries(backup_path_);
+  std::string second;
+  if (link_temporary(target_path_, backup_path_, second)) {
+    note_pending_file(second);
+    const bool moved = std::rename(second.c_str(), backup_path_.c_str()) == 0;
+    // Gone after the rename, unless both names were links of one file
+    // already (the rename then leaves both).
+    ::unlink(second.c_str());
+    forget_pending_file(second);
+    if (!moved) return fail(ReplaceFailure::erase_backup);
+    sync_directory_of(backup_path_);
     return true;
+  }
+  if (std::rename(target_path_.c_str(), backup_path_.c_str()) == 0) return true;
   return fail(ReplaceFailure::make_backup);
 }
 
@@ -151,10 +180,15 @@ bool ReplacingStream::finish(bool ok) {
   if (!ok) {
     fail(ReplaceFailure::data);
   } else if (backup_path_.empty() || make_backup()) {
-    if (std::rename(temp_path_.c_str(), target_path_.c_str()) == 0) return true;
+    if (std::rename(temp_path_.c_str(), target_path_.c_str()) == 0) {
+      release();
+      sync_directory_of(target_path_);
+      return true;
+    }
     fail(ReplaceFailure::data);
   }
   std::remove(temp_path_.c_str());
+  release();
   error_ = true;
   return false;
 }

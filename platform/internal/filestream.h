@@ -31,6 +31,7 @@ class FileStream : public Stream {
   bool seek(long offset, int whence) override;
   long tell() override;
   bool flush() override;
+  bool sync() override;
   // Flushes and closes the file, then runs finish(); the answer is kept.
   bool close() override;
   bool is_device() const override { return options_.device; }
@@ -56,18 +57,23 @@ class FileStream : public Stream {
 };
 
 // A disk file written under a temporary name in the target's directory and
-// renamed over the target by a successful close(). A failed write, a failed
-// close or destroying the stream without close() removes the temporary file
-// and leaves the target as it was.
+// renamed over the target by a successful close(), which then syncs the
+// directory. A failed write, a failed close or destroying the stream
+// without close() removes the temporary file and leaves the target as it
+// was; so does a fatal signal (pending_files.h). The temporary file stays
+// locked until it has its name (temp_names.h).
 class ReplacingStream : public FileStream {
  public:
+  // `file` is the temporary file `temp_path`, created for `target_path`.
   ReplacingStream(std::FILE* file, std::string temp_path, std::string target_path);
   ~ReplacingStream() override;
 
   // Once the new contents are complete, close() keeps the target's old
-  // contents under backup_path (removing an older file of that name) before
-  // it renames the new file into place; without an old target there is
-  // nothing to keep. When that fails, the target stays as it was.
+  // contents under backup_path before it renames the new file into place:
+  // the old file gets that second name under a temporary name first, which
+  // is then renamed over an older backup, so that a backup is there at
+  // every moment. Without an old target there is nothing to keep. When that
+  // fails, the target stays as it was.
   void keep_backup(std::string backup_path) { backup_path_ = std::move(backup_path); }
   // Where close() puts what made it fail.
   void report_failure_to(ReplaceFailure* failure) { report_ = failure; }
@@ -77,11 +83,14 @@ class ReplacingStream : public FileStream {
 
  private:
   bool make_backup();
+  // The temporary file is no longer this stream's to remove.
+  void release();
 
   std::string temp_path_;
   std::string target_path_;
   std::string backup_path_;
   ReplaceFailure* report_ = nullptr;
+  int lock_fd_ = -1;  // holds the temporary file's lock past the close
   bool fail(ReplaceFailure failure);
 };
 

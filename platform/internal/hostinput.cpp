@@ -103,6 +103,7 @@ class HostKeys : public KeyInput {
       } else {
         read_available();
       }
+      drop_unseen_keys();
     }
     // What the key causes reaches the terminal whole at the next wait.
     restart_flush_interval();
@@ -113,6 +114,14 @@ class HostKeys : public KeyInput {
   void pump() {
     if (!decoder_.has_byte() && !ended_ && wait_input(0) > 0) read_available();
     if (decoder_.incomplete() && remaining_delay() == 0) decoder_.settle();
+    drop_unseen_keys();
+  }
+
+  // While the window is too small for the page, the user cannot see what a
+  // key would do: keys typed then are dropped.
+  void drop_unseen_keys() {
+    if (!terminal_too_small()) return;
+    while (decoder_.has_byte()) decoder_.take_byte();
   }
 
   void read_available() {

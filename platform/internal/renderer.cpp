@@ -87,30 +87,75 @@ Renderer::Style Renderer::style_of(std::uint8_t attr, bool mono, bool blink_enab
   return s;
 }
 
-void Renderer::append_sgr(const Style& s) {
-  frame_ += "\x1b[0";
-  if (s.bold) frame_ += ";1";
-  if (s.underline) frame_ += ";4";
-  if (s.blink) frame_ += ";5";
-  if (s.reverse) frame_ += ";7";
-  if (s.fg != 0xFF && !s.hidden) {
-    char buf[16];
-    int fg = s.fg < 8 ? 30 + s.fg : 90 + (s.fg - 8);
-    int bg = (s.bright_bg ? 100 : 40) + s.bg;
-    std::snprintf(buf, sizeof buf, ";%d;%d", fg, bg);
-    frame_ += buf;
+bool Renderer::erasable(const Style& s) { return !s.bold && !s.underline && !s.blink && !s.reverse; }
+
+void Renderer::append_sgr(const Style& s, bool known) {
+  const bool colours = s.fg != 0xFF && !s.hidden;
+  const bool had_colours = style_.fg != 0xFF && !style_.hidden;
+  // From a known state only what changes is sent, unless something must
+  // be switched off: then everything is set afresh after a reset.
+  const bool reset = !known || (style_.bold && !s.bold) || (style_.underline && !s.underline) ||
+                     (style_.blink && !s.blink) || (style_.reverse && !s.reverse) || (had_colours && !colours);
+  std::string params = reset ? "0" : "";
+  auto add = [&](const char* p) {
+    if (!params.empty()) params += ';';
+    params += p;
+  };
+  if (s.bold && (reset || !style_.bold)) add("1");
+  if (s.underline && (reset || !style_.underline)) add("4");
+  if (s.blink && (reset || !style_.blink)) add("5");
+  if (s.reverse && (reset || !style_.reverse)) add("7");
+  if (colours) {
+    char buf[8];
+    if (reset || !had_colours || s.fg != style_.fg) {
+      std::snprintf(buf, sizeof buf, "%d", s.fg < 8 ? 30 + s.fg : 90 + (s.fg - 8));
+      add(buf);
+    }
+    if (reset || !had_colours || s.bg != style_.bg || s.bright_bg != style_.bright_bg) {
+      std::snprintf(buf, sizeof buf, "%d", (s.bright_bg ? 100 : 40) + s.bg);
+      add(buf);
+    }
   }
-  frame_ += 'm';
   style_ = s;
+  if (params.empty()) return;
+  frame_ += "\x1b[";
+  frame_ += params;
+  frame_ += 'm';
 }
 
 void Renderer::move_to(int row, int col) {
   if (row == out_row_ && col == out_col_) return;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
-  frame_ += buf;
+  if (col == 0 && out_col_ >= 0 && (row == out_row_ || row == out_row_ + 1)) {
+    // Back to the row's start, or down to the next one (never past the
+    // page's last row, so nothing scrolls).
+    frame_ += row == out_row_ ? "\r" : "\r\n";
+  } else if (row == out_row_ && out_col_ >= 0 && col > out_col_) {
+    std::snprintf(buf, sizeof buf, "\x1b[%dC", col - out_col_);
+    frame_ += buf;
+  } else {
+    std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
+    frame_ += buf;
+  }
   out_row_ = row;
   out_col_ = col;
+}
+
+// The attribute of the blanks that most cells of the page are, when they
+// can be erased to (a blank the terminal's erasing makes looks the same).
+int Renderer::clearing_attribute(const TextPage& page) const {
+  int count[256] = {};
+  for (int r = 0; r < TextPage::kRows; ++r)
+    for (int c = 0; c < TextPage::kCols; ++c) {
+      const Cell cell = page.cell(r, c);
+      if (cell.ch == ' ') ++count[cell.attr];
+    }
+  int best = -1;
+  for (int a = 0; a < 256; ++a)
+    if (count[a] > 0 && (best < 0 || count[a] > count[best]) &&
+        erasable(style_of(static_cast<std::uint8_t>(a), mono_, blink_enabled_, kind_.colour)))
+      best = a;
+  return best;
 }
 
 void Renderer::draw_terminal(const TextPage& page) {
@@ -123,28 +168,85 @@ void Renderer::draw_terminal(const TextPage& page) {
     if (full) draw_size_note();
     return;
   }
+  // Where the terminal is the page's size, a full frame clears it in the
+  // page's commonest blank, and those cells need nothing more; on a larger
+  // one the cells beyond the page keep the terminal's own colours and every
+  // cell of the page is drawn.
+  const bool fits = rows_ == TextPage::kRows && cols_ == TextPage::kCols;
+  bool every_cell = false;
   if (full) {
-    frame_ += "\x1b[0m\x1b[H\x1b[2J";
+    const int clearing = fits ? clearing_attribute(page) : -1;
+    if (clearing >= 0) {
+      append_sgr(style_of(static_cast<std::uint8_t>(clearing), mono_, blink_enabled_, kind_.colour), false);
+      for (auto& row : shadow_)
+        for (Cell& cell : row) cell = Cell{' ', static_cast<std::uint8_t>(clearing)};
+    } else {
+      append_sgr(Style{.fg = 0xFF, .bg = 0xFF}, false);
+      every_cell = true;
+    }
+    frame_ += "\x1b[H\x1b[2J";
     out_row_ = out_col_ = 0;
-    style_known = false;
+    style_known = true;
   }
   const int rows = std::min(rows_, TextPage::kRows);
   const int cols = std::min(cols_, TextPage::kCols);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       const Cell cell = page.cell(r, c);
-      if (!full && cell == shadow_[r][c]) continue;
-      shadow_[r][c] = cell;
-      move_to(r, c);
+      if (!every_cell && cell == shadow_[r][c]) continue;
       const Style s = style_of(cell.attr, mono_, blink_enabled_, kind_.colour);
-      if (!style_known || !(s == style_)) append_sgr(s);
+      // A run of blanks of one attribute from here: erased rather than
+      // written where that is shorter.
+      int run = 1;
+      if (cell.ch == ' ' && erasable(s))
+        while (c + run < cols && page.cell(r, c + run) == cell) ++run;
+      // "\x1b[K" takes 3 bytes; "\x1b[nX" 4 or 5, and leaves the cursor
+      // where it was, for a move past the run.
+      const bool to_row_end = c + run == cols && cols == cols_;
+      const bool erase = (to_row_end && run > 3) || (run > kEraseRunMin && kind_.colour);
+      skip_to(page, r, c, style_known);
+      if (!style_known || !(s == style_)) append_sgr(s, style_known);
       style_known = true;
+      if (erase) {
+        char buf[16] = "\x1b[K";
+        if (!to_row_end) std::snprintf(buf, sizeof buf, "\x1b[%dX", run);
+        frame_ += buf;
+        for (int k = 0; k < run; ++k) shadow_[r][c + k] = cell;
+        c += run - 1;
+        continue;
+      }
+      shadow_[r][c] = cell;
       frame_ += glyphs_[s.hidden ? std::uint8_t{' '} : cell.ch];
       // At the right margin (no autowrap) the terminal's cursor stays put.
       out_col_ = c + 1 < cols_ ? c + 1 : -1;
     }
   }
   draw_cursor(page);
+}
+
+// Moves the terminal's cursor to (row, col) of a frame being drawn: over
+// a few unchanged cells of the row by writing them again where that is
+// shorter than a cursor movement and needs no change of attribute.
+void Renderer::skip_to(const TextPage& page, int row, int col, bool style_known) {
+  if (row == out_row_ && out_col_ >= 0 && col > out_col_ && col - out_col_ <= kRewriteRunMax && style_known) {
+    std::string again;
+    for (int c = out_col_; c < col; ++c) {
+      const Cell cell = page.cell(row, c);
+      const Style s = style_of(cell.attr, mono_, blink_enabled_, kind_.colour);
+      if (!(s == style_)) {
+        again.clear();
+        break;
+      }
+      again += glyphs_[s.hidden ? std::uint8_t{' '} : cell.ch];
+    }
+    // "\x1b[nC" takes 4 bytes or more.
+    if (!again.empty() && again.size() < 4) {
+      frame_ += again;
+      out_col_ = col;
+      return;
+    }
+  }
+  move_to(row, col);
 }
 
 void Renderer::draw_cursor(const TextPage& page) {

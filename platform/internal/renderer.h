@@ -56,6 +56,12 @@ class FdSink : public OutputSink {
 
 class Renderer {
  public:
+  // A run of more blanks than this, inside a row, is erased (ECH) rather
+  // than written, on terminals that take it (the xterm-compatible ones);
+  // unchanged cells up to this many are written again where that is
+  // shorter than moving over them.
+  static constexpr int kEraseRunMin = 8;
+  static constexpr int kRewriteRunMax = 3;
   enum class Mode { terminal, plain };
 
   Renderer(OutputSink& sink, Mode mode);
@@ -79,8 +85,14 @@ class Renderer {
     bool operator==(const Style&) const = default;
   };
   static Style style_of(std::uint8_t attr, bool mono, bool blink_enabled, bool colour);
-  void append_sgr(const Style& s);
+  // Whether a blank of the style looks the same when the terminal erases
+  // it (erasing takes the colours, none of the other attributes).
+  static bool erasable(const Style& s);
+  // Switches the terminal to `s`; with `known`, from the state in style_.
+  void append_sgr(const Style& s, bool known);
   void move_to(int row, int col);
+  void skip_to(const TextPage& page, int row, int col, bool style_known);
+  int clearing_attribute(const TextPage& page) const;
   void draw_terminal(const TextPage& page);
   void draw_cursor(const TextPage& page);
   void draw_plain(const TextPage& page);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/internal/pending_files.h"
 #include "platform/internal/process.h"
 #include "platform/internal/renderer.h"
 
@@ -69,6 +70,8 @@ void restore_at_exit() {
 }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
+  // A save under way leaves the target as it was and no temporary file.
+  remove_pending_files();
   // A shell started from the program goes with it rather than being left
   // on the terminal without it.
   end_foreground_child();
@@ -229,6 +232,13 @@ void install_terminal_session(TerminalSession* session) {
 }
 
 TerminalSession* terminal_session() { return signals.session; }
+
+bool terminal_too_small() {
+  if (!signals.session || !signals.session->output_is_terminal()) return false;
+  int rows = 0, cols = 0;
+  signals.session->size(rows, cols);
+  return rows < TextPage::kRows || cols < TextPage::kCols;
+}
 
 void terminal_write_now(const char* bytes) {
   if (signals.session) signals.session->write_now(bytes);

@@ -11,7 +11,8 @@
 // on every way out: exit_program, a plain exit (atexit), and the fatal
 // signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP and
 // SIGQUIT (restore, then the signal goes on to what it did before; a
-// command processor running meanwhile is ended first and waited for).
+// command processor running meanwhile is ended first and waited for, and
+// the temporary files of saves under way are removed, pending_files.h).
 // SIGTSTP (a shell's stop, `kill -TSTP`) hands the terminal back and then
 // stops as before; SIGCONT takes the terminal again, which redraws it.
 // SIGWINCH asks for a full redraw on the next flush. Each handler chains
@@ -96,6 +97,11 @@ class TerminalSession {
 // Installing it registers the atexit and signal handlers (once).
 void install_terminal_session(TerminalSession* session);
 TerminalSession* terminal_session();
+
+// Whether the installed session's terminal is smaller than the 80 x 25
+// page, which it then does not show; false without a session or when the
+// output is no terminal.
+bool terminal_too_small();
 
 // Shortcuts on the installed session; no-ops without one.
 void terminal_write_now(const char* bytes);

@@ -139,7 +139,7 @@ TEST_F(ListmakrReports, TwoColumnListingToADiskFile) {
   const std::vector<std::string> expected = {
       "\x1b@",  // the start string, then the top margin's empty line
       header(1),
-      "  " + kHeading + "  " + kHeading,
+      "  " + kHeading + "  " + kHeading.substr(0, kHeading.find_last_not_of(' ') + 1),
       "  " + column("FILE01   TXT    1000   3/ 1/90") + "FILE06   TXT    6000   3/ 6/90",
       "  " + column("FILE02   TXT    2000   3/ 2/90    ok") + "FILE07   TXT    7000   3/ 7/90",
       "  " + column("FILE03   TXT    3000   3/ 3/90  WORK") + "FILE08   TXT    8000   3/ 8/90",
@@ -148,7 +148,7 @@ TEST_F(ListmakrReports, TwoColumnListingToADiskFile) {
       "  " + column("      a longer comment") + "FILE11   TXT   11000   3/11/90",
       "\f",  // a form feed, then the top margin
       header(2),
-      "  " + kHeading + "  " + kHeading,
+      "  " + kHeading + "  " + kHeading.substr(0, kHeading.find_last_not_of(' ') + 1),
       "  FILE12   TXT   12000   3/12/90",
       "  FILE13   TXT   13000   3/13/90",
       "  FILE14   TXT   14000   3/14/90",

@@ -57,6 +57,23 @@ TEST_F(TerminalKinds, SmallWindowShowsTheNoteAndTheMenuOnceItIsLargeEnough) {
   ASSERT_TRUE(program->wait_for_text("This window is 79 x 25."));
 }
 
+TEST_F(TerminalKinds, KeysTypedWhileTheWindowIsTooSmallAreIgnored) {
+  start_sized(20, 60);
+  ASSERT_TRUE(program->wait_for_text("This window is 60 x 20."));
+  // Q would ask "Return to DOS?"; the program reads it and sleeps again.
+  const long switches = program->voluntary_switches();
+  program->type("q");
+  ASSERT_TRUE(program->wait_until(
+      [&] { return program->voluntary_switches() > switches && program->process_state() == 'S'; },
+      "the key read"));
+  program->resize(25, 80);
+  ASSERT_TRUE(program->wait_for_text(kTitle));
+  EXPECT_LT(program->find_row("Return to DOS?"), 0) << program->screen_dump();
+  // Shown again, the page takes keys.
+  program->type("q");
+  EXPECT_TRUE(program->wait_for_text("Return to DOS?"));
+}
+
 TEST_F(TerminalKinds, DecTerminalGetsAsciiWithoutColoursOrTheAlternateScreen) {
   start_sized(25, 80, {{"TERM", "vt100"}});
   expect_ascii_main_menu();

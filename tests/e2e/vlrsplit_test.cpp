@@ -1,6 +1,6 @@
-// VLRSPLIT as a user runs it: 200 disks on two pages of the list, marks
-// made with Space on both, a sort by free space, W, and both outputs loaded
-// by LISTMAKR.
+// VLRSPLIT as a user runs it: its banner with the maker line, 200 disks on
+// two pages of the list, marks made with Space on both, a sort by free
+// space, W, and both outputs loaded by LISTMAKR.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -42,7 +42,12 @@ TEST(Vlrsplit, MarksOnTwoPagesASortAndBothOutputsLoad) {
   ScratchDir dir;
   ConfigFile{}.write(dir.path("VOLARIUM.CNF"));
   two_pages_of_disks().write(dir.path("VOLARIUM.DIR"));
-  PtyRunner p(kSplit, PtyOptions{{}, {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}}, dir.path()});
+  // With VLRICNF set the banner stays for a second or two.
+  PtyRunner p(kSplit,
+              PtyOptions{{}, {{"VLRICNF", "VOLARIUM.CNF"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}}, dir.path()});
+  ASSERT_TRUE(p.wait_for_text("VLRSPLIT - VOLARIUM database splitting utility version"));
+  const int title = p.find_row("VLRSPLIT - VOLARIUM database splitting utility version");
+  EXPECT_EQ(p.row_text(title + 1).find("Written by KORVEL"), 0u) << p.screen_dump();
   ASSERT_TRUE(p.wait_for_text("Enter/edit input database file name or ESC to abort:"));
   p.enter();
   ASSERT_TRUE(p.wait_for_text("Enter/edit name for output database number 1:"));

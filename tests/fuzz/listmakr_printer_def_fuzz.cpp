@@ -12,12 +12,13 @@
 namespace {
 
 using namespace vlr;
+using namespace vlr::listmakr;
 using fuzzing::broken;
 
 void check(const PrinterDefinition& d, bool read) {
-  for (const PrinterString* s : {&d.listing_init, &d.label_init, &d.cover_init, &d.deinit, &d.cover_advance,
-                                 &d.box_side, &d.box_top, &d.box_upper_left, &d.box_upper_right, &d.box_lower_left,
-                                 &d.box_lower_right})
+  for (const PrinterString* s :
+       {&d.listing_init, &d.label_init, &d.cover_init, &d.deinit, &d.cover_advance, &d.box_side, &d.box_top,
+        &d.box_upper_left, &d.box_upper_right, &d.box_lower_left, &d.box_lower_right})
     if (s->length > kPrinterStringMax) broken("control string longer than its field");
   if (read && !d.label_id) broken("definition read without its label id");
 }

@@ -22,6 +22,7 @@
 namespace {
 
 using namespace vlr;
+using namespace vlr::import;
 using fuzzing::broken;
 
 constexpr std::size_t kAnswerBytes = 4;

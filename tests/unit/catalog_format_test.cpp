@@ -144,9 +144,24 @@ TEST_F(FormatTest, HeaderReader) {
   EXPECT_TRUE(h.release1);
   EXPECT_EQ(h.ns, 1);
 
-  platform::StreamPtr g = open_bytes("VOLARIUM\n5.03\n\x01\x00\xFF\xFF\x00\x00");
+  // Counts with a zero byte in them, built with their length (a literal
+  // would end at the first zero byte): they read; an end mark (FFFF) where
+  // the subdirectory count belongs, or counts cut short, do not.
+  const auto header_of = [this](const char* counts) {
+    return open_bytes("VOLARIUM\n5.03\n" + std::string(counts, 6));
+  };
+  platform::StreamPtr good = header_of("\x01\x00\x02\x00\x00\x00");
+  InputBuffer in_good(*good);
+  ASSERT_EQ(read_header(in_good, h), ReadResult::ok);
+  EXPECT_EQ(h.nv, 1);
+  EXPECT_EQ(h.ns, 2);
+  EXPECT_EQ(h.nf, 0);
+  platform::StreamPtr g = header_of("\x01\x00\xFF\xFF\x00\x00");
   InputBuffer in2(*g);
   EXPECT_EQ(read_header(in2, h), ReadResult::failed);
+  platform::StreamPtr cut = open_bytes(std::string("VOLARIUM\n5.03\n\x01\x00\x02", 17));
+  InputBuffer in_cut(*cut);
+  EXPECT_EQ(read_header(in_cut, h), ReadResult::failed);
   platform::StreamPtr w = open_bytes("volarium\n5.03\n");
   InputBuffer in3(*w);
   EXPECT_EQ(read_header(in3, h), ReadResult::foreign);
@@ -305,6 +320,20 @@ TEST_F(FormatTest, TextStoreKeepsEveryTextAcrossBlocks) {
   EXPECT_STREQ(store.copy("abcdef", 3), "abc");
   EXPECT_EQ(store.copy(std::string(TextStore::kBlockBytes, 'x').c_str()), nullptr);
   EXPECT_STREQ(store.copy(""), "");
+}
+
+// reuse() starts over in the last block's memory: the next copy lands at
+// its start, and the texts of older blocks are gone with them.
+TEST_F(FormatTest, TextStoreReusesItsLastBlock) {
+  TextStore store;
+  const std::string big(TextStore::kBlockBytes - 10, 'b');
+  store.copy(big.c_str());
+  const char* in_last = store.copy("0123456789abcdef");  // does not fit: a second block
+  store.reuse();
+  const char* first = store.copy("new");
+  EXPECT_EQ(first, in_last);
+  EXPECT_STREQ(first, "new");
+  EXPECT_STREQ(store.copy(big.c_str()), big.c_str());  // room for a whole block's text again
 }
 
 // Texts in an adopted block are terminated where they stand (their LF

@@ -1,7 +1,10 @@
-// The size limits and the arrays they size: defaults by free memory, the
-// 64 KB bound, counts at and above the limits, changing limits with a
-// catalog in memory.
+// The size limits and the arrays they size: defaults by free memory,
+// limits above 32767 with a catalog of 40000 files, running out of memory,
+// counts at and above the limits, changing limits with a catalog in memory.
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fstream>
 #include <string>
 
@@ -11,6 +14,23 @@
 #include "support/catalog_fixture.h"
 #include "support/catalog_writer.h"
 #include "support/config_writer.h"
+
+// Array allocations of more than array_ceiling bytes fail, as they do when
+// memory runs out. Every array form of new and delete is replaced so that
+// they stay one matching pair.
+namespace {
+std::size_t array_ceiling = SIZE_MAX;
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return size > array_ceiling ? nullptr : std::malloc(size > 0 ? size : 1);
+}
+void* operator new[](std::size_t size) {
+  void* p = operator new[](size, std::nothrow);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vlr::testing {
 namespace {
@@ -132,28 +152,53 @@ TEST_F(LimitsTest, ZeroLimitsFromTheConfigurationFile) {
   EXPECT_EQ(catalog.nv, 0);
 }
 
-TEST_F(LimitsTest, FileLimitAbove32767FailsLikeExhaustedMemory) {
-  keys().push(27);
-  step(kConfigNoLoad);
-  type_limits("32768", "600", "300");
-  keys().push_text(" ");  // any key: back to the configuration menu
-  type_limits("32767", "16383", "300");
-  // The menu drawn after the failure covers its message; the second round
-  // of the menu shows that the first allocation failed.
-  EXPECT_EQ(step(kConfigMenu), kConfigMenu);
-  EXPECT_EQ(keys().pending(), 0u);
-  expect_capacities(32767, 16383, 300);
+// A catalog of `count` subdirectories and files: every file in a
+// subdirectory of its own, so that subdirectory numbers above 32767 are
+// checked against their owners too.
+CatalogBuilder large_catalog(std::uint16_t count) {
+  CatalogBuilder b;
+  b.volumes = {{"FIRST"}, {"SECOND"}};
+  for (std::uint16_t i = 1; i < count; ++i) b.subdirs.push_back({0, "\\D" + std::to_string(i)});
+  for (std::uint16_t i = 0; i < count; ++i)
+    b.files.push_back(test_file("F" + std::to_string(i), "DAT", 0, i));
+  return b;
 }
 
-TEST_F(LimitsTest, SubdirectoryLimitAbove16383Fails) {
+TEST_F(LimitsTest, LimitsAbove32767LoadACatalogOf40000Files) {
   keys().push(27);
   step(kConfigNoLoad);
-  type_limits("3000", "16384", "300");
+  type_limits("40000", "40000", "300");
+  EXPECT_EQ(step(kConfigMenu), kConfigMenu);
+  EXPECT_EQ(keys().pending(), 0u);
+  EXPECT_LT(find_row("Not enough memory"), 0);
+  expect_capacities(40000, 40000, 300);
+
+  large_catalog(40000).write(host("LARGE.DIR"));
+  EXPECT_EQ(load("LARGE.DIR"), 0);
+  ASSERT_EQ(catalog.nf, 40000);
+  ASSERT_EQ(catalog.ns, 40000);
+  EXPECT_STREQ(catalog.files[39999].name, "F39999");
+  EXPECT_STREQ(subdir_name_of(catalog.files[39999]), "\\D39999");
+  EXPECT_LT(find_row("Inconsistent"), 0);
+  EXPECT_GE(find_row("Ready"), 0);
+
+  // A subdirectory above 32767 that belongs to another disk than its file.
+  CatalogBuilder wrong = large_catalog(40000);
+  wrong.subdirs[39999].owner = 1;
+  wrong.write(host("WRONG.DIR"));
   keys().push_text(" ");
-  type_limits("3000", "600", "300");
+  EXPECT_EQ(load("WRONG.DIR"), 0);
+  EXPECT_EQ(catalog.nf, 40000);
+  EXPECT_GE(find_row("Inconsistent subdirectory info found starting at disk FIRST"), 0);
+}
+
+TEST_F(LimitsTest, LimitsOf65534FilesAndSubdirectoriesAreAllocated) {
+  keys().push(27);
+  step(kConfigNoLoad);
+  type_limits("65534", "65534", "300");
   step(kConfigMenu);
   EXPECT_EQ(keys().pending(), 0u);
-  expect_capacities(3000, 600, 300);
+  expect_capacities(65534, 65534, 300);
 }
 
 TEST_F(LimitsTest, EscAtNotEnoughMemoryEndsTheProgram) {
@@ -161,7 +206,24 @@ TEST_F(LimitsTest, EscAtNotEnoughMemoryEndsTheProgram) {
   step(kConfigNoLoad);
   type_limits("40000", "600", "300");
   keys().push(27);
+  array_ceiling = 100000;  // the file array of 40000 records does not fit
   EXPECT_EXIT(step(kConfigMenu), ::testing::ExitedWithCode(1), "");
+  array_ceiling = SIZE_MAX;
+}
+
+TEST_F(LimitsTest, AnyOtherKeyAtNotEnoughMemoryLeadsBackToTheMenu) {
+  keys().push(27);
+  step(kConfigNoLoad);
+  type_limits("40000", "600", "300");
+  keys().push_text(" ");  // any key: back to the configuration menu
+  type_limits("3000", "600", "300");
+  array_ceiling = 1000000;
+  // The menu drawn after the failure covers its message; the second round
+  // of the menu shows that the first allocation failed.
+  EXPECT_EQ(step(kConfigMenu), kConfigMenu);
+  array_ceiling = SIZE_MAX;
+  EXPECT_EQ(keys().pending(), 0u);
+  expect_capacities(3000, 600, 300);
 }
 
 TEST_F(LimitsTest, ChangingLimitsWithACatalogLoadedAsks) {

@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "catalog/catalog.h"
 #include "catalog/saver.h"
+#include "platform/notices.h"
 #include "support/catalog_fixture.h"
 #include "support/catalog_writer.h"
 #include "support/file_size_limit.h"
@@ -71,6 +72,7 @@ TEST_F(SaveTest, NewNameGetsEveryRecordWithoutBackupOrQuestion) {
   const CatalogBuilder b = sample();
   load_sample(b, "C:\\DATA\\NEW.DIR");
   ASSERT_TRUE(save());
+  EXPECT_EQ(platform::take_notices(), host("DATA/NEW.DIR") + " saved\n");
   EXPECT_EQ(data("NEW.DIR"), b.bytes());
   EXPECT_EQ(listing(), "CAT.DIR NEW.DIR");
   EXPECT_FALSE(catalog.modified);
@@ -109,6 +111,8 @@ TEST_F(SaveTest, WithBakOnTheOldFileBecomesTheBackupAndAnOlderOneIsErased) {
   EXPECT_GT(erasing, saving);
   EXPECT_EQ(renamed, erasing + 1);
   EXPECT_EQ(row_trimmed(renamed + 2), "Ready");
+  EXPECT_EQ(platform::take_notices(),
+            host("DATA/CAT.DIR") + " saved, the old file kept as " + host("DATA/CAT.BAK") + "\n");
 }
 
 TEST_F(SaveTest, WithBakOffTheOverwriteQuestionWantsYOrN) {

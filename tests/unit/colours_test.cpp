@@ -230,7 +230,7 @@ TEST_F(ColoursTest, SetColorsItemRunsTheEditorAndTheMenuKeepsTheNewColours) {
     if (snoop_->pending() == 1 && bar_in_menu == 0) bar_in_menu = attr_at(14, 15);
   };
   snoop_->push_code(kEsc);
-  menu_do(primary_config_menu, 0);
+  menu_do(primary_config_menu, MenuRole::sub);
   EXPECT_EQ(settings.colour_bg[kRoleBar], 6u);
   EXPECT_EQ(bar_in_menu, 0x30);  // black on cyan
 }

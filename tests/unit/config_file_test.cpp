@@ -96,10 +96,10 @@ class ConfigFileTest : public testing::VirtualPcTest {
     std::ifstream f(host(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
-  int load(const ConfigFile& file) {
+  Outcome load(const ConfigFile& file) {
     file.write(host("VOLARIUM.CNF"));
     keys().push_text(" ");  // for a message that waits
-    return getconf(1);
+    return getconf(ConfigName::current);
   }
   int bells() { return pc().console.bells(); }
 
@@ -129,7 +129,7 @@ TEST_F(ConfigFileTest, ReadsEverySectionIntoTheSettings) {
   f.selection_list = "1 3 5";
   f.sort_keys = "NE";
 
-  ASSERT_EQ(load(f), 0);
+  ASSERT_EQ(load(f), Outcome::done);
 
   Snapshot s = snapshot();
   std::vector<std::uint16_t> flags(34, 1);
@@ -176,7 +176,7 @@ TEST_F(ConfigFileTest, ShortAndLongFlagSectionsKeepTheLayoutInStep) {
     f.flags = c.flags;
     f.archive_types = "NYNNNNNNY";
     f.words[kWordPaperWidth] = 132;
-    ASSERT_EQ(load(f), 0);
+    ASSERT_EQ(load(f), Outcome::done);
     EXPECT_EQ(snapshot().flags, c.expected);
     EXPECT_EQ(snapshot().archives, (std::vector<std::uint16_t>{0, 1, 0, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(settings.word(kWordPaperWidth), 132);
@@ -188,7 +188,7 @@ TEST_F(ConfigFileTest, ShortWordSectionKeepsTheRemainingWords) {
   f.words.resize(11);
   f.words[kWordBottomMargin] = 12;
   settings.word(kWordMaxDisks) = 77;
-  ASSERT_EQ(load(f), 0);
+  ASSERT_EQ(load(f), Outcome::done);
   EXPECT_EQ(settings.word(kWordBottomMargin), 12);
   EXPECT_EQ(settings.word(kWordMaxDisks), 77);
 }
@@ -196,7 +196,7 @@ TEST_F(ConfigFileTest, ShortWordSectionKeepsTheRemainingWords) {
 TEST_F(ConfigFileTest, NinthCharacterOfTheMagicIsNotCompared) {
   ConfigFile f;
   f.magic = "VLRCONfiX";
-  EXPECT_EQ(load(f), 0);
+  EXPECT_EQ(load(f), Outcome::done);
 }
 
 TEST_F(ConfigFileTest, DamagedFilesAreRefusedWithTheReadErrorMessages) {
@@ -225,7 +225,7 @@ TEST_F(ConfigFileTest, DamagedFilesAreRefusedWithTheReadErrorMessages) {
     pc().dos.map_drive(2, root_.string());
     ConfigFile f;
     damage(f);
-    EXPECT_EQ(load(f), 1);
+    EXPECT_EQ(load(f), Outcome::abandoned);
     EXPECT_TRUE(shown("Error reading configuration file VOLARIUM.CNF"));
     EXPECT_TRUE(shown("possibly created by a previous version of VOLARIUM? - hit any key"));
     EXPECT_EQ(bells(), 1);
@@ -239,7 +239,7 @@ TEST_F(ConfigFileTest, TruncatedFilesAreRefused) {
     SCOPED_TRACE(cut);
     std::ofstream(host("VOLARIUM.CNF"), std::ios::binary) << whole.substr(0, cut);
     keys().push_text(" ");
-    EXPECT_EQ(getconf(1), 1);
+    EXPECT_EQ(getconf(ConfigName::current), Outcome::abandoned);
     EXPECT_TRUE(shown("Error reading configuration file VOLARIUM.CNF"));
   }
 }
@@ -253,7 +253,7 @@ TEST_F(ConfigFileTest, ReadErrorKeepsWhatWasReadAndRestoresTheStartupMethod) {
   f.macros[0] = "FROM FILE";
   settings.word(kWordPaperLength) = 70;
   settings.word(kWordPaperWidth) = 81;
-  ASSERT_EQ(load(f), 1);
+  ASSERT_EQ(load(f), Outcome::abandoned);
   EXPECT_EQ(settings.word(kWordBottomMargin), 9);
   EXPECT_STREQ(settings.macros[0], "FROM FILE");
   EXPECT_EQ(settings.word(kWordPaperLength), 70);
@@ -268,7 +268,7 @@ TEST_F(ConfigFileTest, ChoiceWordsOutOfRangeAreBroughtBackToTheirFirstValue) {
   f.words[kWordCategoryDelimiter] = 4;
   f.words[kWordDateStyle] = 9;
   f.words[kWordScreenMethod] = 7;
-  ASSERT_EQ(load(f), 0);
+  ASSERT_EQ(load(f), Outcome::done);
   EXPECT_EQ(settings.word(kWordFileNameStyle), 0);
   EXPECT_EQ(settings.word(kWordCategoryDelimiter), 0);
   EXPECT_EQ(settings.word(kWordDateStyle), 0);
@@ -278,7 +278,7 @@ TEST_F(ConfigFileTest, ChoiceWordsOutOfRangeAreBroughtBackToTheirFirstValue) {
 TEST_F(ConfigFileTest, MissingFileChangesNothing) {
   Snapshot before = snapshot();
   keys().push_text(" ");
-  EXPECT_EQ(getconf(1), 1);
+  EXPECT_EQ(getconf(ConfigName::current), Outcome::abandoned);
   EXPECT_TRUE(shown("Configuration file VOLARIUM.CNF not found."));
   EXPECT_TRUE(shown("Configuration unchanged - hit any key"));
   EXPECT_EQ(bells(), 0);
@@ -292,13 +292,13 @@ TEST_F(ConfigFileTest, AskedNameIsEditedAndEscChangesNothing) {
 
   Snapshot before = snapshot();
   keys().push(kEsc);
-  EXPECT_EQ(getconf(0), 1);
+  EXPECT_EQ(getconf(ConfigName::ask), Outcome::abandoned);
   EXPECT_TRUE(shown("Enter/edit input configuration file name or ESC to abort:"));
   EXPECT_EQ(snapshot(), before);
 
   keys().push_code(kCtrlEnd);
   keys().push_text("other.cnf\r");
-  EXPECT_EQ(getconf(0), 0);
+  EXPECT_EQ(getconf(ConfigName::ask), Outcome::done);
   EXPECT_STREQ(config_file.name, "OTHER.CNF");
   EXPECT_EQ(settings.word(kWordTopMargin), 6);
 }
@@ -344,7 +344,7 @@ TEST_F(ConfigFileTest, SavedFileReadsBackEverySetting) {
 
   reset_settings_to_load_time();
   ASSERT_NE(snapshot(), saved);
-  ASSERT_EQ(getconf(1), 0);
+  ASSERT_EQ(getconf(ConfigName::current), Outcome::done);
   EXPECT_EQ(snapshot(), saved);
 }
 
@@ -383,7 +383,7 @@ TEST_F(ConfigFileTest, EntryWithBothFieldsEmptyIsNotWrittenAsTheEndMark) {
   keys().push_text("\r");
   save_config();
   reset_settings_to_load_time();
-  ASSERT_EQ(getconf(1), 0);
+  ASSERT_EQ(getconf(ConfigName::current), Outcome::done);
   EXPECT_EQ(snapshot().exceptions, (std::vector<std::pair<std::string, std::string>>{{"A", "B"}, {"C", "D"}}));
 }
 

@@ -29,7 +29,7 @@ std::vector<MenuItem*> menu_tree() {
   std::vector<MenuItem*> menus = {primary_config_menu};
   for (std::size_t m = 0; m < menus.size(); ++m)
     for (int i = 1; i <= item_count(menus[m]); ++i)
-      if (menus[m][i].kind == kMenuSubMenu) menus.push_back(static_cast<MenuItem*>(menus[m][i].target));
+      if (menus[m][i].kind == kMenuSubMenu) menus.push_back(menus[m][i].target.submenu);
   return menus;
 }
 
@@ -62,7 +62,24 @@ int shown_width(const MenuItem& item) {
   }
 }
 
-bool needs_target(int kind) { return kind != kMenuReturn && kind != kMenuLabel; }
+// Whether an item has what its kind works on.
+bool has_target(const MenuItem& it) {
+  const MenuTarget& t = it.target;
+  switch (it.kind) {
+    case kMenuLetter:
+    case kMenuHiLetter: return t.letter != nullptr;
+    case kMenuNumber:
+    case kMenuNumber2:
+    case kMenuYesNo:
+    case kMenuInvYesNo: return t.word != nullptr;
+    case kMenuString: return t.text != nullptr;
+    case kMenuList: return t.list != nullptr;
+    case kMenuChoice: return t.choices != nullptr && t.word != nullptr;
+    case kMenuSubMenu: return t.submenu != nullptr;
+    case kMenuAction: return t.action != nullptr;
+    default: return true;  // returns and labels work on nothing
+  }
+}
 
 TEST(ConfigMenuTables, TreeHoldsTheNineMenus) {
   std::set<std::string> titles;
@@ -116,12 +133,7 @@ TEST(ConfigMenuTables, EveryMenuIsWellFormed) {
       EXPECT_TRUE(hot_keys.insert(it.hot_key).second) << "hot key " << char(it.hot_key) << " twice";
       EXPECT_EQ(it.hot_len, 1);
       ASSERT_LE(it.hot_prefix + it.hot_len, len);
-      if (needs_target(it.kind)) {
-        EXPECT_NE(it.target, nullptr);
-      }
-      if (it.kind == kMenuChoice) {
-        EXPECT_NE(it.extra, nullptr);
-      }
+      EXPECT_TRUE(has_target(it)) << "kind " << int(it.kind);
       if (int w = shown_width(it); w > 0) {
         EXPECT_GE(it.value_col, it.text_col + it.text_width) << "value over the label";
         EXPECT_LE(it.value_col + w, right) << "value over the frame";
@@ -177,12 +189,12 @@ class ConfigMenuTest : public testing::VirtualPcTest {
   }
   int run(const std::string& script) {
     keys().push_text(script);
-    return menu_do(primary_config_menu, 0);
+    return menu_do(primary_config_menu, MenuRole::sub);
   }
   // Runs one menu of the tree on its own; its page stays for reading.
   int run_menu(const std::string& title, const std::string& script) {
     keys().push_text(script);
-    return menu_do(find_menu(title), 0);
+    return menu_do(find_menu(title), MenuRole::sub);
   }
   int bells() { return pc().console.bells(); }
   std::string at(int row, int col, int len) const { return row_text(row).substr(col, len); }

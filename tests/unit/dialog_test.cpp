@@ -204,16 +204,18 @@ TEST_F(DialogTest, GetAnswerShowsTheDefaultAndControlKeys) {
 }
 
 struct YesNoCase {
-  int default_answer;
+  YesNoDefault default_answer;
   const char* typed;
-  int result;
+  bool result;
   bool asked_again;
 };
 
 TEST_F(DialogTest, YesNoNeedsAYOrNAnswer) {
   const YesNoCase cases[] = {
-      {1, "\r", 1, false}, {0, "\r", 0, false},  {-1, "y", 1, false},    {-1, "n", 0, false},
-      {1, "n", 0, false},  {-1, "\ry", 1, true}, {0, "x\x1bY", 1, true},
+      {YesNoDefault::yes, "\r", true, false},   {YesNoDefault::no, "\r", false, false},
+      {YesNoDefault::none, "y", true, false},   {YesNoDefault::none, "n", false, false},
+      {YesNoDefault::yes, "n", false, false},   {YesNoDefault::none, "\ry", true, true},
+      {YesNoDefault::no, "x\x1bY", true, true},
   };
   for (const YesNoCase& c : cases) {
     reset_all();
@@ -227,7 +229,7 @@ TEST_F(DialogTest, YesNoNeedsAYOrNAnswer) {
 TEST_F(DialogTest, YesNoShowsTheDefaultAnswer) {
   gotoxy(20, 3);
   keys().push_text("\r");
-  yes_no(1);
+  yes_no(YesNoDefault::yes);
   EXPECT_EQ(char_at(3, 20), 'Y');
 }
 

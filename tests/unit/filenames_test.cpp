@@ -129,13 +129,13 @@ class FileNameTest : public testing::VirtualPcTest {
 
 TEST_F(FileNameTest, BlankInNameAcceptsTrailingBlanksAndRefusesInnerOnes) {
   char trailing[] = "NAME.DIR   ";
-  EXPECT_EQ(blank_in_name(trailing), 0);
+  EXPECT_EQ(blank_in_name(trailing), Outcome::done);
   EXPECT_STREQ(trailing, "NAME.DIR");
   EXPECT_FALSE(shown("blank"));
 
   keys().push_text("k");
   char inner[] = "MY FILE ";
-  EXPECT_EQ(blank_in_name(inner), 1);
+  EXPECT_EQ(blank_in_name(inner), Outcome::abandoned);
   EXPECT_EQ(row_trimmed(0), "You don't really want a blank in the middle");
   EXPECT_EQ(row_trimmed(1), "of the file name do you? - hit any key");
   EXPECT_EQ(bells(), 0);
@@ -143,8 +143,8 @@ TEST_F(FileNameTest, BlankInNameAcceptsTrailingBlanksAndRefusesInnerOnes) {
 }
 
 TEST_F(FileNameTest, CheckDriveAcceptsAReadableDrive) {
-  EXPECT_EQ(check_drive("VOLARIUM.DIR"), 0);
-  EXPECT_EQ(check_drive("c:\\VOLARIUM.DIR"), 0);
+  EXPECT_EQ(check_drive("VOLARIUM.DIR"), Outcome::done);
+  EXPECT_EQ(check_drive("c:\\VOLARIUM.DIR"), Outcome::done);
   EXPECT_EQ(bells(), 0);
   EXPECT_EQ(row_trimmed(0), "");
 }
@@ -165,7 +165,7 @@ TEST_F(FileNameTest, CheckDriveRefusesADriveThatMapsToNothing) {
     reset_all();
     pc().dos.unmap_all();
     keys().push_text(" ");
-    EXPECT_EQ(check_drive(c.name), 1) << c.name;
+    EXPECT_EQ(check_drive(c.name), Outcome::abandoned) << c.name;
     EXPECT_EQ(row_trimmed(0), c.shown);
     EXPECT_EQ(bells(), 1);
     EXPECT_EQ(keys().pending(), 0u);
@@ -192,7 +192,7 @@ class KeysWithAction : public platform::KeyInput {
 TEST_F(FileNameTest, CheckDriveAsksToRetryAnUnreadableDriveAndNCancels) {
   pc().dos.map_drive(3, (root_ / "d").string());
   keys().push_text("N");
-  EXPECT_EQ(check_drive("D:X.DIR"), 1);
+  EXPECT_EQ(check_drive("D:X.DIR"), Outcome::abandoned);
   EXPECT_EQ(row_trimmed(0), "Error reading drive D:, is disk properly inserted?");
   EXPECT_EQ(row_trimmed(1).substr(0, 39), "Hit Y to retry, N to cancel operation: ");
   EXPECT_EQ(bells(), 1);
@@ -213,7 +213,7 @@ TEST_F(FileNameTest, CheckDriveRetriesUntilTheDriveCanBeRead) {
     if (++retries == 2) fs::create_directories(root_ / "d");
   };
   input.script.push_text("YY");
-  EXPECT_EQ(check_drive("D:X.DIR"), 0);
+  EXPECT_EQ(check_drive("D:X.DIR"), Outcome::done);
   EXPECT_EQ(retries, 2);
   EXPECT_EQ(rows_showing("Error reading drive D:"), 2);
   EXPECT_EQ(bells(), 2);
@@ -222,7 +222,7 @@ TEST_F(FileNameTest, CheckDriveRetriesUntilTheDriveCanBeRead) {
 TEST_F(FileNameTest, MayOverwriteAMissingFileWithoutAQuestion) {
   keys().push_text("N");
   char name[] = "C:\\NEW.DIR";
-  EXPECT_EQ(may_overwrite(name), 0);
+  EXPECT_EQ(may_overwrite(name), Outcome::done);
   EXPECT_EQ(keys().pending(), 1u);
   EXPECT_FALSE(shown("already exists"));
 }
@@ -230,7 +230,8 @@ TEST_F(FileNameTest, MayOverwriteAMissingFileWithoutAQuestion) {
 TEST_F(FileNameTest, MayOverwriteAnExistingFileOnlyAfterYes) {
   std::ofstream(root_ / "c" / "old.dir") << "data";
   const char* question = "File C:\\OLD.DIR already exists, OK to overwrite it (Y/N)? ";
-  for (const auto& [answer, result] : {std::pair{"y", 0}, std::pair{"N", 1}, std::pair{"x\ry", 0}}) {
+  for (const auto& [answer, result] :
+       {std::pair{"y", Outcome::done}, std::pair{"N", Outcome::abandoned}, std::pair{"x\ry", Outcome::done}}) {
     reset_all();
     pc().dos.unmap_all();
     pc().dos.map_drive(2, (root_ / "c").string());
@@ -245,9 +246,9 @@ TEST_F(FileNameTest, MayOverwriteAnExistingFileOnlyAfterYes) {
 TEST_F(FileNameTest, MayOverwriteRefusesABlankNameOrABadDrive) {
   keys().push_text("  ");
   char blank[] = "MY FILE.DIR";
-  EXPECT_EQ(may_overwrite(blank), 1);
+  EXPECT_EQ(may_overwrite(blank), Outcome::abandoned);
   char bad[] = "Q:OUT.DIR";
-  EXPECT_EQ(may_overwrite(bad), 1);
+  EXPECT_EQ(may_overwrite(bad), Outcome::abandoned);
   EXPECT_TRUE(shown("Invalid drive mode letter Q:"));
   EXPECT_EQ(keys().pending(), 0u);
 }

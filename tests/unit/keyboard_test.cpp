@@ -162,6 +162,29 @@ TEST_F(KeyboardTest, CtrlCDuringOutputEmptiesTheTypeAheadAndRequestsAnInterrupt)
   EXPECT_EQ(get_key(), 'c');
 }
 
+// A report polls once a line; after a look that found nothing the input
+// is left alone for a few milliseconds, then looked at again.
+TEST_F(KeyboardTest, AfterAnEmptyPollTheInputRestsAFewMilliseconds) {
+  std::uint64_t& clock = platform::machine().fixed_clock->fixed_milliseconds;
+  clock = 1000;
+  poll_keyboard();  // nothing waiting
+  keys().push(kCtrlC);
+  clock += 3;
+  poll_keyboard();
+  EXPECT_EQ(keys().pending(), 1u);
+  EXPECT_EQ(keyboard.interrupt_request, 0);
+  clock += 1;
+  poll_keyboard();
+  EXPECT_EQ(keys().pending(), 0u);
+  EXPECT_EQ(keyboard.interrupt_request, 1);
+  // After a key the next poll looks at once, whatever the time.
+  keys().push_text("xy");
+  clock += 10;
+  poll_keyboard();
+  poll_keyboard();
+  EXPECT_EQ(keyboard.count, 2);
+}
+
 TEST_F(KeyboardTest, CtrlCAtAPromptIsAnOrdinaryKey) {
   keys().push(kCtrlC);
   EXPECT_EQ(get_key(), kCtrlC);

@@ -12,11 +12,14 @@
 #include "listmakr/printer_def.h"
 #include "listmakr_fixture.h"
 #include "support/env_var.h"
+#include "support/report_keys.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
+using testing::Headers;
 using testing::read_host_file;
+using testing::ReportKeys;
 
 class CoversTest : public testing::ReportTest {
  protected:
@@ -38,12 +41,17 @@ class CoversTest : public testing::ReportTest {
     std::ofstream(host("VLRPRINT.DEF"), std::ios::binary) << testing::printer_definition("ID", values);
     margin_ = std::string(static_cast<std::size_t>(margin), ' ');
   }
-  // Covers of the disks that `disks` chooses to OUT.TXT; `rest` answers
-  // the questions from the sort keys on.
-  std::string covers_to_file(const std::string& columns, const std::string& headers, const std::string& disks,
-                             const std::string& rest) {
+  // Covers of the disk named `disk` (disk selection option 1) to OUT.TXT;
+  // `rest` answers the questions from the sort keys on.
+  std::string covers_to_file(int columns, Headers headers, const std::string& disk, const ReportKeys& rest) {
     std::remove(host("OUT.TXT").c_str());
-    keys().push_text("\r" + columns + "\rDOUT.TXT\r" + headers + disks + rest);
+    keys().push_text(ReportKeys()
+                         .offered_definition()
+                         .columns(columns)
+                         .to_disk("OUT.TXT", headers)
+                         .selection("1")
+                         .answer(disk)
+                         .keys(rest.str()));
     file_report(kReportCovers);
     return read_host_file(host("OUT.TXT"));
   }
@@ -61,7 +69,8 @@ class CoversTest : public testing::ReportTest {
 TEST_F(CoversTest, CoverGeometryFrameAndDiskBlock) {
   // Width 80, margin 5, 2 columns: line width 71, columns of 34, total 70.
   use_covers(5, 80, 10, "\\F");
-  const std::string out = covers_to_file("2", "\r", "1\rALPHA\r", "\r\r");
+  const std::string out =
+      covers_to_file(2, Headers::offered, "ALPHA", ReportKeys().offered_sort().offered_blank_lines());
   const std::string expected =
       "CI" + edge(70) + framed(70, "ALPHA        362K, 0K free") + framed(70, "3/ 5/90  2 files") + framed(70, "") +
       framed(70, "A2       TXT     300   3/ 1/90") + framed(70, "A1       TXT    5000   3/ 2/90") + framed(70, "") +
@@ -75,7 +84,7 @@ TEST_F(CoversTest, DiskCommentOnTheFirstCoverPageOnly) {
   // by disk name, subdirectory and file name (the keys after the first two
   // are dropped once sorted).
   use_covers(0, 40, 9, "\\F");
-  const std::string out = covers_to_file("1", "\r", "1\rBETA\r", "5,1\r0\r");
+  const std::string out = covers_to_file(1, Headers::offered, "BETA", ReportKeys().sort("5,1").blank_lines(0));
   const std::string block =
       framed(36, "BETA         1457K, 730K free") + framed(36, "12/31/89  5 files,  1 subdirs") + framed(36, "");
   const std::string expected =
@@ -87,9 +96,22 @@ TEST_F(CoversTest, DiskCommentOnTheFirstCoverPageOnly) {
   EXPECT_EQ(out, expected);
 }
 
+TEST_F(CoversTest, TheDiskCommentStaysWhenASubdirectoryEntrySortsFirst) {
+  // Sorted by disk, file name and subdirectory downwards: \SUB's ".ID"
+  // entry comes before BETA's own.
+  use_covers(0, 40, 12, "\\F");
+  const std::string out = covers_to_file(1, Headers::offered, "BETA", ReportKeys().sort("1,-5").blank_lines(0));
+  const std::string expected =
+      "CI" + edge(36) + framed(36, "BETA         1457K, 730K free") + framed(36, "12/31/89  5 files,  1 subdirs") +
+      framed(36, "") + framed(36, "Beta's own comment") + framed(36, "") + framed(36, "Subdirectory \\SUB") +
+      framed(36, "B1       DAT  100000   3/ 3/90") + framed(36, "B2       DAT    2000   3/ 4/90") +
+      framed(36, "B3       DAT    3000   3/ 5/90") + framed(36, "") + edge(36) + "\f" + "DE";
+  EXPECT_EQ(out, expected);
+}
+
 TEST_F(CoversTest, WithoutHeadersACoverHasItsFrameAndFilesButNoDiskBlock) {
   use_covers(0, 40, 4, "0");  // a single zero byte: nothing between covers
-  const std::string out = covers_to_file("1", "N", "1\rA*\r", "\r");
+  const std::string out = covers_to_file(1, Headers::no, "A*", ReportKeys().offered_sort());
   EXPECT_EQ(out, edge(36) + framed(36, "A2       TXT     300   3/ 1/90") +
                      framed(36, "A1       TXT    5000   3/ 2/90") + edge(36));
 }
@@ -102,7 +124,8 @@ TEST_F(CoversTest, PageAdvanceAfterEachCoverPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.advance);
     use_covers(0, 40, 6, c.advance);
-    const std::string out = covers_to_file("1", "\r", "1\rGAMMA\r", "\r\r");
+    const std::string out =
+        covers_to_file(1, Headers::offered, "GAMMA", ReportKeys().offered_sort().offered_blank_lines());
     const std::string gamma = edge(36) + framed(36, "GAMMA        1213K, 1K free") + framed(36, "1/ 1/91  1 files") +
                               framed(36, "") + framed(36, "G1       EXE    1000   3/ 6/90") + edge(36);
     EXPECT_EQ(out, "CI" + gamma + c.sent + "DE");
@@ -113,7 +136,16 @@ TEST_F(CoversTest, AnEmptyPageAdvancePausesThePrinterBeforeEachCover) {
   use_covers(0, 40, 6, "");
   testing::EnvVar printer("VLRPRINTER", host("PRN.OUT").c_str());
   // The report's pause, then the cover page's: two before the first cover.
-  keys().push_text("\r1\rP1\rGAMMA\r\r\r  ");
+  keys().push_text(ReportKeys()
+                       .offered_definition()
+                       .columns(1)
+                       .to_printer()
+                       .selection("1")
+                       .answer("GAMMA")
+                       .offered_sort()
+                       .offered_blank_lines()
+                       .any_key()
+                       .any_key());
   file_report(kReportCovers);
   EXPECT_EQ(keys().pending(), 0u);
   EXPECT_EQ(keys().exhausted(), 0);
@@ -124,10 +156,11 @@ TEST_F(CoversTest, AnEmptyPageAdvancePausesThePrinterBeforeEachCover) {
 
 TEST_F(CoversTest, ADiskBlockThatLeavesNoRoomForFilesIsRefused) {
   use_covers(0, 40, 7, "\\F");  // 5 lines inside the frame, BETA's block takes 5
-  const std::string out = covers_to_file("1", "\r", "1\rBETA\r", "\r\r ");
+  const std::string out =
+      covers_to_file(1, Headers::offered, "BETA", ReportKeys().offered_sort().offered_blank_lines().any_key());
   EXPECT_GE(find_row("A cover of length 7 has no room for files below the disk block of BETA"), 0);
   EXPECT_EQ(out, "CIDE");
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

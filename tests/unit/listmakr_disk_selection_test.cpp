@@ -11,7 +11,7 @@
 #include "listmakr/selection.h"
 #include "listmakr_fixture.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 using Files = std::vector<int>;
@@ -26,7 +26,7 @@ class DiskSelectionTest : public testing::ReportTest {
     b.volumes[2].date = dos_date(10, 12, 31);  // DISK2  31 December 1990
     load_catalog_of(b);
   }
-  int select(const std::string& typed) {
+  Outcome select(const std::string& typed) {
     keys().push_text(typed);
     return disk_selection();
   }
@@ -50,7 +50,7 @@ TEST_F(DiskSelectionTest, ChosenDisksGiveAllTheirFilesInCatalogOrder) {
     SCOPED_TRACE(c.typed);
     keys().clear();
     catalog.previous_subset = true;
-    ASSERT_EQ(select(c.typed), 0);
+    ASSERT_EQ(select(c.typed), Outcome::done);
     EXPECT_EQ(selected(), c.files);
     EXPECT_EQ(keys().pending(), 0u);
     EXPECT_FALSE(catalog.previous_subset);  // option 12 of file selection is illegal now
@@ -80,7 +80,7 @@ TEST_F(DiskSelectionTest, ARefusedAnswerEndsTheDialogue) {
     keys().clear();
     keys().push_text(c.typed);
     if (c.shown != nullptr) keys().push_text(" ");  // the wait of the message
-    EXPECT_EQ(disk_selection(), 1);
+    EXPECT_EQ(disk_selection(), Outcome::abandoned);
     if (c.shown != nullptr) {
       EXPECT_GE(find_row(c.shown), 0);
     }
@@ -90,4 +90,4 @@ TEST_F(DiskSelectionTest, ARefusedAnswerEndsTheDialogue) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

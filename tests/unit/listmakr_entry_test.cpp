@@ -8,7 +8,7 @@
 #include "base/settings.h"
 #include "listmakr_fixture.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 using testing::report_fixture;
@@ -144,6 +144,21 @@ TEST_F(EntryTest, TrailingFields) {
   EXPECT_EQ(entry(0), "README.TXT|      read me");
 }
 
+TEST_F(EntryTest, AnEmptyFieldOfVariableWidthNeverStartsALine) {
+  fields(false);
+  settings.flag(kFlagComment) = settings.flag(kFlagCategory) = 1;
+  // README.TXT has no category, OLD.BAK no comment: where the two blanks of
+  // the empty field do not fit, the field is left out.
+  EXPECT_EQ(entry(0, 13), "README.TXT|      read me");
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(entry(1, 18), "OLD.BAK       junk");
+  EXPECT_EQ(lines, 1);
+  // A fixed width keeps its blanks, on a line of their own if need be.
+  settings.word(kWordCommentWidth) = 8;
+  EXPECT_EQ(entry(0, 13), "README.TXT||      read me");
+  EXPECT_EQ(lines, 3);
+}
+
 TEST_F(EntryTest, TruncationCutsToTheLineWidth) {
   fields(false);
   settings.flag(kFlagComment) = 1;
@@ -167,4 +182,4 @@ TEST_F(EntryTest, NeverWritesPastItsBlock) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -17,7 +17,7 @@ namespace vlr::testing {
 class ReportTest : public CatalogTest {
  protected:
   void SetUp() override {
-    register_report_state();
+    listmakr::register_report_state();
     CatalogTest::SetUp();
   }
   void TearDown() override {

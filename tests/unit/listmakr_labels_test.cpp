@@ -14,7 +14,7 @@
 #include "listmakr_fixture.h"
 #include "support/env_var.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 using testing::read_host_file;
@@ -160,4 +160,4 @@ TEST_F(LabelsTest, AFullDiskIsReported) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -15,7 +15,7 @@
 #include "listmakr/startup.h"
 #include "support/vpc.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 class DateCheck : public testing::VirtualPcTest {
@@ -71,7 +71,7 @@ class MainMenu : public testing::VirtualPcTest {
     main_menu[0].bar_offset = static_cast<std::int8_t>(start);
     keys().push_code(key);
     keys().push(kEsc);
-    EXPECT_EQ(menu_do(main_menu, 1), 27);
+    EXPECT_EQ(menu_do(main_menu, MenuRole::main), 27);
     return main_menu[0].bar_offset;
   }
   int row_of(const std::string& text) const {
@@ -83,7 +83,7 @@ class MainMenu : public testing::VirtualPcTest {
 
 TEST_F(MainMenu, FirstShownWithFrameTitleAndTheBarOnMultiColumnPrinting) {
   keys().push(kEsc);
-  ASSERT_EQ(menu_do(main_menu, 1), 27);
+  ASSERT_EQ(menu_do(main_menu, MenuRole::main), 27);
   EXPECT_EQ(char_at(0, 4), 0xC9);
   EXPECT_EQ(char_at(0, 76), 0xBB);
   EXPECT_EQ(char_at(16, 4), 0xC8);
@@ -128,14 +128,14 @@ TEST_F(MainMenu, GetDatabaseHotKeysAskForTheirFileNames) {
   keys().push('g');
   keys().push(kEsc);  // leaves the name prompt
   keys().push(kEsc);
-  ASSERT_EQ(menu_do(main_menu, 1), 27);
+  ASSERT_EQ(menu_do(main_menu, MenuRole::main), 27);
   EXPECT_GE(row_of("Enter/edit input database file name"), 17);
   EXPECT_EQ(main_menu[0].bar_offset, 12);
 
   keys().push(kCtrlG);
   keys().push(kEsc);
   keys().push(kEsc);
-  ASSERT_EQ(menu_do(main_menu, 1), 27);
+  ASSERT_EQ(menu_do(main_menu, MenuRole::main), 27);
   EXPECT_GE(row_of("Enter/edit input configuration file name"), 17);
   EXPECT_EQ(main_menu[0].bar_offset, 13);
 }
@@ -143,7 +143,7 @@ TEST_F(MainMenu, GetDatabaseHotKeysAskForTheirFileNames) {
 TEST_F(MainMenu, DisplayStatisticsShowsTheCountsBelowTheFrame) {
   keys().push('D');
   keys().push(kEsc);
-  ASSERT_EQ(menu_do(main_menu, 1), 27);
+  ASSERT_EQ(menu_do(main_menu, MenuRole::main), 27);
   EXPECT_EQ(row_of("files          ("), 17);
   EXPECT_GT(row_of("Current database name:"), 17);
 }
@@ -151,17 +151,17 @@ TEST_F(MainMenu, DisplayStatisticsShowsTheCountsBelowTheFrame) {
 TEST_F(MainMenu, QuitAnsweredNoComesBackToTheMenu) {
   keys().push_text("QN");
   keys().push(kEsc);
-  ASSERT_EQ(menu_do(main_menu, 1), 27);
+  ASSERT_EQ(menu_do(main_menu, MenuRole::main), 27);
   EXPECT_GE(row_of("Return to DOS?"), 17);
   EXPECT_EQ(main_menu[0].bar_offset, 18);
 }
 
 TEST_F(MainMenu, QuitAnsweredWithEnterAndQuickQuitEndTheProgram) {
   keys().push_text("Q\r");
-  EXPECT_EXIT(menu_do(main_menu, 1), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(menu_do(main_menu, MenuRole::main), ::testing::ExitedWithCode(0), "");
   keys().clear();
   keys().push(kCtrlQ);
-  EXPECT_EXIT(menu_do(main_menu, 1), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(menu_do(main_menu, MenuRole::main), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainMenu, LowMemoryIsWarnedOnTheBottomRowAndTheInterruptFlagCleared) {
@@ -176,11 +176,11 @@ TEST_F(MainMenu, LowMemoryIsWarnedOnTheBottomRowAndTheInterruptFlagCleared) {
     pc().fixed_memory->figure = c.free;
     keyboard.interrupt_request = 1;
     keys().push(kEsc);
-    ASSERT_EQ(menu_do(main_menu, 1), 27);
+    ASSERT_EQ(menu_do(main_menu, MenuRole::main), 27);
     EXPECT_EQ(row_trimmed(24), c.warned ? "Warning, only 4095 bytes of memory left" : "") << c.free;
     EXPECT_EQ(keyboard.interrupt_request, 0) << c.free;
   }
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -11,10 +11,11 @@
 #include "config/startup.h"
 #include "listmakr/file_report.h"
 #include "listmakr_fixture.h"
+#include "platform/notices.h"
 #include "support/env_var.h"
 #include "support/snooping_keys.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 class OutputTest : public testing::ReportTest {
@@ -24,7 +25,8 @@ class OutputTest : public testing::ReportTest {
   std::string exported(char separator, bool quote_all, F&& write) {
     std::remove(host("OUT.TXT").c_str());
     keys().push_text(std::string("E") + separator + (quote_all ? "Y" : "N") + "OUT.TXT\r");
-    EXPECT_EQ(open_output(0, 1, 1), 0);
+    const OpenedOutput opened = open_output({.screen_geometry = true, .export_allowed = true});
+    EXPECT_FALSE(opened.abandoned());
     EXPECT_EQ(output.separator, separator);
     write();
     report_end(nullptr);
@@ -34,25 +36,41 @@ class OutputTest : public testing::ReportTest {
 
 TEST_F(OutputTest, GeometryFromThePaperAndTheScreen) {
   keys().push_text("S");
-  ASSERT_EQ(open_output(0, 0, 0), 0);
+  ASSERT_FALSE(open_output({}).abandoned());
   EXPECT_EQ(output.lines_per_page, 55);  // 66 - 3 - 8
   EXPECT_EQ(output.line_width, 80);
   EXPECT_EQ(output_dest(), kToScreen);
-  ASSERT_EQ(open_output(1, 1, 0), 0);  // quick: the screen without a question
+  ASSERT_FALSE(open_output({.quick = true, .screen_geometry = true}).abandoned());  // no question
   EXPECT_EQ(output.lines_per_page, 24);
   EXPECT_EQ(output.line_width, 79);
   // The file listings never offer E: the key asks again.
   settings.word(kWordLeftMargin) = 5;
   keys().push_text("EXDOUT.TXT\rN\r");
-  ASSERT_EQ(open_output(0, 0, 0), 0);
-  EXPECT_GE(find_row("Output to Printer, Screen or Disk (P/S/D)? E"), 0);
-  EXPECT_GE(find_row("Do you want left margin allowance in disk file? (Y/N) N"), 0);  // default No
-  EXPECT_FALSE(output.headers);
-  EXPECT_EQ(output.left_margin, 0);
-  EXPECT_EQ(output.line_width, 80);
-  report_end(nullptr);
+  {
+    const OpenedOutput opened = open_output({});
+    ASSERT_FALSE(opened.abandoned());
+    EXPECT_GE(find_row("Output to Printer, Screen or Disk (P/S/D)? E"), 0);
+    EXPECT_GE(find_row("Do you want left margin allowance in disk file? (Y/N) N"), 0);  // default No
+    EXPECT_FALSE(output.headers);
+    EXPECT_EQ(output.left_margin, 0);
+    EXPECT_EQ(output.line_width, 80);
+    report_end(nullptr);
+  }
   keys().push_text("\x1b");
-  EXPECT_EQ(open_output(0, 0, 1), 1);
+  EXPECT_TRUE(open_output({.export_allowed = true}).abandoned());
+}
+
+TEST_F(OutputTest, AnOutputLeftWithoutItsEndIsClosedWhenItsOwnerGoes) {
+  keys().push_text("DOUT.TXT\rN\r");
+  {
+    const OpenedOutput opened = open_output({});
+    ASSERT_FALSE(opened.abandoned());
+    EXPECT_NE(screen.output, nullptr);
+    put_str("line", kToOutput);
+  }
+  EXPECT_EQ(screen.output, nullptr);
+  EXPECT_FALSE(output.stream);
+  EXPECT_EQ(testing::read_host_file(host("OUT.TXT")), "line");
 }
 
 TEST_F(OutputTest, ExportFieldsQuoteWhatNeedsIt) {
@@ -99,7 +117,8 @@ TEST_F(OutputTest, VolumeListingHeaderOnPaper) {
   settings.word(kWordBlankBetweenHeaders) = 2;
   settings.word(kWordLeftMargin) = 3;
   keys().push_text("DOUT.TXT\r\r\r");
-  ASSERT_EQ(open_output(0, 0, 0), 0);
+  const OpenedOutput opened = open_output({});
+  ASSERT_FALSE(opened.abandoned());
   std::uint16_t lines = 7, page = 1;
   page_header(lines, page, " Volume Listing", kToOutput);
   EXPECT_EQ(lines, 3);  // the header line and its two blank lines
@@ -108,6 +127,32 @@ TEST_F(OutputTest, VolumeListingHeaderOnPaper) {
   const std::string title = "MINE.DIR Volume Listing  2/ 9/ 5";  // 2005: two digits
   EXPECT_EQ(testing::read_host_file(host("OUT.TXT")),
             "\n   " + title + std::string(77 - title.size() - 8, ' ') + "page   1\n\n\n   ");
+}
+
+TEST_F(OutputTest, APrinterThatCannotBeOpenedNamesVlrprinterWhenThereIsNoLp) {
+  testing::EnvVar no_lp("PATH", host("").c_str());
+  struct Case {
+    const char* printer;
+    bool hint;
+  } cases[] = {{nullptr, true}, {"/nonexistent/dir/prn", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    testing::EnvVar printer("VLRPRINTER", c.printer);
+    keys().push_text("P  ");
+    EXPECT_TRUE(open_output({}).abandoned());
+    EXPECT_GE(find_row("Unable to open PRN for output"), 0);
+    EXPECT_EQ(find_row("No lp found: set VLRPRINTER to a file, or to |command for a print queue") >= 0, c.hint);
+    clear_screen(kToScreen);
+  }
+}
+
+TEST_F(OutputTest, ADiskFileWrittenIsToldAfterTheEnd) {
+  keys().push_text("DOUT.TXT\r\r");
+  const OpenedOutput opened = open_output({});
+  ASSERT_FALSE(opened.abandoned());
+  put_str("line\n", kToOutput);
+  report_end(nullptr);
+  EXPECT_EQ(platform::take_notices(), host("OUT.TXT") + " written\n");
 }
 
 TEST_F(OutputTest, PausingPrinterWaitsBeforeTheFirstPageToo) {
@@ -128,4 +173,4 @@ TEST_F(OutputTest, PausingPrinterWaitsBeforeTheFirstPageToo) {
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

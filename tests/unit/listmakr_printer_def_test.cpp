@@ -2,15 +2,17 @@
 // messages, the file name question and a failed re-read.
 #include "listmakr/printer_def.h"
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/settings.h"
+#include "listmakr/file_report.h"
 #include "listmakr_fixture.h"
 #include "support/env_var.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 // A definition file: comments, "----", the printer name, the label id and
@@ -28,11 +30,11 @@ class PrinterDefTest : public testing::ReportTest {
  protected:
   // Reads VLRPRINT.DEF holding `text`, the name offered as it is; the
   // reader's result.
-  int read(const std::string& text) {
+  Outcome read(const std::string& text) {
     std::ofstream(host("VLRPRINT.DEF"), std::ios::binary) << text;
     keys().clear();
     keys().push_text("\r");
-    return read_printer_config(1);
+    return read_printer_config(PrinterConfigRead::always);
   }
   testing::EnvVar no_variable_{"VLRPRINT", nullptr};
   const PrinterDefinition& def() const { return printer_def.def; }
@@ -66,7 +68,7 @@ TEST_F(PrinterDefTest, ValueNotation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    ASSERT_EQ(read(definition({c.line})), 0);
+    ASSERT_EQ(read(definition({c.line})), Outcome::done);
     EXPECT_EQ(bytes_of(def().listing_init), std::string(c.bytes, c.length));
   }
   EXPECT_STREQ(def().label_id.get(), "MY LABELS");
@@ -75,7 +77,7 @@ TEST_F(PrinterDefTest, ValueNotation) {
 
 TEST_F(PrinterDefTest, ContinuedLinesAndSingleByteFields) {
   std::string text = definition({"27,\\\n69", "0", "0", "0", "3", "5 10"});
-  ASSERT_EQ(read(text), 0);
+  ASSERT_EQ(read(text), Outcome::done);
   EXPECT_EQ(bytes_of(def().listing_init),
             "\x1b"
             "E");
@@ -105,19 +107,19 @@ TEST_F(PrinterDefTest, ErrorsNameTheFieldAndShowTheScannedCharacters) {
     SCOPED_TRACE(c.shown);
     testing::reset_all();
     pc().dos.map_drive(2, host(""));
-    EXPECT_EQ(read(c.text), 1);
+    EXPECT_EQ(read(c.text), Outcome::abandoned);
     EXPECT_GE(find_row(c.shown), 0);
     EXPECT_FALSE(printer_def.loaded);
   }
-  ASSERT_EQ(read(definition({std::string(50, 'A')})), 0);
+  ASSERT_EQ(read(definition({std::string(50, 'A')})), Outcome::done);
   EXPECT_EQ(def().listing_init.length, 50);
 }
 
 TEST_F(PrinterDefTest, AFailedReReadKeepsTheDefinitionWhole) {
-  ASSERT_EQ(read(definition({"1", "2", "3", "4", "9"})), 0);
-  EXPECT_EQ(read(definition({"7", "7", "7", "7", "7", "0x"})), 0);  // "0x" alone reads as 0
-  ASSERT_EQ(read(definition({"1", "2", "3", "4", "9"})), 0);
-  EXPECT_EQ(read(definition({"5", "6", "7", "8", "256"})), 1);
+  ASSERT_EQ(read(definition({"1", "2", "3", "4", "9"})), Outcome::done);
+  EXPECT_EQ(read(definition({"7", "7", "7", "7", "7", "0x"})), Outcome::done);  // "0x" alone reads as 0
+  ASSERT_EQ(read(definition({"1", "2", "3", "4", "9"})), Outcome::done);
+  EXPECT_EQ(read(definition({"5", "6", "7", "8", "256"})), Outcome::abandoned);
   EXPECT_TRUE(printer_def.loaded);
   EXPECT_EQ(bytes_of(def().listing_init), "\x01");
   EXPECT_EQ(bytes_of(def().deinit), "\x04");
@@ -126,23 +128,49 @@ TEST_F(PrinterDefTest, AFailedReReadKeepsTheDefinitionWhole) {
 
 TEST_F(PrinterDefTest, StripHighBitAppliesToValues) {
   settings.flag(kFlagStripHighBit) = 1;
-  ASSERT_EQ(read(definition({"\xc1"})), 0);
+  ASSERT_EQ(read(definition({"\xc1"})), Outcome::done);
   EXPECT_EQ(bytes_of(def().listing_init), "A");
 }
 
 TEST_F(PrinterDefTest, TheNameQuestionOffersTheDefaultAndReportsMissingFiles) {
   keys().push_text("\r");
-  EXPECT_EQ(read_printer_config(0), 1);
+  EXPECT_EQ(read_printer_config(PrinterConfigRead::always), Outcome::abandoned);
   EXPECT_GE(find_row("Enter/edit printer configuration file name:"), 0);
   EXPECT_GE(find_row("VLRPRINT.DEF"), 0);
   EXPECT_GE(find_row("File VLRPRINT.DEF not found"), 0);
+  EXPECT_EQ(keys().exhausted(), 0);  // the main menu's item leaves the message below the menu
   keys().push(27);
-  EXPECT_EQ(read_printer_config(0), 1);
+  EXPECT_EQ(read_printer_config(PrinterConfigRead::when_missing), Outcome::abandoned);
   // Once loaded, the reports' call asks nothing.
-  ASSERT_EQ(read(definition({})), 0);
-  EXPECT_EQ(read_printer_config(0), 0);
+  ASSERT_EQ(read(definition({})), Outcome::done);
+  EXPECT_EQ(read_printer_config(PrinterConfigRead::when_missing), Outcome::done);
   EXPECT_EQ(keys().pending(), 0u);
 }
 
+TEST_F(PrinterDefTest, AReportWaitsForAKeyAfterADefinitionError) {
+  // A report clears the screen for the question and the menu is drawn again
+  // when it ends: the error stays until a key.
+  load_catalog_of(testing::report_fixture());
+  for (const std::string& file : {std::string(), definition({"256"})}) {
+    SCOPED_TRACE(file.empty() ? "missing" : "bad value");
+    reset_printer_def();
+    std::remove(host("VLRPRINT.DEF").c_str());
+    if (!file.empty()) std::ofstream(host("VLRPRINT.DEF"), std::ios::binary) << file;
+    clear_screen(kToScreen);
+    keys().clear();
+    keys().push_text("\r ");
+    file_report(kReportListing);
+    EXPECT_GE(find_row(file.empty() ? "File VLRPRINT.DEF not found" : "Error interpreting"), 0);
+    EXPECT_GE(find_row("Hit any key to return to menu..."), 0);
+    EXPECT_EQ(keys().pending(), 0u);
+    EXPECT_EQ(keys().exhausted(), 0);
+  }
+  // Esc at the name question shows no error and asks for no key.
+  keys().clear();
+  keys().push_text("\x1b");
+  file_report(kReportListing);
+  EXPECT_EQ(keys().exhausted(), 0);
+}
+
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -16,9 +16,13 @@
 #include "listmakr_fixture.h"
 #include "query/compare.h"
 #include "support/env_var.h"
+#include "support/report_keys.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
+
+using testing::Headers;
+using testing::ReportKeys;
 
 using testing::CatalogBuilder;
 using testing::report_fixture;
@@ -30,11 +34,13 @@ std::string header(int width, int page) {
          std::to_string(page) + "\n";
 }
 // The column heading of the fields Size and Date, for `columns` columns.
+// The column heading line: each column's heading in its width, no blanks
+// after the last.
 std::string heading(int columns, int width) {
-  std::string one = "  File name     Size   Updated";
-  one += std::string(static_cast<std::size_t>(width) - one.size(), ' ');
+  const std::string one = "  File name     Size   Updated";
   std::string line;
-  for (int c = 0; c < columns; ++c) line += (c ? "  " : "") + one;
+  for (int c = 0; c < columns; ++c)
+    line += c ? "  " + std::string(static_cast<std::size_t>(width) - one.size(), ' ') + one : one;
   return line + "\n";
 }
 std::string pad(const std::string& text, std::size_t width = 41) {
@@ -59,9 +65,11 @@ class FileReportTest : public testing::ReportTest {
   }
   // Runs a report of `kind` to the disk file OUT.TXT with `columns`
   // columns; `rest` answers the questions after the headers question.
-  std::string report_to_file(std::uint16_t kind, const std::string& columns, const std::string& rest) {
+  std::string report_to_file(std::uint16_t kind, int columns, const ReportKeys& rest) {
     std::remove(host("OUT.TXT").c_str());
-    keys().push_text((printer_def.loaded ? "" : "\r") + columns + "\rDOUT.TXT\r\r" + rest);
+    ReportKeys typed;
+    if (!printer_def.loaded) typed.offered_definition();
+    keys().push_text(typed.columns(columns).to_disk("OUT.TXT").keys(rest.str()));
     file_report(kind);
     return testing::read_host_file(host("OUT.TXT"));
   }
@@ -71,19 +79,30 @@ class FileReportTest : public testing::ReportTest {
 
 TEST_F(FileReportTest, ColumnsShareTheLineWidth) {
   settings.word(kWordPaperLength) = 5;
-  const std::string two = report_to_file(kReportListing, "2", "\r\r");
+  const std::string two = report_to_file(kReportListing, 2, ReportKeys().all_files().offered_sort());
   EXPECT_EQ(two.substr(0, 2 + header(80, 1).size() + heading(2, 39).size()), "IN" + header(80, 1) + heading(2, 39));
   settings.flag(kFlagSize) = 0;  // W 22 fits a column of 25
-  const std::string three = report_to_file(kReportListing, "3", "\r\r");
+  const std::string three = report_to_file(kReportListing, 3, ReportKeys().all_files().offered_sort());
   std::string one = "  File name    Updated";
   EXPECT_EQ(three.substr(0, 2 + header(79, 1).size()), "IN" + header(79, 1));
-  EXPECT_NE(three.find(pad(one, 25) + "  " + pad(one, 25) + "  " + pad(one, 25) + "\n"), std::string::npos);
+  EXPECT_NE(three.find(pad(one, 25) + "  " + pad(one, 25) + "  " + one + "\n"), std::string::npos);
   EXPECT_EQ(report_settings.columns, 3);  // kept for the next report
+}
+
+TEST_F(FileReportTest, TheColumnHeadingLineEndsWithItsLastColumnsText) {
+  // The heading is cut in each column of 39; what the last one shows of
+  // "  Disk volume" is blanks, and those are dropped too.
+  settings.flag(kFlagTime) = settings.flag(kFlagVolume) = settings.flag(kFlagSubdirectory) = 1;
+  settings.word(kWordPaperLength) = 5;
+  const std::string out = report_to_file(kReportListing, 2, ReportKeys().all_files().offered_sort());
+  const std::string one = "  File name     Size     Last updated";
+  EXPECT_NE(out.find("\n" + pad(one, 39) + "  " + one + "\n"), std::string::npos) << out;
 }
 
 TEST_F(FileReportTest, EntriesMoveWholeToTheNextColumnWithTheirGroupsBlankLines) {
   settings.word(kWordPaperLength) = 6;  // 4 body lines under the two heading lines
-  const std::string out = report_to_file(kReportListing, "2", "\r3,1,5\r\r");
+  const std::string out =
+      report_to_file(kReportListing, 2, ReportKeys().all_files().sort("3,1,5").offered_blank_lines());
   const std::string expected = "IN" + header(80, 1) + heading(2, 39) + "LETTER   DOC   30000  12/31/90\n" +
                                pad("OLD      BAK    2000   3/ 1/89") + "A        H        40   6/ 1/90\n" +
                                pad("README   TXT     100   1/ 5/90") + "B        C       500   6/ 1/90\n" + pad("") +
@@ -127,7 +146,7 @@ TEST_F(FileReportTest, TwelveKeyListingIsTheOrderOfTheComparisonItself) {
   settings.selection_list[0] = '\0';
   for (FlagSetting f : {kFlagTime, kFlagSubdirectory, kFlagVolume, kFlagComment, kFlagCategory}) settings.flag(f) = 1;
   const std::string keys_line = "8,9,4,3,5,10,11,1,2,6,-7,0";
-  const std::string sorted = report_to_file(kReportListing, "1", "\r" + keys_line + "\r0\r");
+  const std::string sorted = report_to_file(kReportListing, 1, ReportKeys().all_files().sort(keys_line).blank_lines(0));
   ASSERT_NE(sorted.find("Utilities for the disk2"), std::string::npos);
 
   const query::SortKeyList keys = query::parse_sort_keys(keys_line).keys;
@@ -136,7 +155,7 @@ TEST_F(FileReportTest, TwelveKeyListingIsTheOrderOfTheComparisonItself) {
         [&](const std::uint16_t* a, const std::uint16_t* c) { return query::compare_files(keys, *a, *c); });
   catalog.selected = catalog.nf;
   catalog.previous_subset = true;
-  EXPECT_EQ(report_to_file(kReportListing, "1", "12\r0\r"), sorted);
+  EXPECT_EQ(report_to_file(kReportListing, 1, ReportKeys().selection("12").sort("0")), sorted);
 }
 
 TEST_F(FileReportTest, PagesWithoutFormFeedsAreFilledWithTheBottomMargin) {
@@ -144,7 +163,7 @@ TEST_F(FileReportTest, PagesWithoutFormFeedsAreFilledWithTheBottomMargin) {
   settings.word(kWordPaperLength) = 9;
   settings.word(kWordTopMargin) = 1;
   settings.word(kWordBottomMargin) = 2;  // 6 lines a page, 4 of them body lines
-  const std::string out = report_to_file(kReportListing, "1", "\r1\r\r");
+  const std::string out = report_to_file(kReportListing, 1, ReportKeys().all_files().sort("1").offered_blank_lines());
   const std::string page1 = "IN\n" + header(80, 1) + heading(1, 80);
   ASSERT_EQ(out.substr(0, page1.size()), page1);
   // Page 2 starts after the bottom margin (2) and the top margin (1).
@@ -154,7 +173,7 @@ TEST_F(FileReportTest, PagesWithoutFormFeedsAreFilledWithTheBottomMargin) {
 }
 
 TEST_F(FileReportTest, DiskFileWithoutHeadersHoldsOnlyTheLines) {
-  keys().push_text("\r1\rDOUT.TXT\rN\r0\r");
+  keys().push_text(ReportKeys().offered_definition().columns(1).to_disk("OUT.TXT", Headers::no).all_files().sort("0"));
   file_report(kReportListing);
   const std::string out = testing::read_host_file(host("OUT.TXT"));
   EXPECT_EQ(out.substr(0, 31), "README   TXT     100   1/ 5/90\n");
@@ -174,7 +193,7 @@ std::string FileReportTest::backup_listing(int of, std::uint16_t volume, std::ui
   b.files.push_back(copy);
   load_catalog_of(b);
   settings.word(kWordPaperLength) = 20;
-  return report_to_file(kReportNotBackedUp, "1", "DISK2\r\r");
+  return report_to_file(kReportNotBackedUp, 1, ReportKeys().disk_to_check("DISK2").all_files());
 }
 
 TEST_F(FileReportTest, FilesNotBackedUp) {
@@ -198,7 +217,7 @@ TEST_F(FileReportTest, BackupRuleLooksAtTheFirstCopyOnAnotherDisk) {
 TEST_F(FileReportTest, AnEntryWiderThanItsColumnIsCutAtTheColumnsEnd) {
   settings.flag(kFlagTime) = 1;
   settings.flag(kFlagSeconds) = 1;  // W 40 in columns of 39: the seconds lose their last digit
-  const std::string out = report_to_file(kReportListing, "2", "\r\r");
+  const std::string out = report_to_file(kReportListing, 2, ReportKeys().all_files().offered_sort());
   EXPECT_NE(out.find("\nREADME   TXT     100   1/ 5/90  10:30:0\n"), std::string::npos) << out;
 }
 
@@ -220,7 +239,7 @@ TEST_F(FileReportTest, RefusalsEndTheReportBeforeItsOutput) {
        "Paper Width to right margin leaves no room after the Left Margin"},
   };
   keys().push_text("\r");
-  ASSERT_EQ(read_printer_config(0), 0);
+  ASSERT_EQ(read_printer_config(PrinterConfigRead::when_missing), Outcome::done);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::remove(host("OUT.TXT").c_str());
@@ -239,8 +258,37 @@ TEST_F(FileReportTest, RefusalsEndTheReportBeforeItsOutput) {
   }
 }
 
+TEST_F(FileReportTest, ARefusedColumnCountIsToldOnARowOfItsOwn) {
+  keys().push_text("\r0\r-1\r\x1b");
+  file_report(kReportListing);
+  const std::string refusal = "The number of columns must be at least 1";
+  int refusals = 0;
+  for (int row = 0; row + 1 < 25; ++row) {
+    if (row_text(row).find(refusal) == std::string::npos) continue;
+    ++refusals;
+    EXPECT_EQ(row_trimmed(row), refusal) << row;
+    EXPECT_EQ(row_text(row + 1).rfind("How many columns for multi-column listing: ", 0), 0u) << row;
+  }
+  EXPECT_EQ(refusals, 2);
+}
+
+TEST_F(FileReportTest, AShortScreenListingStaysInViewAtItsEnd) {
+  // 19 entries on a page of 66 lines: on the screen the page's empty lines
+  // after them would push them out of view.
+  testing::CatalogBuilder b;
+  b.volumes = {{"DISK1"}};
+  for (int k = 1; k <= 19; ++k) b.files.push_back(testing::test_file("FILE" + std::to_string(k), "TXT", 0, 0));
+  load_catalog_of(b);
+  keys().push_text(ReportKeys().offered_definition().columns(1).to_screen().all_files().offered_sort().any_key());
+  file_report(kReportListing);
+  EXPECT_EQ(keys().pending(), 0u);
+  EXPECT_GE(find_row("Hit any key to return to menu..."), 0);
+  for (int k = 1; k <= 19; ++k) EXPECT_GE(find_row("FILE" + std::to_string(k) + " "), 0) << k;
+  EXPECT_GE(find_row("File Listing"), 0);
+}
+
 TEST_F(FileReportTest, DiskNotFoundAndEmptyCatalog) {
-  keys().push_text("\r1\rDOUT.TXT\r\rDISK9\r ");
+  keys().push_text(ReportKeys().offered_definition().columns(1).to_disk("OUT.TXT").disk_to_check("DISK9").any_key());
   file_report(kReportNotBackedUp);
   EXPECT_GE(find_row("Disk not found in database"), 0);
   EXPECT_EQ(testing::read_host_file(host("OUT.TXT")), "");  // opened, then closed empty
@@ -252,7 +300,7 @@ TEST_F(FileReportTest, DiskNotFoundAndEmptyCatalog) {
 TEST_F(FileReportTest, CtrlCWhilePrintingAsksWhetherToAbort) {
   settings.word(kWordPaperLength) = 6;
   // To the screen: Ctrl-C after the first line, then Y.
-  keys().push_text("\r1\rS\r1\r");
+  keys().push_text(ReportKeys().offered_definition().columns(1).to_screen().all_files().sort("1"));
   keys().push(kCtrlC);
   keys().push_text("Y ");
   file_report(kReportListing);
@@ -263,10 +311,10 @@ TEST_F(FileReportTest, CtrlCWhilePrintingAsksWhetherToAbort) {
 
 TEST_F(FileReportTest, PrinterWriteErrorsAreReportedAtTheEnd) {
   testing::EnvVar printer("VLRPRINTER", "/dev/full");
-  keys().push_text("\r1\rP \r1\r");
+  keys().push_text(ReportKeys().offered_definition().columns(1).to_printer().any_key().all_files().sort("1"));
   file_report(kReportListing);
   EXPECT_GE(find_row("Output error (full disk?)"), 0);
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

@@ -158,7 +158,7 @@ TEST_F(SortQuestionTest, LeavingWithoutEnterUnsortsOrKeepsTheCallersKeys) {
 }
 
 TEST_F(SortQuestionTest, ProgramResetEndsTheBackupCheck) {
-  register_report_state();
+  listmakr::register_report_state();
   backup_check = {true, 4};
   testing::reset_all();
   EXPECT_FALSE(backup_check.on);

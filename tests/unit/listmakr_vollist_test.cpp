@@ -16,7 +16,7 @@
 #include "listmakr/selection.h"
 #include "listmakr_fixture.h"
 
-namespace vlr {
+namespace vlr::listmakr {
 namespace {
 
 using testing::CatalogBuilder;
@@ -65,7 +65,7 @@ class VolumeListTest : public testing::ReportTest {
   std::string listing(const std::string& sort, const std::string& comments, const std::string& destination) {
     std::remove(host("OUT.TXT").c_str());
     keys().push_text(sort + comments + destination);
-    vollist(0);
+    vollist(VolumeListForm::full);
     return read_host_file(host("OUT.TXT"));
   }
 };
@@ -154,7 +154,7 @@ TEST_F(VolumeListTest, PageHeaderAndColumnHeading) {
 TEST_F(VolumeListTest, OnePageOnTheScreenEndsWithTheMenuPrompt) {
   keys().push_text("0N");
   keys().push_text("S ");
-  vollist(0);
+  vollist(VolumeListForm::full);
   EXPECT_GE(find_row("Hit any key to return to menu..."), 0);
   EXPECT_GE(find_row("  Volume     bytes free"), 0);
   EXPECT_EQ(keys().pending(), 0u);
@@ -179,7 +179,7 @@ TEST_F(VolumeListTest, SeveralPagesOnTheScreenArePaged) {
 
 TEST_F(VolumeListTest, TheQuickFormLeavesThePreviousSelectionAlone) {
   keys().push_text("1\r*.SYS\r\r");
-  ASSERT_EQ(file_selection(), 0);
+  ASSERT_EQ(file_selection(), Outcome::done);
   keys().clear();
   volume_list.sort_option = kVolumeByDate;
   keys().push_text(" ");  // only the wait at the end
@@ -192,15 +192,15 @@ TEST_F(VolumeListTest, TheQuickFormLeavesThePreviousSelectionAlone) {
   EXPECT_EQ(row_trimmed(2).substr(0, 7), "ARCHIVE");
   // The full form clears the flag whatever the answer.
   keys().push_text("0NS ");
-  vollist(0);
+  vollist(VolumeListForm::full);
   EXPECT_FALSE(catalog.previous_subset);
 }
 
 TEST_F(VolumeListTest, NoDisks) {
   load_catalog_of(CatalogBuilder{});
-  vollist(0);
+  vollist(VolumeListForm::full);
   EXPECT_GE(find_row("No disks in database"), 0);
 }
 
 }  // namespace
-}  // namespace vlr
+}  // namespace vlr::listmakr

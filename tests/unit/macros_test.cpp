@@ -182,7 +182,7 @@ TEST_F(MacrosTest, YesRunsTheConfigurationWriter) {
 
   reset_settings_to_load_time();
   ASSERT_STREQ(settings.macros[12], "");
-  ASSERT_EQ(getconf(1), 0);
+  ASSERT_EQ(getconf(ConfigName::current), Outcome::done);
   EXPECT_STREQ(settings.macros[12], "make all");
 }
 
@@ -207,7 +207,7 @@ TEST_F(MacrosTest, KeyboardMacrosItemOfTheConfigurationMenuRunsTheEditor) {
   type("config\r");
   type("xN");
   type("\x1b");  // leaves the primary menu
-  menu_do(primary_config_menu, 0);
+  menu_do(primary_config_menu, MenuRole::sub);
   EXPECT_STREQ(settings.macros[10], "config");
 }
 

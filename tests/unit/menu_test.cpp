@@ -17,10 +17,10 @@ namespace vlr {
 namespace {
 
 int action_calls = 0;
-const void* action_arg = nullptr;
+int action_arg = -1;
 int action_row = -1;
 
-void test_action(const void* arg) {
+void test_action(std::uint16_t arg) {
   ++action_calls;
   action_arg = arg;
   where_cursor();
@@ -30,7 +30,7 @@ void test_action(const void* arg) {
 int check_calls = 0;
 void count_check() { ++check_calls; }
 
-const int kActionArg = 1;
+constexpr std::uint16_t kActionArg = 7;
 const char* const kChoices[] = {"DOS", "MDA", "CGA", ""};
 
 // Rows of the test menu's items; item i stands on row i + 2, the label
@@ -53,32 +53,76 @@ class MenuTest : public testing::VirtualPcTest {
   void SetUp() override {
     VirtualPcTest::SetUp();
     action_calls = 0;
-    action_arg = nullptr;
+    action_arg = -1;
     action_row = -1;
     check_calls = 0;
     menus.main_menu_check = nullptr;
     auto row = [](int i) { return static_cast<std::int8_t>(i + 2); };
     menu = {
-        {"Test Menu", 0, 0, 10, 0, 1, 9, 2, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 0, kMenuLabel,
-         nullptr, nullptr},
-        {"Yes flag", 0, 'Y', kTextCol, kValueCol, row(1), 10, 0, 1, 2, 1, 1, 0, 1, 3, kMenuYesNo, &flag, nullptr},
-        {"Number", 0, 'N', kTextCol, kValueCol, row(2), 10, 0, 1, 3, 2, 2, 0, 1, 5, kMenuNumber, &number, nullptr},
-        {"String", 0, 'S', kTextCol, kValueCol, row(3), 10, 0, 2, 4, 3, 3, 0, 1, 8, kMenuString, text, nullptr},
-        {"Choice", 0, 'C', kTextCol, kValueCol, row(4), 10, 0, 3, 5, 4, 4, 0, 1, 4, kMenuChoice,
-         const_cast<char**>(kChoices), &choice},
-        {"Action", 0, 'A', kTextCol, kValueCol, row(5), 10, 0, 4, 7, 5, 6, 0, 1, 0, kMenuAction,
-         reinterpret_cast<void*>(&test_action), &kActionArg},
-        {"- label -", 0, 0, kTextCol, 0, row(6), 10, 0, 0, 0, 0, 0, 0, 0, 0, kMenuLabel, nullptr, nullptr},
-        {"Letter", 0, 'L', kTextCol, kValueCol, row(7), 10, 0, 5, 8, 7, 7, 0, 1, 2, kMenuLetter, &letter1_ref,
-         &letter2_ref},
-        {"Return", 1, 'R', kTextCol, kValueCol, row(8), 10, 0, 7, 8, 8, 8, 0, 1, 0, kMenuReturn, nullptr, nullptr},
+        {"Test Menu", 0, 0, 10, 0, 1, 9, 2, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 0, kMenuLabel, {}},
+        {"Yes flag", 0, 'Y', kTextCol, kValueCol, row(1), 10, 0, 1, 2, 1, 1, 0, 1, 3, kMenuYesNo, {.word = &flag}},
+        {"Number", 0, 'N', kTextCol, kValueCol, row(2), 10, 0, 1, 3, 2, 2, 0, 1, 5, kMenuNumber, {.word = &number}},
+        {"String", 0, 'S', kTextCol, kValueCol, row(3), 10, 0, 2, 4, 3, 3, 0, 1, 8, kMenuString, {.text = text}},
+        {"Choice",
+         0,
+         'C',
+         kTextCol,
+         kValueCol,
+         row(4),
+         10,
+         0,
+         3,
+         5,
+         4,
+         4,
+         0,
+         1,
+         4,
+         kMenuChoice,
+         {.word = &choice, .choices = kChoices}},
+        {"Action",
+         0,
+         'A',
+         kTextCol,
+         kValueCol,
+         row(5),
+         10,
+         0,
+         4,
+         7,
+         5,
+         6,
+         0,
+         1,
+         0,
+         kMenuAction,
+         {.action = test_action, .arg = kActionArg}},
+        {"- label -", 0, 0, kTextCol, 0, row(6), 10, 0, 0, 0, 0, 0, 0, 0, 0, kMenuLabel, {}},
+        {"Letter",
+         0,
+         'L',
+         kTextCol,
+         kValueCol,
+         row(7),
+         10,
+         0,
+         5,
+         8,
+         7,
+         7,
+         0,
+         1,
+         2,
+         kMenuLetter,
+         {.letter = &letter1_ref, .second_letter = &letter2_ref}},
+        {"Return", 1, 'R', kTextCol, kValueCol, row(8), 10, 0, 7, 8, 8, 8, 0, 1, 0, kMenuReturn, {}},
     };
   }
 
   void use_cga() { set_display(kMethodCga); }
-  int run(const std::string& script, int main_menu = 0) {
+  int run(const std::string& script, MenuRole role = MenuRole::sub) {
     keys().push_text(script);
-    return menu_do(menu.data(), main_menu);
+    return menu_do(menu.data(), role);
   }
   int current() const { return menu[0].bar_offset; }
   // The row whose label carries the selector bar, or -1.
@@ -149,7 +193,7 @@ TEST_F(MenuTest, AnActionRunsBelowTheMenuAndSpaceKeepsTheBarOnIt) {
   menu[0].bar_offset = 5;
   run(" \x1b");
   EXPECT_EQ(action_calls, 1);
-  EXPECT_EQ(action_arg, &kActionArg);
+  EXPECT_EQ(action_arg, kActionArg);
   EXPECT_EQ(action_row, kFrameBottom + 1);
   EXPECT_EQ(current(), 5);
   run("\r\x1b");
@@ -159,7 +203,7 @@ TEST_F(MenuTest, AnActionRunsBelowTheMenuAndSpaceKeepsTheBarOnIt) {
 
 TEST_F(MenuTest, AnActionBoundToNoRoutineDoesNothing) {
   use_cga();
-  menu[5].target = nullptr;
+  menu[5].target.action = nullptr;
   menu[0].bar_offset = 5;
   const std::string below_before = row_text(kFrameBottom + 1);
   EXPECT_EQ(run("a\r\x1b"), 27);
@@ -283,11 +327,26 @@ TEST_F(MenuTest, TheDosMethodDrawsNoFrame) {
 
 TEST_F(MenuTest, ASubMenuThatChoosesCgaRedrawsTheParentWithAFrame) {
   std::vector<MenuItem> sub = {
-      {"Video", 0, 0, 50, 0, 14, 5, 1, 45, 13, 75, 17, 0, 0, 0, kMenuLabel, nullptr, nullptr},
-      {"Method", 1, 'M', 47, 60, 15, 6, 0, 1, 1, 1, 1, 0, 1, 3, kMenuChoice, const_cast<char**>(kChoices),
-       &settings.method_setting},
+      {"Video", 0, 0, 50, 0, 14, 5, 1, 45, 13, 75, 17, 0, 0, 0, kMenuLabel, {}},
+      {"Method",
+       1,
+       'M',
+       47,
+       60,
+       15,
+       6,
+       0,
+       1,
+       1,
+       1,
+       1,
+       0,
+       1,
+       3,
+       kMenuChoice,
+       {.word = &settings.method_setting, .choices = kChoices}},
   };
-  menu[4] = {"Video board", 0, 'V', kTextCol, 0, 6, 11, 0, 3, 5, 4, 4, 0, 1, 0, kMenuSubMenu, sub.data(), nullptr};
+  menu[4] = {"Video board", 0, 'V', kTextCol, 0, 6, 11, 0, 3, 5, 4, 4, 0, 1, 0, kMenuSubMenu, {.submenu = sub.data()}};
   ASSERT_EQ(settings.word(kWordScreenMethod), kMethodDos);
   run("vmm\x1b\x1b");
   EXPECT_EQ(settings.method_setting, kMethodCga);
@@ -301,7 +360,7 @@ TEST_F(MenuTest, ASubMenuThatChoosesCgaRedrawsTheParentWithAFrame) {
 
 TEST_F(MenuTest, AListItemEditsItsListFullScreenAndRedrawsTheMenu) {
   SpecList list;
-  menu[3] = {"Exceptions", 0, 'S', kTextCol, 0, 5, 10, 0, 2, 4, 3, 3, 0, 1, 0, kMenuList, &list, nullptr};
+  menu[3] = {"Exceptions", 0, 'S', kTextCol, 0, 5, 10, 0, 2, 4, 3, 3, 0, 1, 0, kMenuList, {.list = &list}};
   keys().push_text("s*.BAK\r");
   keys().push_code(kF10);
   EXPECT_EQ(run("\x1b"), 27);
@@ -328,7 +387,7 @@ TEST_F(MenuTest, TheMainMenuCheckRunsOnlyForTheMainMenu) {
   menus.main_menu_check = count_check;
   run("\x1b");
   EXPECT_EQ(check_calls, 0);
-  run("\x1b", 1);
+  run("\x1b", MenuRole::main);
   EXPECT_EQ(check_calls, 1);
 }
 

@@ -70,6 +70,37 @@ INSTANTIATE_TEST_SUITE_P(Adapters, CrtcCursor,
                          ::testing::Values(AdapterPorts{0x3B4, 0x3B5, true}, AdapterPorts{0x3D4, 0x3D5, false}),
                          [](const auto& test) { return std::string(test.param.monochrome ? "Mda" : "Cga"); });
 
+// The block writes are what byte and word writes one at a time would do,
+// in one change, and stop at the page's end.
+TEST(TextPage, BlockMovesAndFillsAsOneChange) {
+  TextPage page;
+  for (int c = 0; c < 80; ++c) page.set_cell(1, c, Cell{static_cast<std::uint8_t>('0' + c % 10), 0x1E});
+  auto before = page.generation();
+  page.move(0, 160, 3840);  // rows 1-24 up one row
+  EXPECT_EQ(page.generation(), before + 1);
+  EXPECT_EQ(page.cell(0, 0), (Cell{'0', 0x1E}));
+  EXPECT_EQ(page.cell(0, 79), (Cell{'9', 0x1E}));
+  EXPECT_EQ(page.cell(1, 5), (Cell{0x20, 0x07}));
+  EXPECT_EQ(page.cell(24, 0), (Cell{0x20, 0x07}));  // the last row stays
+  before = page.generation();
+  page.fill16(24 * 160 + 2, 3, 0x4E58);
+  EXPECT_EQ(page.generation(), before + 1);
+  EXPECT_EQ(page.cell(24, 0), (Cell{0x20, 0x07}));
+  for (int c = 1; c <= 3; ++c) EXPECT_EQ(page.cell(24, c), (Cell{'X', 0x4E}));
+  EXPECT_EQ(page.cell(24, 4), (Cell{0x20, 0x07}));
+  // Past the end: a move reads 0xFF there and writes nothing beyond it.
+  page.fill16(3996, 100, 0x0741);
+  EXPECT_EQ(page.cell(24, 78), (Cell{'A', 0x07}));
+  EXPECT_EQ(page.cell(24, 79), (Cell{'A', 0x07}));
+  page.move(3996, 3998, 4);
+  EXPECT_EQ(page.cell(24, 78), (Cell{'A', 0x07}));
+  EXPECT_EQ(page.cell(24, 79), (Cell{0xFF, 0xFF}));
+  before = page.generation();
+  page.move(4000, 0, 2);
+  page.fill16(4000, 1, 0);
+  EXPECT_EQ(page.generation(), before);
+}
+
 TEST(TextPage, CgaModeAndColourSelectRegisters) {
   TextPage page;
   EXPECT_EQ(page.cga_mode(), 0x2D);

@@ -1,7 +1,11 @@
 // The renderer: what it sends to the terminal for a page, frame by frame.
 #include <gtest/gtest.h>
+#include <vterm.h>
 
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/internal/renderer.h"
 #include "platform/page.h"
@@ -20,7 +24,10 @@ struct CountingSink : OutputSink {
   }
 };
 
+// A full frame's clearing: in the terminal's own colours, or (where most
+// of the page is blanks of one attribute) in those blanks' colours.
 constexpr const char* kClear = "\x1b[0m\x1b[H\x1b[2J";
+constexpr const char* kClearInNormal = "\x1b[0;37;40m\x1b[H\x1b[2J";
 
 int count_of(const std::string& haystack, const std::string& needle) {
   int n = 0;
@@ -45,10 +52,9 @@ TEST_F(RendererTest, FirstFrameClearsAndDrawsEverythingInOneWrite) {
   put_text(page, 24, 75, "\xC9\xCD\xBB");  // box drawing, CP437
   renderer.render(page);
   ASSERT_EQ(sink.writes, 1);
-  EXPECT_EQ(sink.last.rfind(kClear, 0), 0u);
-  EXPECT_NE(sink.last.find("Hello"), std::string::npos);
-  EXPECT_NE(sink.last.find("\x1b[25;1H" + std::string(75, ' ') + "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"),
-            std::string::npos);
+  // The blanks are left to the clearing.
+  EXPECT_EQ(sink.last.rfind(std::string(kClearInNormal) + "Hello\x1b[25;76H\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97", 0),
+            0u);
   // One attribute on the whole page: one SGR.
   EXPECT_EQ(count_of(sink.last, "\x1b[0;"), 1);
 }
@@ -75,7 +81,8 @@ TEST_F(RendererTest, SgrOnlyWhereTheAttributeChanges) {
   put_text(page, 5, 0, "ab", 0x1E);
   put_text(page, 5, 2, "cd", 0x07);
   renderer.render(page);
-  EXPECT_EQ(sink.last, "\x1b[6;1H\x1b[0;1;93;44mab\x1b[0;37;40mcd\x1b[1;1H");
+  // Only what changes; a reset where an attribute goes off.
+  EXPECT_EQ(sink.last, "\x1b[6;1H\x1b[1;93;44mab\x1b[0;37;40mcd\x1b[1;1H");
 }
 
 TEST_F(RendererTest, CursorFollowsTheRegistersAndHidesOffThePage) {
@@ -97,12 +104,14 @@ struct StyleCase {
   char glyph;
 };
 
-// What a full frame starts with when cell (0,0) holds 'X' in `attr`.
+// What a full frame starts with, after its clearing in the terminal's own
+// colours, when every cell holds 'X' in `attr`.
 std::string first_cell(std::uint8_t attr, bool mono, std::uint8_t mode = 0x29, const TerminalKind& kind = {}) {
   TextPage page;
   page.set_monochrome(mono);
   page.out(0x3D8, mode);
-  page.set_cell(0, 0, Cell{'X', attr});
+  for (int r = 0; r < TextPage::kRows; ++r)
+    for (int c = 0; c < TextPage::kCols; ++c) page.set_cell(r, c, Cell{'X', attr});
   CountingSink sink;
   Renderer renderer(sink, Renderer::Mode::terminal);
   renderer.set_terminal(kind, GlyphTable());
@@ -112,9 +121,9 @@ std::string first_cell(std::uint8_t attr, bool mono, std::uint8_t mode = 0x29, c
 
 TEST(RendererStyles, CgaColoursWithIntensityAndBlink) {
   const StyleCase cases[] = {
-      {0x07, "\x1b[0;37;40m", 'X'}, {0x1E, "\x1b[0;1;93;44m", 'X'},   {0x4F, "\x1b[0;1;97;41m", 'X'},
-      {0x70, "\x1b[0;30;47m", 'X'}, {0x8A, "\x1b[0;1;5;92;40m", 'X'}, {0x03, "\x1b[0;36;40m", 'X'},
-      {0x66, "\x1b[0;33;43m", 'X'}, {0x00, "\x1b[0;30;40m", 'X'},
+      {0x07, "\x1b[37;40m", 'X'}, {0x1E, "\x1b[1;93;44m", 'X'},   {0x4F, "\x1b[1;97;41m", 'X'},
+      {0x70, "\x1b[30;47m", 'X'}, {0x8A, "\x1b[1;5;92;40m", 'X'}, {0x03, "\x1b[36;40m", 'X'},
+      {0x66, "\x1b[33;43m", 'X'}, {0x00, "\x1b[30;40m", 'X'},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.attr));
@@ -123,16 +132,16 @@ TEST(RendererStyles, CgaColoursWithIntensityAndBlink) {
 }
 
 TEST(RendererStyles, BlinkBitBrightensTheBackgroundWhenTheModeRegisterSaysSo) {
-  EXPECT_EQ(first_cell(0x8A, false, 0x09).rfind("\x1b[0;1;92;100mX", 0), 0u);
-  EXPECT_EQ(first_cell(0x9A, false, 0x09).rfind("\x1b[0;1;92;104mX", 0), 0u);
+  EXPECT_EQ(first_cell(0x8A, false, 0x09).rfind("\x1b[1;92;100mX", 0), 0u);
+  EXPECT_EQ(first_cell(0x9A, false, 0x09).rfind("\x1b[1;92;104mX", 0), 0u);
 }
 
 TEST(RendererStyles, MonochromeRules) {
   const StyleCase cases[] = {
-      {0x07, "\x1b[0m", 'X'},     {0x00, "\x1b[0m", ' '},   {0x08, "\x1b[0m", ' '},     {0x80, "\x1b[0m", ' '},
-      {0x88, "\x1b[0m", ' '},     {0x70, "\x1b[0;7m", 'X'}, {0xF0, "\x1b[0;5;7m", 'X'}, {0x01, "\x1b[0;4m", 'X'},
-      {0x09, "\x1b[0;1;4m", 'X'}, {0x0F, "\x1b[0;1m", 'X'}, {0x87, "\x1b[0;5m", 'X'},   {0x02, "\x1b[0m", 'X'},
-      {0x71, "\x1b[0m", 'X'},     {0x11, "\x1b[0m", 'X'},
+      {0x07, "", 'X'},          {0x00, "", ' '},        {0x08, "", ' '},          {0x80, "", ' '},
+      {0x88, "", ' '},          {0x70, "\x1b[7m", 'X'}, {0xF0, "\x1b[5;7m", 'X'}, {0x01, "\x1b[4m", 'X'},
+      {0x09, "\x1b[1;4m", 'X'}, {0x0F, "\x1b[1m", 'X'}, {0x87, "\x1b[5m", 'X'},   {0x02, "", 'X'},
+      {0x71, "", 'X'},          {0x11, "", 'X'},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.attr));
@@ -143,8 +152,8 @@ TEST(RendererStyles, MonochromeRules) {
 TEST(RendererStyles, WithoutColoursAColourPageIsShownInAttributes) {
   const TerminalKind dec = terminal_kind("vt100");
   const StyleCase cases[] = {
-      {0x07, "\x1b[0m", 'X'},   {0x1E, "\x1b[0;1;7m", 'X'}, {0x5F, "\x1b[0;1;7m", 'X'},
-      {0x70, "\x1b[0;7m", 'X'}, {0x8F, "\x1b[0;1;5m", 'X'}, {0x02, "\x1b[0m", 'X'},
+      {0x07, "", 'X'},        {0x1E, "\x1b[1;7m", 'X'}, {0x5F, "\x1b[1;7m", 'X'},
+      {0x70, "\x1b[7m", 'X'}, {0x8F, "\x1b[1;5m", 'X'}, {0x02, "", 'X'},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.attr));
@@ -200,7 +209,7 @@ TEST_F(RendererTest, ASmallTerminalShowsTheNoteUntilItGrows) {
   renderer.resize(25, 80);
   renderer.render(page);
   ASSERT_EQ(sink.writes, 4);
-  EXPECT_EQ(sink.last.rfind(kClear, 0), 0u);
+  EXPECT_EQ(sink.last.rfind(kClearInNormal, 0), 0u);
   EXPECT_EQ(count_of(sink.last, "B"), 80);
   EXPECT_EQ(sink.last.find("window"), std::string::npos);
 }
@@ -223,7 +232,121 @@ TEST_F(RendererTest, InvalidateForcesAFullFrame) {
   renderer.invalidate();
   renderer.render(page);
   EXPECT_EQ(sink.writes, 2);
-  EXPECT_EQ(sink.last.rfind(kClear, 0), 0u);
+  EXPECT_EQ(sink.last.rfind(kClearInNormal, 0), 0u);
+}
+
+TEST_F(RendererTest, BlankRunsAreErasedAndShortGapsWrittenAgain) {
+  renderer.render(page);
+  put_text(page, 3, 0, "ab" + std::string(20, ' ') + "cd", 0x17);  // blanks on blue inside the row
+  put_text(page, 3, 24, std::string(56, ' '), 0x17);               // and to its end
+  renderer.render(page);
+  EXPECT_EQ(sink.last, "\x1b[4;1H\x1b[44mab\x1b[20X\x1b[20Ccd\x1b[K\x1b[1;1H");
+  put_text(page, 3, 0, "xb", 0x17);
+  put_text(page, 3, 3, "y", 0x17);
+  renderer.render(page);  // the unchanged "b " is written again: shorter than a move
+  EXPECT_EQ(sink.last, "\x1b[4;1Hxb y\x1b[1;1H");
+}
+
+// Every cell as the terminal (libvterm) shows it: characters and pen.
+std::vector<std::string> terminal_cells(const std::string& bytes) {
+  VTerm* vt = vterm_new(TextPage::kRows, TextPage::kCols);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_reset(screen, 1);
+  vterm_input_write(vt, bytes.data(), bytes.size());
+  std::vector<std::string> cells;
+  for (int r = 0; r < TextPage::kRows; ++r)
+    for (int c = 0; c < TextPage::kCols; ++c) {
+      VTermScreenCell cell;
+      vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
+      std::string text = std::to_string(cell.chars[0] == 0 ? ' ' : cell.chars[0]);
+      text += cell.attrs.bold ? "b" : "-";
+      text += cell.attrs.underline ? "u" : "-";
+      text += cell.attrs.blink ? "k" : "-";
+      text += cell.attrs.reverse ? "r" : "-";
+      for (const VTermColor* colour : {&cell.fg, &cell.bg}) {
+        if (VTERM_COLOR_IS_DEFAULT_FG(colour) || VTERM_COLOR_IS_DEFAULT_BG(colour))
+          text += ":default";
+        else if (VTERM_COLOR_IS_INDEXED(colour))
+          text += ":" + std::to_string(colour->indexed.idx);
+        else
+          text += ":rgb";
+      }
+      cells.push_back(text);
+    }
+  vterm_free(vt);
+  return cells;
+}
+
+// The page written the plainest way: each cell on its own, placed, its
+// attribute set from a reset as a frame of that attribute alone sets it,
+// then its glyph (a blank where that frame shows the attribute hidden).
+std::string cell_by_cell_frame(const TextPage& page) {
+  std::map<std::uint8_t, std::string> frames_alone;
+  std::string out = kClear;
+  for (int r = 0; r < TextPage::kRows; ++r)
+    for (int c = 0; c < TextPage::kCols; ++c) {
+      const Cell cell = page.cell(r, c);
+      auto [known, added] = frames_alone.try_emplace(cell.attr);
+      if (added) known->second = first_cell(cell.attr, page.monochrome(), page.cga_mode()).substr(0, 64);
+      const std::string& alone = known->second;
+      const std::size_t glyph = alone.find_first_of("X ");
+      out += "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H\x1b[0m" + alone.substr(0, glyph);
+      out += alone[glyph] == ' ' ? std::string(" ") : std::string(GlyphTable()[cell.ch]);
+    }
+  return out;
+}
+
+// Random pages of runs of blanks and text in a few attributes (normal,
+// blue, bold yellow on blue, reverse, blinking), on the colour and on the
+// monochrome adapter: the terminal shows the cells that writing each cell
+// on its own shows, after a full frame, after a frame that changes the
+// previous page into it, and after frames that change one cell at a time.
+TEST(RendererOnATerminal, ErasingAndSkippingShowTheSameCells) {
+  std::mt19937 random(7);
+  const std::uint8_t attrs[] = {0x07, 0x17, 0x1E, 0x70, 0x87, 0x0F};
+  const std::uint8_t chars[] = {' ', ' ', ' ', 'a', 0xCD, 0};
+  auto random_page = [&](TextPage& page, bool mono) {
+    page.set_monochrome(mono);
+    for (int cell = 0; cell < TextPage::kRows * TextPage::kCols;) {
+      const Cell c{chars[random() % 6], attrs[random() % 6]};
+      for (int n = static_cast<int>(random() % 30); n >= 0 && cell < TextPage::kRows * TextPage::kCols; --n, ++cell)
+        page.set_cell(cell / TextPage::kCols, cell % TextPage::kCols, c);
+    }
+  };
+  auto copy = [](TextPage& to, const TextPage& from) {
+    to.set_monochrome(from.monochrome());
+    for (int r = 0; r < TextPage::kRows; ++r)
+      for (int c = 0; c < TextPage::kCols; ++c) to.set_cell(r, c, from.cell(r, c));
+  };
+  for (int round = 0; round < 20; ++round) {
+    const bool mono = round % 4 == 3;
+    TextPage before, after;
+    random_page(before, mono);
+    random_page(after, mono);
+    CountingSink full, changed, cell_by_cell;
+    Renderer(full, Renderer::Mode::terminal).render(after);
+    Renderer incremental(changed, Renderer::Mode::terminal);
+    TextPage shown_page;
+    copy(shown_page, before);
+    incremental.render(shown_page);
+    copy(shown_page, after);
+    incremental.render(shown_page);
+    Renderer one_at_a_time(cell_by_cell, Renderer::Mode::terminal);
+    TextPage growing;
+    copy(growing, before);
+    one_at_a_time.render(growing);
+    for (int r = 0; r < TextPage::kRows; ++r)
+      for (int c = 0; c < TextPage::kCols; ++c) {
+        growing.set_cell(r, c, after.cell(r, c));
+        one_at_a_time.render(growing);
+      }
+    SCOPED_TRACE(round);
+    const std::vector<std::string> shown = terminal_cells(cell_by_cell_frame(after));
+    EXPECT_EQ(shown, terminal_cells(full.all));
+    EXPECT_EQ(shown, terminal_cells(changed.all));
+    EXPECT_EQ(shown, terminal_cells(cell_by_cell.all));
+  }
 }
 
 class PlainRendererTest : public ::testing::Test {

@@ -359,13 +359,13 @@ TEST_F(ScreenTest, DosMethodAnnouncesTheColourMode) {
   EXPECT_EQ(out.bytes, "\x1b[=3h\x1b[0;0;0;37;40;50m");
   out.bytes.clear();
   settings.flag(kFlagUseColor) = 0;
-  apply_colours(1);
-  apply_colours(0);
+  apply_colours(ColourApply::with_mode_escape);
+  apply_colours(ColourApply::attributes_only);
   EXPECT_EQ(out.bytes, "\x1b[=2h");
 }
 
 TEST_F(ScreenTest, RoleAttributesFromTheColourTable) {
-  apply_colours(0);
+  apply_colours(ColourApply::attributes_only);
   EXPECT_EQ(screen.normal_attr, 0x07);
   EXPECT_EQ(screen.highlight_attr, 0x0F);
   EXPECT_EQ(screen.status_attr, 0x70);
@@ -403,7 +403,7 @@ TEST_F(ScreenTest, CgaRegistersFollowTheColourSettings) {
   EXPECT_EQ(page().cga_mode(), 0x29);
   EXPECT_EQ(page().cga_colour(), 0x31);
   settings.flag(kFlagUseColor) = 0;
-  apply_colours(0);
+  apply_colours(ColourApply::attributes_only);
   EXPECT_EQ(page().cga_mode(), 0x2D);
   EXPECT_EQ(screen.cga_video_on, 0x2D);
 }
@@ -479,17 +479,17 @@ TEST_F(ScreenTest, RawModeSetsAndRestoresTheConsoleState) {
   ASSERT_TRUE(platform::ioctl_get_info(1, before));
   before = static_cast<std::uint16_t>(before & ~0x20);
   ASSERT_TRUE(platform::ioctl_set_info(1, before));
-  raw_mode(2);  // nothing saved yet: nothing to restore
+  raw_mode(RawMode::restore);  // nothing saved yet: nothing to restore
   EXPECT_FALSE(screen.raw_saved);
   settings.flag(kFlagRawMode) = 0;
-  raw_mode(1);
+  raw_mode(RawMode::set);
   ASSERT_TRUE(platform::ioctl_get_info(1, now));
   EXPECT_EQ(now, before);
   settings.flag(kFlagRawMode) = 1;
-  raw_mode(1);
+  raw_mode(RawMode::set);
   ASSERT_TRUE(platform::ioctl_get_info(1, now));
   EXPECT_EQ(now & 0x20, 0x20);
-  raw_mode(2);
+  raw_mode(RawMode::restore);
   ASSERT_TRUE(platform::ioctl_get_info(1, now));
   EXPECT_EQ(now, before);
 }

@@ -89,7 +89,7 @@ TEST_F(ShellTest, RestoreConsoleResetsTheStartUpAdapterAndKeepsTheMethodInForce)
 TEST_F(ShellTest, QuitAnsweredNoReturnsAndOtherKeysRepeatTheQuestion) {
   const std::uint16_t ask = 0;
   keys().push_text("XN");
-  quit(&ask);
+  quit(ask);
   EXPECT_TRUE(shown("Return to DOS? "));
   EXPECT_TRUE(shown("Y or N answer required: N"));
   EXPECT_EQ(keys().pending(), 0u);
@@ -98,8 +98,8 @@ TEST_F(ShellTest, QuitAnsweredNoReturnsAndOtherKeysRepeatTheQuestion) {
 TEST_F(ShellTest, QuitEndsTheProgramWithStatusZero) {
   const std::uint16_t ask = 0, quick = 1;
   keys().push_text("\r");
-  EXPECT_EXIT(quit(&ask), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(quit(&quick), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(quit(ask), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(quit(quick), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ShellTest, RunCommandProcessorRunsTheChildAndReturnsItsStatus) {

@@ -143,6 +143,7 @@ class ScriptedSeconds : public platform::Clock {
     const int s = i < seconds_.size() ? seconds_[i] : static_cast<int>(i % 60);
     return {12, 0, s, 0};
   }
+  std::uint64_t milliseconds() override { return 0; }
   std::size_t reads() const { return reads_; }
 
  private:
@@ -183,6 +184,11 @@ TEST_F(BannerAndDate, EndsWhenTheSecondsHaveChangedMoreThanTheLimit) {
 
 TEST_F(BannerAndDate, VlrnopauseSkipsIt) {
   EnvVar skip("VLRNOPAUSE", "1");
+  EXPECT_EQ(reads_of({1, 2, 3, 4, 5, 6}), 0u);
+}
+
+TEST_F(BannerAndDate, NoTerminalSkipsIt) {
+  pc().interactive = false;
   EXPECT_EQ(reads_of({1, 2, 3, 4, 5, 6}), 0u);
 }
 

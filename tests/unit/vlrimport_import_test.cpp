@@ -18,6 +18,8 @@
 namespace vlr::testing {
 namespace {
 
+using namespace vlr::import;
+
 // Three disks; README.DOC on each of them (on the third inside PKG.ZIP),
 // LONGFILE with and without extension, REPORT.TXT twice (once with a
 // comment and category), ".ID" entries of disks 1 and 2.

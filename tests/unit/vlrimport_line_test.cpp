@@ -14,6 +14,8 @@
 namespace vlr::testing {
 namespace {
 
+using namespace vlr::import;
+
 // Every line the reader gives for a file of `bytes`, read as text.
 std::vector<std::string> read_lines(const std::string& bytes, bool strip) {
   ScratchDir dir;

@@ -55,13 +55,34 @@ TEST_F(MergeRun, WhatTheCommandLineLeavesOutIsAsked) {
   // Names edited from the defaults C:\.DIR and C:\MERGED.DIR; the first
   // category answered, the second left empty.
   EXPECT_EQ(merge({}, "C:\\ONE.DIR\rC:\\TWO.DIR\r\rFIRST\r\r"), 0);
-  EXPECT_TRUE(saw("Enter/edit name of first input database:"));
+  // Each name and category is edited on the row of its question.
+  EXPECT_TRUE(saw("Enter/edit name of first input database:C:\\ONE.DIR"));
   EXPECT_TRUE(saw("C:\\ONE.DIR: 2 disks, 1 subdirectories, 2 files"));
-  EXPECT_TRUE(saw("Enter/edit name of second input database:"));
-  EXPECT_TRUE(saw("Enter/edit name for merged database:"));
+  EXPECT_TRUE(saw("Enter/edit name of second input database:C:\\TWO.DIR"));
+  EXPECT_TRUE(saw("Enter/edit name for merged database:C:\\MERGED.DIR"));
   EXPECT_TRUE(saw("In any case, existing categories will not be overwritten"));
+  EXPECT_TRUE(saw("Enter common category for files from first database:FIRST"));
   EXPECT_TRUE(saw("Enter common category for files from second database:"));
   EXPECT_EQ(categories("MERGED.DIR"), (std::vector<std::string>{"FIRST", "FIRST", ""}));
+}
+
+// A category parameter ends before its first control character, so that
+// the merged catalog stays readable.
+TEST_F(MergeRun, ControlCharactersEndACommonCategory) {
+  struct Case {
+    const char* parameter;
+    const char* category;
+  } cases[] = {{"LINE\nFEED", "LINE"}, {"TAB\tBED", "TAB"}, {"RETURN\rX", "RETURN"}, {"\xFF" "END", ""},
+               {"DEL\x7F", "DEL"}};
+  for (const Case& k : cases) {
+    std::filesystem::remove(dir.path("BOTH.DIR"));
+    std::filesystem::remove(dir.path("CLEAN.DIR"));
+    EXPECT_EQ(merge({"*", "ONE", "TWO", "BOTH", "-", k.parameter}, ""), 0) << k.category;
+    EXPECT_EQ(categories("BOTH.DIR"), (std::vector<std::string>{"", "", k.category})) << k.category;
+    // Byte for byte the catalog that the clean category gives.
+    EXPECT_EQ(merge({"*", "ONE", "TWO", "CLEAN", "-", *k.category ? k.category : "-"}, ""), 0);
+    EXPECT_EQ(dir.read("BOTH.DIR"), dir.read("CLEAN.DIR")) << k.category;
+  }
 }
 
 TEST_F(MergeRun, AnEmptyNameIsAskedAgain) {

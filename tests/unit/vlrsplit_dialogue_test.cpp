@@ -1,13 +1,18 @@
 // VLRSPLIT from start to end on the virtual PC: the names asked with their
-// defaults, outputs created only after W, abort and refusals leaving
-// existing files untouched, errors with their messages and exit statuses.
+// defaults, outputs created before the list and put in place only after W
+// (both on the disk before the first takes its name), abort and refusals
+// leaving existing files untouched, errors with their messages and exit
+// statuses.
 #include "vlrsplit/dialogue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "platform/notices.h"
+#include "support/host_call_hook.h"
 #include "support/utility_fixture.h"
 
 namespace vlr {
@@ -43,6 +48,8 @@ TEST_F(SplitRun, MarkAndWrite) {
   EXPECT_TRUE(saw("C:\\1ST_HALF.DIR"));
   EXPECT_TRUE(saw("C:\\2ND_HALF.DIR"));
   EXPECT_EQ(last_screen().substr(0, 12), "\n** Done **\n");
+  // Named as in the working directory, where the program was started.
+  EXPECT_EQ(platform::take_notices(), "1ST_HALF.DIR and 2ND_HALF.DIR saved\n");
   const auto first = get("1ST_HALF.DIR"), second = get("2ND_HALF.DIR");
   ASSERT_TRUE(first && second);
   ASSERT_EQ(first->volumes.size(), 1u);
@@ -51,6 +58,30 @@ TEST_F(SplitRun, MarkAndWrite) {
   EXPECT_EQ(second->files[0].name, "A");
   EXPECT_EQ(second->files[0].volume, 0);
   EXPECT_EQ(second->files[0].subdir, 1);
+}
+
+TEST_F(SplitRun, BothOutputsAreOnTheDiskBeforeEitherTakesItsName) {
+  testing::host_calls.log.clear();
+  testing::host_calls.logging = true;
+  EXPECT_EQ(split({}, "\r\r\r W"), 0);
+  testing::host_calls.logging = false;
+  const std::vector<std::string>& log = testing::host_calls.log;
+  const auto first_rename = std::find_if(log.begin(), log.end(), [](const std::string& call) {
+    return call == "rename 1ST_HALF.DIR" || call == "rename 2ND_HALF.DIR";
+  });
+  ASSERT_NE(first_rename, log.end());
+  EXPECT_GE(std::count(log.begin(), first_rename, "fsync"), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "rename 1ST_HALF.DIR"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "rename 2ND_HALF.DIR"), 1);
+}
+
+TEST_F(SplitRun, AnOutputThatCannotBeCreatedIsToldBeforeTheList) {
+  // The mark and the W for the list stay unread.
+  EXPECT_EQ(split({}, "\r\rC:\\NODIR\\TWO.DIR" + testing::kCtrlEndKey + "\r W"), 1);
+  EXPECT_TRUE(saw("Can't open output file"));
+  EXPECT_FALSE(saw("Writing..."));
+  EXPECT_EQ(keys_left(), 2u);
+  EXPECT_EQ(dir.listing(), "VOLARIUM.CNF VOLARIUM.DIR");
 }
 
 TEST_F(SplitRun, ParametersAreTheDefaultsOfTheQuestions) {
@@ -65,6 +96,7 @@ TEST_F(SplitRun, AbortAfterBothNamesLeavesTheFilesAsTheyWere) {
   EXPECT_EQ(split({}, "\r\rY\r  A"), 1);
   EXPECT_TRUE(saw("File C:\\1ST_HALF.DIR already exists, OK to overwrite it (Y/N)?"));
   EXPECT_TRUE(saw("Aborting, no output files written"));
+  EXPECT_EQ(platform::take_notices(), "");
   EXPECT_EQ(dir.read("1ST_HALF.DIR"), "old first");
   EXPECT_EQ(dir.listing(), "1ST_HALF.DIR VOLARIUM.CNF VOLARIUM.DIR");
 }

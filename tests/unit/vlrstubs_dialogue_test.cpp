@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/notices.h"
 #include "support/utility_fixture.h"
 
 namespace vlr {
@@ -44,6 +45,7 @@ TEST_F(StubsRun, NamesFromTheCommandLineAndTheProposedOutput) {
   EXPECT_TRUE(saw("C:\\ID-ADDED.DIR"));
   EXPECT_FALSE(saw("Enter/edit input database"));
   EXPECT_EQ(last_screen().substr(0, 11), "** Done **\n");
+  EXPECT_EQ(platform::take_notices(), std::string(kOutput) + " saved\n");
   const auto out = get(kOutput);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->files.size(), 4u);
@@ -60,10 +62,15 @@ TEST_F(StubsRun, AMissingInputIsAskedForAgain) {
   EXPECT_TRUE(get(kOutput));
 }
 
-TEST_F(StubsRun, EscAtTheFirstPromptEndsWithoutOutput) {
+TEST_F(StubsRun, EscAtEitherPromptEndsWithDoneAndWithoutOutput) {
   EXPECT_EQ(stubs({}, "\x1b"), 1);
   EXPECT_TRUE(saw("Enter/edit input database file name or ESC to abort:"));
-  EXPECT_EQ(last_screen().find("** Done **"), std::string::npos);
+  EXPECT_EQ(last_screen().substr(0, 11), "** Done **\n");
+  EXPECT_FALSE(exists(kOutput));
+
+  EXPECT_EQ(stubs({"*", "VOLARIUM"}, "\x1b"), 1);
+  EXPECT_TRUE(saw("Enter/edit output database file name or ESC to abort:"));
+  EXPECT_EQ(last_screen().substr(0, 11), "** Done **\n");
   EXPECT_FALSE(exists(kOutput));
 }
 
