@@ -157,7 +157,13 @@ std::string utf8_text_to_cp437(std::string_view utf8, HostTextOptions options) {
 
 std::string cp437_to_utf8(std::string_view cp437) {
   std::string utf8;
-  for (unsigned char b : cp437) utf8 += b < 0x80 ? std::string(1, static_cast<char>(b)) : std::string(cp437_utf8(b));
+  utf8.reserve(cp437.size());
+  for (unsigned char b : cp437) {
+    if (b >= 0x20 && b < 0x7F)  // printable ASCII is itself
+      utf8 += static_cast<char>(b);
+    else
+      utf8 += cp437_utf8(b);
+  }
   return utf8;
 }
 

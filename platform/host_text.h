@@ -26,7 +26,9 @@ std::string host_text_to_cp437(std::string_view host, HostTextOptions options = 
 // whatever the locale's set.
 std::string utf8_text_to_cp437(std::string_view utf8, HostTextOptions options = {});
 
-// Each byte's glyph as UTF-8 (byte 0 a space).
+// Each byte's glyph as UTF-8 (byte 0 a space): control bytes show as the
+// PC's symbols, so catalog text never sends a tab or an escape to a
+// terminal.
 std::string cp437_to_utf8(std::string_view cp437);
 
 // Catalog text for the host's terminal or a file: each byte's glyph in the
