@@ -215,7 +215,7 @@ TEST_F(TerminalTest, StopHandsTheTerminalBackAndContinueTakesItAgain) {
 TEST_F(TerminalTest, RedrawAskedJustBeforeTheWaitForInputEndsIt) {
   for (int sig : {SIGWINCH, SIGCONT}) {
     SCOPED_TRACE(strsignal(sig));
-    const pid_t child = start_session_child([] {}, [this, sig] {
+    const auto waits = [this, sig] {
       terminal_session()->take_redraw();
       if (terminal_wait_input(slave, 20) != 0) return 1;  // nothing due: the time runs out
       std::raise(sig);
@@ -224,7 +224,8 @@ TEST_F(TerminalTest, RedrawAskedJustBeforeTheWaitForInputEndsIt) {
       if (::write(master, "k", 1) != 1 || terminal_wait_input(slave, 10000) != 1) return 3;
       tcflush(slave, TCIFLUSH);
       return 0;
-    });
+    };
+    const pid_t child = start_session_child([] {}, waits);
     const int status = wait_status(child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
