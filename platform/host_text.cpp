@@ -20,6 +20,7 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 // catalog run converts every name of a tree.
 struct Converters {
   iconv_t from_locale = kNoConverter;        // locale -> UTF-32LE
+  iconv_t from_utf8 = kNoConverter;          // UTF-8 -> UTF-32LE
   iconv_t to_locale = kNoConverter;          // UTF-8 -> locale, with look-alikes
   iconv_t look_alike = kNoConverter;         // UTF-32LE -> ASCII look-alikes
   locale_t utf8 = static_cast<locale_t>(0);  // the locale whose look-alike and case tables are used
@@ -29,12 +30,13 @@ struct Converters {
     const std::string charset = locale_charset();
     locale_is_utf8 = charset == "UTF-8";
     from_locale = ::iconv_open("UTF-32LE", charset.c_str());
+    from_utf8 = ::iconv_open("UTF-32LE", "UTF-8");
     to_locale = ::iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8");
     look_alike = ::iconv_open("ASCII//TRANSLIT", "UTF-32LE");
     utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   }
   ~Converters() {
-    for (iconv_t cd : {from_locale, to_locale, look_alike})
+    for (iconv_t cd : {from_locale, from_utf8, to_locale, look_alike})
       if (cd != kNoConverter) ::iconv_close(cd);
     if (utf8 != static_cast<locale_t>(0)) ::freelocale(utf8);
   }
@@ -59,25 +61,24 @@ bool convert(iconv_t cd, const char* in, std::size_t in_size, std::string& out) 
   return true;
 }
 
-// The code points of `host`; a byte that starts no character of the
-// locale's set is U+FFFF.
+// The code points of `text`, read by `from` (a converter to UTF-32LE); a
+// byte that starts no character of its set is U+FFFF.
 constexpr char32_t kInvalid = 0xFFFF;
 
-std::u32string code_points(std::string_view host) {
-  Converters& c = converters();
+std::u32string code_points(iconv_t from, std::string_view text) {
   std::u32string out;
-  if (c.from_locale == kNoConverter) {
-    for (unsigned char b : host) out += b < 0x80 ? char32_t{b} : kInvalid;
+  if (from == kNoConverter) {
+    for (unsigned char b : text) out += b < 0x80 ? char32_t{b} : kInvalid;
     return out;
   }
-  ::iconv(c.from_locale, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(host.data());
-  std::size_t in_left = host.size();
+  ::iconv(from, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
   while (in_left > 0) {
     char buffer[4];
     char* out_ptr = buffer;
     std::size_t out_left = sizeof buffer;
-    const std::size_t r = ::iconv(c.from_locale, &in, &in_left, &out_ptr, &out_left);
+    const std::size_t r = ::iconv(from, &in, &in_left, &out_ptr, &out_left);
     if (out_left == 0) {
       const auto* b = reinterpret_cast<const unsigned char*>(buffer);
       out += static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24);
@@ -88,7 +89,7 @@ std::u32string code_points(std::string_view host) {
     out += kInvalid;
     ++in;
     --in_left;
-    ::iconv(c.from_locale, nullptr, nullptr, nullptr, nullptr);
+    ::iconv(from, nullptr, nullptr, nullptr, nullptr);
   }
   return out;
 }
@@ -121,15 +122,13 @@ bool plain_ascii(std::string_view text) {
   return true;
 }
 
-}  // namespace
-
-std::string host_text_to_cp437(std::string_view host, HostTextOptions options) {
+std::string to_cp437(iconv_t from, std::string_view text, HostTextOptions options) {
   std::string out;
-  if (plain_ascii(host)) {
-    for (char ch : host) out += options.upper ? static_cast<char>(upper_ascii(static_cast<unsigned char>(ch))) : ch;
+  if (plain_ascii(text)) {
+    for (char ch : text) out += options.upper ? static_cast<char>(upper_ascii(static_cast<unsigned char>(ch))) : ch;
     return out;
   }
-  for (char32_t cp : code_points(host)) {
+  for (char32_t cp : code_points(from, text)) {
     if (cp == kInvalid) {
       out += options.replacement;
       continue;
@@ -146,9 +145,30 @@ std::string host_text_to_cp437(std::string_view host, HostTextOptions options) {
   return out;
 }
 
-std::string cp437_to_host_text(std::string_view cp437) {
+}  // namespace
+
+std::string host_text_to_cp437(std::string_view host, HostTextOptions options) {
+  return to_cp437(converters().from_locale, host, options);
+}
+
+std::string utf8_text_to_cp437(std::string_view utf8, HostTextOptions options) {
+  return to_cp437(converters().from_utf8, utf8, options);
+}
+
+std::string cp437_to_utf8(std::string_view cp437) {
   std::string utf8;
-  for (unsigned char b : cp437) utf8 += b < 0x80 ? std::string(1, static_cast<char>(b)) : std::string(cp437_utf8(b));
+  utf8.reserve(cp437.size());
+  for (unsigned char b : cp437) {
+    if (b >= 0x20 && b < 0x7F)  // printable ASCII is itself
+      utf8 += static_cast<char>(b);
+    else
+      utf8 += cp437_utf8(b);
+  }
+  return utf8;
+}
+
+std::string cp437_to_host_text(std::string_view cp437) {
+  const std::string utf8 = cp437_to_utf8(cp437);
   Converters& c = converters();
   if (c.locale_is_utf8 || plain_ascii(utf8)) return utf8;
   std::string out;
@@ -156,6 +176,15 @@ std::string cp437_to_host_text(std::string_view cp437) {
   out.clear();
   for (unsigned char b : cp437) out += b < 0x80 ? static_cast<char>(b) : cp437_ascii(b);
   return out;
+}
+
+Utf8Ctype::Utf8Ctype() : before_(static_cast<locale_t>(0)) {
+  const locale_t utf8 = converters().utf8;
+  if (utf8 != static_cast<locale_t>(0)) before_ = ::uselocale(utf8);
+}
+
+Utf8Ctype::~Utf8Ctype() {
+  if (before_ != static_cast<locale_t>(0)) ::uselocale(before_);
 }
 
 }  // namespace vlr::platform

@@ -6,7 +6,7 @@
 
 #include "catalog/catalog.h"
 #include "platform/ascii.h"
-#include "platform/cp437_text.h"
+#include "platform/host_text.h"
 
 namespace vlr::find {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::uint32_t kLargestSize = std::numeric_limits<std::uint32_t>::max()
 
 // Typed host text as the engine compares it: code page 437, upper case.
 std::string typed(const std::string& host) {
-  std::string out = platform::utf8_to_cp437(host);
+  std::string out = platform::host_text_to_cp437(host);
   for (char& c : out) c = static_cast<char>(platform::upper_ascii(static_cast<std::uint8_t>(c)));
   return out;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/cp437_text.h"
+#include "platform/host_text.h"
 
 namespace vlr::find {
 namespace {

@@ -14,8 +14,16 @@
 
 namespace vlr::index {
 
+// The character set a member's name and comment are in.
+enum class MemberText : std::uint8_t {
+  cp437,   // a DOS name, the catalog's own set
+  utf8,    // known to be UTF-8
+  locale,  // bytes of the creator's locale, taken to be the user's
+};
+
 struct RawMember {
   std::string name;  // as stored; may hold a path
+  MemberText text = MemberText::cp437;
   std::uint16_t date = 0, time = 0;  // DOS words
   bool unix_time = false;            // then `mtime` holds the time instead
   std::int64_t mtime = 0;
@@ -26,6 +34,7 @@ struct RawMember {
 struct ArchiveListing {
   std::vector<RawMember> members;
   std::string comment;  // of the archive as a whole
+  MemberText comment_text = MemberText::cp437;
 };
 
 // The most members one archive may list: more cannot fit a catalog.
@@ -43,14 +52,20 @@ inline bool room_for_member(ArchiveListing& out, std::string& error) {
 bool walk_arc(ByteSource& in, ArchiveListing& out, std::string& error);
 bool walk_lbr(ByteSource& in, ArchiveListing& out, std::string& error);
 bool walk_zoo(ByteSource& in, ArchiveListing& out, std::string& error);
-// ZIP and LHarc archives (LZH, LZS) through libarchive.
+// ZIP and LHarc archives (LZH, LZS) through libarchive. LHarc names are
+// DOS names; ZIP names are UTF-8 or the locale's until
+// read_zip_directory() says more.
 bool list_with_libarchive(ByteSource& in, ArchiveListing& out, std::string& error);
 // tar (plain or compressed with gzip, bzip2, xz or zstd), 7z, rar, cab and
 // cpio through libarchive; a hard link has the size of the member it
-// links to.
+// links to. A name is UTF-8 when libarchive finds it so (it decodes the
+// names these formats store as UTF-8 or UTF-16), else the locale's.
 bool list_unix_archive(ByteSource& in, ArchiveListing& out, std::string& error);
-// The comments of a ZIP archive (its own and its members', matched by
-// name) from its central directory; nothing when it has none.
-void read_zip_comments(ByteSource& in, ArchiveListing& out);
+// What the central directory of a ZIP archive says of the members
+// listed (matched by name): the set of each name and comment (UTF-8 when
+// flagged so, else code page 437 when made on DOS, OS/2 or Windows, else
+// as listed) and, with `comments`, the archive's and the members'
+// comments. Nothing when it has no central directory.
+void read_zip_directory(ByteSource& in, ArchiveListing& out, bool comments);
 
 }  // namespace vlr::index

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/host_text.h"
 #include "platform/short_names.h"
 #include "vlrindex/archive_listing.h"
 #include "vlrindex/clamp.h"
@@ -89,6 +90,22 @@ std::string kind_names() {
   return out;
 }
 
+// A member's text in code page 437, the catalog's.
+std::string in_cp437(const std::string& text, MemberText set) {
+  switch (set) {
+    case MemberText::cp437: return text;
+    case MemberText::utf8: return platform::utf8_text_to_cp437(text);
+    case MemberText::locale: break;
+  }
+  return platform::host_text_to_cp437(text);
+}
+
+// A member's name as the short names are made from it, as a host file's
+// name is: UTF-8, or the locale's bytes.
+std::string for_short_name(const RawMember& m) {
+  return base_of(m.text == MemberText::cp437 ? platform::cp437_to_utf8(m.name) : m.name);
+}
+
 }  // namespace
 
 int archive_type_of(std::string_view ext) {
@@ -144,12 +161,12 @@ void add_members(int kind, ByteSource& in, const MemberOptions& options, Indexed
     log.warn(where + ": damaged or unreadable archive, indexed as a plain file (" + error + ")");
     return;
   }
-  if (options.comments && read == list_with_libarchive) read_zip_comments(in, listing);
+  if (read == list_with_libarchive) read_zip_directory(in, listing, options.comments);
   ++log.archives;
 
   std::vector<std::string> bases;
   bases.reserve(listing.members.size());
-  for (const RawMember& m : listing.members) bases.push_back(base_of(m.name));
+  for (const RawMember& m : listing.members) bases.push_back(for_short_name(m));
   const std::vector<platform::ShortName> names = platform::map_short_names(bases);
   file.members.clear();
   for (std::size_t i = 0; i < listing.members.size(); ++i) {
@@ -169,12 +186,13 @@ void add_members(int kind, ByteSource& in, const MemberOptions& options, Indexed
       m.date = raw.date;
       m.time = raw.time;
     }
+    const bool in_folder = raw.name.find_first_of("/\\") != std::string::npos;
     if (options.comments && !raw.comment.empty())
-      m.comment = raw.comment;
-    else if (options.long_names && (names[i].mapped || bases[i] != raw.name))
-      m.comment = raw.name;
+      m.comment = in_cp437(raw.comment, raw.text);
+    else if (options.long_names && (names[i].mapped || in_folder))
+      m.comment = in_cp437(raw.name, raw.text);
   }
-  if (options.comments && !listing.comment.empty()) file.comment = listing.comment;
+  if (options.comments && !listing.comment.empty()) file.comment = in_cp437(listing.comment, listing.comment_text);
 }
 
 }  // namespace vlr::index

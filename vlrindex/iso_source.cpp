@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/host_text.h"
 #include "vlrindex/archives.h"
 #include "vlrindex/clamp.h"
 #include "vlrindex/libarchive_input.h"
@@ -143,6 +144,9 @@ void IsoTree::resolve_links() {
 }
 
 bool IsoTree::read_entries(std::string& error) {
+  // Joliet names (UCS-2) come out in UTF-8, what the walk takes host names
+  // in; Rock Ridge names as the image holds them.
+  const platform::Utf8Ctype utf8;
   ArchivePtr a(archive_read_new());
   archive_read_support_format_iso9660(a.get());
   LibarchiveInput input(image_);

@@ -3,6 +3,7 @@
 // Members are listed from their headers; their bytes are skipped.
 #include <map>
 
+#include "platform/host_text.h"
 #include "vlrindex/archive_listing.h"
 #include "vlrindex/libarchive_input.h"
 
@@ -55,6 +56,8 @@ using Setup = void (*)(archive*);
 void dos_formats(archive* a) {
   archive_read_support_format_zip(a);
   archive_read_support_format_lha(a);
+  // LHarc names are DOS names; libarchive hands them out in UTF-8.
+  archive_read_set_options(a, "lha:hdrcharset=CP437");
 }
 
 void unix_formats(archive* a) {
@@ -72,6 +75,9 @@ void unix_formats(archive* a) {
 
 bool list_through(Setup setup, ByteSource& in, ArchiveListing& out, std::string& error) {
   out = {};
+  // Names libarchive decodes (UTF-8, UTF-16, code page 437) come out in
+  // UTF-8; those it does not come out as stored.
+  const platform::Utf8Ctype utf8;
   ArchivePtr a(archive_read_new());
   setup(a.get());
   LibarchiveInput input(in);
@@ -91,6 +97,7 @@ bool list_through(Setup setup, ByteSource& in, ArchiveListing& out, std::string&
       RawMember m;
       const char* name = archive_entry_pathname(entry);
       m.name = name ? name : "";
+      m.text = archive_entry_pathname_utf8(entry) ? MemberText::utf8 : MemberText::locale;
       if (archive_entry_size_is_set(entry)) m.size = static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0));
       if (const char* target = archive_entry_hardlink(entry); target && m.size == 0) {
         const auto it = sizes.find(target);

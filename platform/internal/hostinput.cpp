@@ -50,15 +50,6 @@ long now_ms() {
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
-// Waits until standard input can be read or `timeout_ms` passes (-1:
-// no limit). 1 readable, 0 timed out, -1 interrupted by a signal.
-int wait_input(int timeout_ms) {
-  pollfd p{kInput, POLLIN, 0};
-  int r = poll(&p, 1, timeout_ms);
-  if (r < 0) return errno == EINTR ? -1 : 1;  // other errors: let read() report them
-  return r > 0 ? 1 : 0;
-}
-
 class HostKeys : public KeyInput {
  public:
   HostKeys() : decoder_(&host_mouse_counters(), call_break_handler), delay_ms_(escape_delay_ms()) {}
@@ -95,7 +86,7 @@ class HostKeys : public KeyInput {
     flush_screen();
     while (!decoder_.has_byte() && !ended_ && !(mouse != nullptr && mouse->has_event())) {
       int timeout = decoder_.incomplete() ? remaining_delay() : -1;
-      int r = wait_input(timeout);
+      int r = terminal_wait_input(kInput, timeout);
       if (r < 0) {
         flush_screen();  // a resize, a resume or a Ctrl-Break: show the page and keep waiting
       } else if (r == 0) {
@@ -112,7 +103,8 @@ class HostKeys : public KeyInput {
 
   // Takes what standard input holds now, without waiting.
   void pump() {
-    if (!decoder_.has_byte() && !ended_ && wait_input(0) > 0) read_available();
+    pollfd p{kInput, POLLIN, 0};
+    if (!decoder_.has_byte() && !ended_ && poll(&p, 1, 0) > 0) read_available();
     if (decoder_.incomplete() && remaining_delay() == 0) decoder_.settle();
     drop_unseen_keys();
   }

@@ -1,5 +1,6 @@
 #include "platform/internal/terminal.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -29,6 +30,9 @@ constexpr const char* kPlainOff = "\x1b[0m";
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// The signals whose handlers ask for a redraw (a stop that is dropped
+// takes the terminal again at once).
+constexpr int kRedrawSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
 // What the signal handlers work on: the session of the running program,
 // and the disposition each signal had before its handler was installed,
@@ -258,6 +262,25 @@ void terminal_suspend() {
 
 void terminal_resume() {
   if (signals.session) signals.session->resume();
+}
+
+int terminal_wait_input(int fd, int timeout_ms) {
+  sigset_t held, previous;
+  sigemptyset(&held);
+  for (int sig : kRedrawSignals) sigaddset(&held, sig);
+  sigprocmask(SIG_BLOCK, &held, &previous);
+  int result = -1;
+  if (signals.session == nullptr || !signals.session->redraw_due()) {
+    pollfd p{fd, POLLIN, 0};
+    const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    // The held signals are let in only while ppoll waits.
+    const int n = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &previous);
+    result = n < 0 ? (errno == EINTR ? -1 : 1) : (n > 0 ? 1 : 0);  // other errors: let read() report them
+  }
+  const int saved_errno = errno;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  errno = saved_errno;
+  return result;
 }
 
 }  // namespace vlr::platform

@@ -62,6 +62,7 @@ class TerminalSession {
   // True once after a resize, a resume or a retake: the screen needs a
   // full redraw.
   bool take_redraw();
+  bool redraw_due() const { return redraw_ != 0; }
   void note_resize() { redraw_ = 1; }
 
   // Sends bytes to the terminal at once (nothing when it is not one).
@@ -109,5 +110,13 @@ bool terminal_set_mode(const char* on, const char* off);
 void terminal_clear_mode(const char* off);
 void terminal_suspend();
 void terminal_resume();
+
+// Waits until `fd` can be read or `timeout_ms` passes (-1: no limit), or
+// until the installed session needs a redraw: 1 readable, 0 timed out, -1
+// a redraw is due or a signal came. A resize or a continue is never slept
+// through, even one that came after the last redraw was taken and just
+// before this call: the signals that ask for a redraw are held while the
+// request is looked at and let in by the wait itself.
+int terminal_wait_input(int fd, int timeout_ms);
 
 }  // namespace vlr::platform

@@ -120,12 +120,12 @@ class GoldenOutputs : public ::testing::Test {
   }
   // A LISTMAKR session on the sample catalog: the main-menu key, the
   // answers, and ^Q (quick quit) once the main menu stands alone on the
-  // screen again (the report is over).
+  // screen again and waits for its key (the report is over).
   void listmakr(const std::string& item, std::vector<Answer> answers) {
     answers.insert(answers.begin(), {kTitle, item});
     drive("listmakr", {"*", "VOLARIUM.DIR"}, answers, [](PtyRunner& p) {
       const auto menu_alone = [&] {
-        if (p.find_row(kTitle) < 0) return false;
+        if (p.find_row(kTitle) < 0 || !p.waiting_for_input()) return false;
         for (int row = 17; row < p.rows(); ++row)
           if (p.row_text(row).find_first_not_of(' ') != std::string::npos) return false;
         return true;

@@ -40,6 +40,9 @@ class HostTerminal : public ListmakrFixture {
     ASSERT_TRUE(program->wait_for_text(kTitle));
     ASSERT_TRUE(program->wait_until([&] { return bar_on(kFirstItemRow); }, "the bar on the first item"));
   }
+  ::testing::AssertionResult waiting_for_keys() {
+    return program->wait_until([&] { return program->waiting_for_input(); }, "the program waiting for a key");
+  }
   bool bar_on(int row) const {
     const PtyCell cell = program->cell(row, kItemCol);
     return cell.bg.indexed && cell.bg.index == kMagenta;
@@ -49,7 +52,7 @@ class HostTerminal : public ListmakrFixture {
 TEST_F(HostTerminal, EachArrowKeyReachesTheTerminalAsOneWrite) {
   WriteTrace trace(VLR_WRITE_TRACE_SHIM, dir.path("writes.trace"));
   start_main_menu(trace.environment());
-  program->pump();
+  ASSERT_TRUE(waiting_for_keys());
   trace.take_new();
   constexpr int kKeys = 20;
   for (int key = 0; key < kKeys; ++key) {
@@ -60,8 +63,7 @@ TEST_F(HostTerminal, EachArrowKeyReachesTheTerminalAsOneWrite) {
     const int to = down ? kSecondItemRow : kFirstItemRow;
     const int from = down ? kFirstItemRow : kSecondItemRow;
     ASSERT_TRUE(program->wait_until([&] { return bar_on(to) && !bar_on(from); }, "the bar moved"));
-    std::this_thread::sleep_for(20ms);  // anything written after the bar's move arrives
-    program->pump();
+    ASSERT_TRUE(waiting_for_keys());  // all that the key caused has been written
     const std::vector<std::string> writes = trace.take_new();
     ASSERT_EQ(writes.size(), 1u) << "key " << key;
     // The one write holds the old bar's cells and the new one's.
@@ -81,8 +83,7 @@ TEST_F(HostTerminal, IdleMainMenuWithTheMouseInUseSleeps) {
   program->type(" ");
   ASSERT_TRUE(program->wait_for_text(kTitle));
   ASSERT_TRUE(program->wait_until([&] { return program->mouse_mode() != 0; }, "mouse reporting on"));
-  ASSERT_TRUE(program->wait_until([&] { return program->process_state() == 'S'; }, "the program waiting"));
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(waiting_for_keys());
   const long before = program->voluntary_switches();
   ASSERT_GE(before, 0);
   std::this_thread::sleep_for(1s);
@@ -100,7 +101,6 @@ TEST_F(HostTerminal, StoppedFromTheShellItHandsTheTerminalBackAndRedrawsOnContin
 
   program->send_signal(SIGTSTP);
   ASSERT_TRUE(program->wait_until([&] { return program->process_state() == 'T'; }, "the program stopped"));
-  program->pump();
   EXPECT_TRUE(program->cooked_mode());
   EXPECT_FALSE(program->alt_screen());
   EXPECT_LT(program->find_row(kTitle), 0);

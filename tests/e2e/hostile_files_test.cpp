@@ -13,8 +13,6 @@ namespace vlr::testing {
 namespace {
 
 constexpr const char* kTitle = "Listmakr Main Menu";
-// Far less than a hang, far more than a refusal takes on a loaded machine.
-constexpr PtyRunner::Timeout kDeadline{5000};
 
 class HostileFiles : public ListmakrFixture {
  protected:
@@ -38,7 +36,7 @@ TEST_F(HostileFiles, FifoAsTheCatalogIsNotFoundAndTheCatalogKept) {
   program->type("g");
   ASSERT_TRUE(program->wait_for_text("Enter/edit input database file name"));
   program->enter();
-  ASSERT_TRUE(program->wait_for_text("File C:\\VOLARIUM.DIR not found, any in-memory", kDeadline));
+  ASSERT_TRUE(program->wait_for_text("File C:\\VOLARIUM.DIR not found, any in-memory"));
   program->type(" ");
   program->type("d");
   ASSERT_TRUE(program->wait_for_text("Current database name:"));
@@ -48,7 +46,7 @@ TEST_F(HostileFiles, FifoAsTheCatalogIsNotFoundAndTheCatalogKept) {
 TEST_F(HostileFiles, FifoAsTheConfigurationIsNotFoundAtStartUp) {
   make_fifo("VOLARIUM.CNF");
   start();
-  ASSERT_TRUE(program->wait_for_text("Configuration file C:\\VOLARIUM.CNF not found.", kDeadline));
+  ASSERT_TRUE(program->wait_for_text("Configuration file C:\\VOLARIUM.CNF not found."));
   program->type(" ");
   ASSERT_TRUE(program->wait_for_text("Primary Configuration Menu"));
   EXPECT_TRUE(std::filesystem::is_fifo(dir.path("VOLARIUM.CNF")));

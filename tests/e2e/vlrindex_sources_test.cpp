@@ -1,8 +1,9 @@
 // VLRINDEX on the sources a Linux user has, run from the shell: a tar.gz
 // listed with --archives, folders left out with --exclude, a FAT floppy
 // whose catalog is the same in every time zone, and ext4 and ISO images
-// with their names and dates. Every catalog is read back by the tests'
-// own reader.
+// with their names and dates, names from archives and Joliet images in
+// the catalog's code page. Every catalog is read back by the tests' own
+// reader.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "base/dosdate.h"
@@ -174,6 +176,34 @@ TEST_F(Sources, Ext4AndIsoImages) {
     EXPECT_EQ(track->size, 5000u);
   }
   EXPECT_EQ(members(c), 2u);  // the tar's member, on each volume
+}
+
+// Names with "é" (0x82 in the catalog's code page) from a ZIP archive
+// (one name flagged UTF-8, one made on DOS), a tar archive and a
+// Joliet-only ISO image. The ZIP's names say their own set, so they come
+// out the same in the C locale.
+TEST_F(Sources, NamesFromArchivesAndImagesInCodePage437) {
+  FixtureMember flagged{"caf\xc3\xa9.txt", "x", 0x1A21, 0x6000, ""};
+  flagged.utf8 = true;
+  const std::string zip = zip_archive({flagged, {"r\x82sum\x82.doc", "x", 0x1A21, 0x6000, ""}});
+  dir.write("files/photos.zip", zip);
+  dir.write("zips/photos.zip", zip);
+  dir.write("files/notes.tar", tar_archive({{"na\xc3\xafve.txt", "x", 981173106, ""}}));
+  dir.write("files/caf\xc3\xa9 menu.txt", "x");
+  sh("cd " + dir.path() + " && genisoimage -quiet -J -V CD -o cd.iso files");
+  const auto comments = [&] {
+    std::set<std::string> out;
+    for (const TestFile& f : catalog().files)
+      if (f.comment) out.insert(*f.comment);
+    return out;
+  };
+  ASSERT_EQ(run("--archives all cd.iso", "TZ=UTC LC_ALL=C.UTF-8"), 0) << dir.read("out.txt");
+  const std::set<std::string> expected = {"caf\x82.txt", "r\x82sum\x82.doc", "na\x8bve.txt", "caf\x82 menu.txt"};
+  EXPECT_EQ(comments(), expected);
+
+  ASSERT_EQ(run("--archives zip zips", "TZ=UTC LC_ALL=C"), 0) << dir.read("out.txt");
+  const std::set<std::string> zip_names = {"caf\x82.txt", "r\x82sum\x82.doc"};
+  EXPECT_EQ(comments(), zip_names);
 }
 
 }  // namespace

@@ -28,13 +28,15 @@ std::string zip_archive(const std::vector<FixtureMember>& members, const std::st
     const auto offset = static_cast<std::uint32_t>(out.size());
     // Local header: stored, CRC left 0 (listing does not check it).
     u32(out, 0x04034b50);
-    u16(out, 10), u16(out, 0), u16(out, 0), u16(out, m.time), u16(out, m.date);
+    const unsigned flags = m.utf8 ? 1u << 11 : 0;
+    u16(out, 10), u16(out, flags), u16(out, 0), u16(out, m.time), u16(out, m.date);
     u32(out, 0), u32(out, static_cast<std::uint32_t>(m.data.size())),
         u32(out, static_cast<std::uint32_t>(m.data.size()));
     u16(out, static_cast<unsigned>(m.name.size())), u16(out, 0);
     out += m.name + m.data;
     u32(central, 0x02014b50);
-    u16(central, 20), u16(central, 10), u16(central, 0), u16(central, 0), u16(central, m.time), u16(central, m.date);
+    u8(central, 20), u8(central, m.system), u16(central, 10), u16(central, flags), u16(central, 0);
+    u16(central, m.time), u16(central, m.date);
     u32(central, 0), u32(central, static_cast<std::uint32_t>(m.data.size())),
         u32(central, static_cast<std::uint32_t>(m.data.size()));
     u16(central, static_cast<unsigned>(m.name.size())), u16(central, 0),

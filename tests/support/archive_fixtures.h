@@ -17,6 +17,10 @@ struct FixtureMember {
   std::uint16_t date = 0x1A21;  // 1993-01-01
   std::uint16_t time = 0x6000;  // 12:00:00
   std::string comment;
+  // ZIP only: name and comment flagged as UTF-8, and the system that made
+  // the member (0 MS-DOS, 3 Unix).
+  bool utf8 = false;
+  std::uint8_t system = 0;
 };
 
 std::string zip_archive(const std::vector<FixtureMember>& members, const std::string& comment = "");

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +25,12 @@ namespace vlr::testing {
 namespace {
 
 constexpr int kPollSliceMs = 50;
+
+// Written to the program's side of the terminal after the program's own
+// output, and seen by the emulator once everything before it was: an
+// operating system command that no terminal acts on.
+constexpr std::string_view kMarkerCommand = "5379;settled";
+constexpr std::string_view kMarker = "\x1b]5379;settled\x07";
 
 void append_utf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -116,6 +123,12 @@ PtyRunner::PtyRunner(const std::string& program, PtyOptions options) : rows_(opt
     return c;
   }();
   vterm_screen_set_callbacks(screen_, &callbacks, this);
+  static VTermParserCallbacks fallbacks = [] {
+    VTermParserCallbacks c{};
+    c.osc = on_unknown_osc;
+    return c;
+  }();
+  vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
@@ -138,6 +151,7 @@ PtyRunner::PtyRunner(const std::string& program, PtyOptions options) : rows_(opt
     _exit(127);
   }
   child_ = pid_ = pid;
+  if (pid > 0) slave_name_ = ptsname(master_);
   if (!options.as_job) return;
   close(report[1]);
   if (pid < 0) {
@@ -182,6 +196,12 @@ int PtyRunner::on_property(int prop, void* value, void* user) {
   return 1;
 }
 
+int PtyRunner::on_unknown_osc(const char* command, std::size_t len, void* user) {
+  if (std::string_view(command, len) != kMarkerCommand) return 0;
+  ++static_cast<PtyRunner*>(user)->markers_seen_;
+  return 1;
+}
+
 bool PtyRunner::cooked_mode() const {
   // The two ends of a pseudo-terminal share one set of settings.
   termios t{};
@@ -207,6 +227,17 @@ long PtyRunner::voluntary_switches() const {
     in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   return -1;
+}
+
+bool PtyRunner::waiting_for_input() const {
+  // "number args... stack pc" while in a system call; "running" otherwise.
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+  long number = -1;
+  if (pid_ <= 0 || !(in >> number) || process_state() != 'S') return false;
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
 }
 
 void PtyRunner::type(std::string_view bytes) { on_terminal_output(bytes.data(), bytes.size(), this); }
@@ -272,12 +303,46 @@ void PtyRunner::reap(bool block) {
   }
 }
 
+::testing::AssertionResult PtyRunner::settle() {
+  // The pseudo-terminal hands the program's output on in pieces, some
+  // after the writes have returned; the marker, written behind it on the
+  // same side, arrives after the last of it. (The system never puts one
+  // write to a terminal in the middle of another.)
+  const int fd = slave_name_.empty() ? -1 : ::open(slave_name_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    read_output(0);
+    return ::testing::AssertionSuccess();  // the program has gone with its side
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kDefaultTimeout;
+  const int target = ++markers_sent_;
+  std::size_t sent = 0;
+  while (markers_seen_ < target) {
+    if (sent < kMarker.size()) {
+      const ssize_t n = ::write(fd, kMarker.data() + sent, kMarker.size() - sent);
+      if (n > 0) sent += static_cast<std::size_t>(n);
+      if (n < 0 && errno != EAGAIN && errno != EINTR) {  // a full buffer is read below and written again
+        ::close(fd);
+        read_output(0);
+        return ::testing::AssertionSuccess();
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd);
+      return ::testing::AssertionFailure() << "timed out waiting for the terminal to show all the program wrote\n"
+                                           << screen_dump();
+    }
+    read_output(deadline_slice(deadline));
+  }
+  ::close(fd);
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult PtyRunner::wait_until(const std::function<bool()>& pred, const std::string& what,
                                                  Timeout timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     read_output(0);
-    if (pred()) return ::testing::AssertionSuccess();
+    if (pred()) return settle();
     if (child_ <= 0) return ::testing::AssertionFailure() << "the program could not be started";
     if (exited_) {
       return ::testing::AssertionFailure() << "the program ended (status " << status_ << ") before " << what << "\n"

@@ -3,7 +3,10 @@
 // as a user's terminal would show it (through libvterm): text per row,
 // attributes and colours per cell. Keys are typed as a terminal sends
 // them. Waits are on screen content or process state with a deadline;
-// a failed wait reports the whole screen.
+// a failed wait reports the whole screen. A wait that succeeds has taken
+// in all the program wrote until then: the rest of a page whose first
+// rows were awaited is on the screen too, however the system happened to
+// split the output into reads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -54,7 +57,9 @@ struct PtyOptions {
 class PtyRunner {
  public:
   using Timeout = std::chrono::milliseconds;
-  static constexpr Timeout kDefaultTimeout{10000};
+  // Long enough for a sanitized build on a machine running many builds
+  // at once; a wait that succeeds never takes it.
+  static constexpr Timeout kDefaultTimeout{30000};
 
   // Starts `program`; a start failure is reported by `running()` and the
   // first wait.
@@ -83,15 +88,13 @@ class PtyRunner {
   int cols() const { return cols_; }
 
   // Waits until the screen shows `text` somewhere (rows searched one by
-  // one), until `pred` holds, or until the program has ended.
+  // one), until `pred` holds, or until the program has ended; then until
+  // the terminal has shown all the program had written by then.
   ::testing::AssertionResult wait_for_text(std::string_view text, Timeout timeout = kDefaultTimeout);
   ::testing::AssertionResult wait_until(const std::function<bool()>& pred, const std::string& what,
                                         Timeout timeout = kDefaultTimeout);
   // On success *status is the exit status (128 + n when killed by signal n).
   ::testing::AssertionResult wait_for_exit(int* status, Timeout timeout = kDefaultTimeout);
-
-  // Reads whatever output has arrived without waiting.
-  void pump() { read_output(0); }
 
   std::string row_text(int row) const;  // UTF-8, trailing blanks kept
   PtyCell cell(int row, int col) const;
@@ -119,6 +122,9 @@ class PtyRunner {
   // it cannot be read).
   char process_state() const;
   long voluntary_switches() const;
+  // Whether the program is asleep in a wait for input (poll, ppoll): all
+  // that its last key caused has been written.
+  bool waiting_for_input() const;
 
  private:
   int rows_, cols_;
@@ -128,14 +134,18 @@ class PtyRunner {
   bool exited_ = false;
   int status_ = -1;
   int mouse_mode_ = 0;
+  std::string slave_name_;  // the program's side, for the marker
+  int markers_sent_ = 0, markers_seen_ = 0;
   bool alt_screen_ = false;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
 
   void read_output(int timeout_ms);
   void reap(bool block);
+  ::testing::AssertionResult settle();
   static void on_terminal_output(const char* bytes, std::size_t len, void* user);
   static int on_property(int prop, void* value, void* user);
+  static int on_unknown_osc(const char* command, std::size_t len, void* user);
 };
 
 }  // namespace vlr::testing

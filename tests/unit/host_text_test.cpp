@@ -35,6 +35,14 @@ TEST(HostText, ToCodePage437) {
   for (const Case& c : cases) EXPECT_EQ(host_text_to_cp437(c.host, c.options), c.cp437) << c.host;
 }
 
+TEST(HostText, KnownUtf8AndCodePage437AsUtf8) {
+  ASSERT_TRUE(kUtf8Locale);
+  EXPECT_EQ(utf8_text_to_cp437("r\xc3\xa9sum\xc3\xa9 \xe2\x82\xac"), "r\x82sum\x82 EUR");
+  EXPECT_EQ(utf8_text_to_cp437("bad\xff", {'_', false}), "bad_");
+  EXPECT_EQ(cp437_to_utf8("caf\x82 \xc4"), "caf\xc3\xa9 \xe2\x94\x80");  // é and ─
+  EXPECT_EQ(utf8_text_to_cp437(cp437_to_utf8("\x80\xb0\xe1\xff")), "\x80\xb0\xe1\xff");
+}
+
 TEST(HostText, BackToTheHost) {
   ASSERT_TRUE(kUtf8Locale);
   EXPECT_EQ(cp437_to_host_text("CAF\x90 disk"), "CAF\xc3\x89 disk");

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -206,6 +207,30 @@ TEST_F(TerminalTest, StopHandsTheTerminalBackAndContinueTakesItAgain) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(drain(), kEnter);
+}
+
+// A resize or a continue that comes after the last redraw was taken and
+// before the wait for input begins (here: just before it) ends the wait
+// at once instead of being slept through until the next key.
+TEST_F(TerminalTest, RedrawAskedJustBeforeTheWaitForInputEndsIt) {
+  for (int sig : {SIGWINCH, SIGCONT}) {
+    SCOPED_TRACE(strsignal(sig));
+    const auto waits = [this, sig] {
+      terminal_session()->take_redraw();
+      if (terminal_wait_input(slave, 20) != 0) return 1;  // nothing due: the time runs out
+      std::raise(sig);
+      if (terminal_wait_input(slave, 10000) != -1) return 2;
+      terminal_session()->take_redraw();
+      if (::write(master, "k", 1) != 1 || terminal_wait_input(slave, 10000) != 1) return 3;
+      tcflush(slave, TCIFLUSH);
+      return 0;
+    };
+    const pid_t child = start_session_child([] {}, waits);
+    const int status = wait_status(child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    drain();
+  }
 }
 
 TEST_F(TerminalTest, DecTerminalGetsNoPrivateModesAndIsClearedWhenHandedBack) {

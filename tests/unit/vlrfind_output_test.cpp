@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437_text.h"
+#include "platform/host_text.h"
 #include "support/scratch_dir.h"
 #include "vlrfind/groups.h"
 #include "vlrfind/printer.h"
@@ -186,9 +186,9 @@ TEST(VlrfindText, CatalogTextToUtf8AndTypedTextBack) {
   std::string every_byte;
   for (int b = 1; b < 256; ++b) every_byte += static_cast<char>(b);
   const std::string utf8 = platform::cp437_to_utf8(every_byte);
-  EXPECT_EQ(platform::utf8_to_cp437(utf8), every_byte);  // each glyph back to its byte
+  EXPECT_EQ(platform::utf8_text_to_cp437(utf8), every_byte);  // each glyph back to its byte
   EXPECT_EQ(platform::cp437_to_utf8("caf\x82\t"), "caf\xC3\xA9\xE2\x97\x8B");  // a tab is its glyph, never a tab
-  EXPECT_EQ(platform::utf8_to_cp437("\xE2\x82\xAC \xC3 x\xF0\x9F\x98\x80"), "? ? x?");  // no euro, cut, no emoji
+  EXPECT_EQ(platform::utf8_text_to_cp437("\xE2\x82\xAC \xC3 x\xF0\x9F\x98\x80"), "EUR ? x?");  // the euro's look-alike; cut; no emoji
 }
 
 TEST(VlrfindOutput, AlignedLinesPlainNulTsvAndColour) {

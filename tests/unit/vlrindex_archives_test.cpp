@@ -1,8 +1,8 @@
 // Archive members listed from archives built byte by byte: our own header
 // walkers (ARC and relatives, LBR, ZOO), libarchive for ZIP, the LHarc
-// family and tar (plain and gzip-compressed), ZIP comments, damaged
-// archives kept as plain files, and which files are archives of which
-// kind.
+// family and tar (plain and gzip-compressed), ZIP comments, member names
+// in code page 437 from each format's character set, damaged archives
+// kept as plain files, and which files are archives of which kind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,9 @@ namespace vlr::index {
 namespace {
 
 using testing::FixtureMember;
+
+// Names in the locale's set are read in UTF-8 (the locale is read once).
+const bool kUtf8Locale = ::setenv("LC_ALL", "C.UTF-8", 1) == 0;
 
 std::span<const std::uint8_t> bytes_of(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -173,6 +176,80 @@ TEST(ArchiveMembers, ShortNamesCommentsAndTimes) {
     EXPECT_EQ(file.members[1].time, dos_time(8, 0, 0));
     EXPECT_EQ(file.comment, c.file_comment);
     EXPECT_TRUE(log.warnings.empty());
+  }
+}
+
+// Each format's names in the catalog's code page, "é" being 0x82: ZIP
+// names UTF-8 when flagged, in the code page when made on DOS, else as
+// the creator's locale (UTF-8 here); tar names in the locale; the DOS
+// formats' names as they are. Short names come as a host file's do.
+TEST(ArchiveMembers, NamesInCodePage437) {
+  ASSERT_TRUE(kUtf8Locale);
+  FixtureMember flagged{"caf\xc3\xa9.txt", "x", 0, 0, ""};
+  flagged.utf8 = true;
+  flagged.system = 3;
+  FixtureMember unix_made = flagged;
+  unix_made.utf8 = false;
+  const FixtureMember dos{"caf\x82.txt", "x", 0, 0, ""};
+  struct Case {
+    const char* what;
+    std::string archive;
+    int kind;
+    const char* name;
+    const char* comment;
+  };
+  const Case cases[] = {
+      {"ZIP flagged UTF-8", testing::zip_archive({flagged}), archive_type_of("ZIP"), "CAF_~1", "caf\x82.txt"},
+      {"ZIP made on DOS", testing::zip_archive({dos}), archive_type_of("ZIP"), "CAF_~1", "caf\x82.txt"},
+      {"ZIP made on Unix", testing::zip_archive({unix_made}), archive_type_of("ZIP"), "CAF_~1", "caf\x82.txt"},
+      {"LZH", testing::lharc_archive({dos}), archive_type_of("LZH"), "CAF_~1", "caf\x82.txt"},
+      {"ZOO", testing::zoo_archive({dos}), archive_type_of("ZOO"), "CAF_~1", "caf\x82.txt"},
+      // Two characters of the code page, two "_".
+      {"ARC", testing::arc_archive({{"L\x82\x82.TXT", "x", 0, 0, ""}}), archive_type_of("ARC"), "L__~1",
+       "L\x82\x82.TXT"},
+      {"tar", testing::tar_archive({{"caf\xc3\xa9.txt", "x", 0, ""}}), archive_kind_of("a.tar", "TAR"), "CAF_~1",
+       "caf\x82.txt"},
+      {"tar, no UTF-8", testing::tar_archive({{"bad\xff.txt", "x", 0, ""}}), archive_kind_of("a.tar", "TAR"),
+       "BAD_~1", "bad?.txt"},
+  };
+  for (const Case& c : cases) {
+    MemoryBytes in(bytes_of(c.archive));
+    IndexedFile file;
+    ScanLog log;
+    add_members(c.kind, in, {}, file, log, "X");
+    ASSERT_EQ(file.members.size(), 1u) << c.what << (log.warnings.empty() ? "" : ": " + log.warnings[0]);
+    EXPECT_EQ(file.members[0].name, c.name) << c.what;
+    EXPECT_EQ(file.members[0].ext, "TXT") << c.what;
+    EXPECT_EQ(file.members[0].comment, c.comment) << c.what;
+  }
+}
+
+// A ZIP member's comment is in its name's set; the archive's own is in
+// the code page when made on DOS, else in the locale's set.
+TEST(ArchiveMembers, ZipCommentsInCodePage437) {
+  ASSERT_TRUE(kUtf8Locale);
+  FixtureMember flagged{"A.TXT", "x", 0, 0, "r\xc3\xa9sum\xc3\xa9"};
+  flagged.utf8 = true;
+  const FixtureMember dos{"B.TXT", "x", 0, 0, "r\x82sum\x82"};
+  struct Case {
+    std::string archive;
+    const char* archive_comment;
+  };
+  FixtureMember unix_made = flagged;
+  unix_made.system = 3;
+  const Case cases[] = {
+      {testing::zip_archive({flagged, dos}, "caf\x82"), "caf\x82"},
+      {testing::zip_archive({unix_made, dos}, "caf\xc3\xa9"), "caf\x82"},
+  };
+  for (const Case& c : cases) {
+    MemoryBytes in(bytes_of(c.archive));
+    IndexedFile file;
+    ScanLog log;
+    add_members(archive_type_of("ZIP"), in, {true, true}, file, log, "X.ZIP");
+    ASSERT_EQ(file.members.size(), 2u);
+    EXPECT_EQ(file.members[0].comment, "r\x82sum\x82");
+    EXPECT_EQ(file.members[1].comment, "r\x82sum\x82");
+    EXPECT_EQ(file.comment, c.archive_comment);
   }
 }
 
