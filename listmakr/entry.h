@@ -68,8 +68,7 @@ class EntryBuilder {
   // Counts up to `length` more columns on the line (no further than its
   // width); the bytes of them the block has room for.
   std::size_t take(std::size_t length) {
-    const std::size_t line_room =
-        line_length_ < line_width_ ? static_cast<std::size_t>(line_width_ - line_length_) : 0;
+    const std::size_t line_room = line_length_ < line_width_ ? static_cast<std::size_t>(line_width_ - line_length_) : 0;
     const std::size_t block_room = used_ + 1 < capacity_ ? capacity_ - 1 - used_ : 0;
     const std::size_t n = length < line_room ? length : line_room;
     line_length_ += static_cast<int>(n);

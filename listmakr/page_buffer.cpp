@@ -59,7 +59,8 @@ const char* PageBuffer::Lines::next(int c, std::size_t& length) {
   // The line ends at a line feed within its entry's text, at the entry's
   // zero byte or at the end of the buffer.
   length = strnlen(start, page_.size_ - pos);
-  if (const void* feed = std::memchr(start, '\n', length)) length = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+  if (const void* feed = std::memchr(start, '\n', length))
+    length = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
   pos += length;
   if (pos < page_.size_) ++pos;
   return start;

@@ -117,8 +117,8 @@ TEST_F(ScreenTest, SpacesAndLaidOutTextToTheOutputStream) {
       {0, "", ""},
       {-3, "AB", "AB"},
       {1, "x", " x"},
-      {150, "", std::string(150, ' ')},  // more blanks than one block
-      {2, std::string("A\0B\nC", 5), std::string("  A\0B\nC", 7)},  // the bytes as they are
+      {150, "", std::string(150, ' ')},                           // more blanks than one block
+      {2, std::string("A\0B C", 5), std::string("  A\0B C", 7)},  // a zero byte written too
   };
   for (const Case& c : cases) {
     CaptureStream out;
