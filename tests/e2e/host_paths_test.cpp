@@ -39,7 +39,7 @@ CatalogBuilder three_disks() {
   return b;
 }
 
-// <tmp>/work is the working directory (holding a configuration file, as
+// <tmp>/start is the working directory (holding a configuration file, as
 // listmakr_loads wants); the files the tests name lie beside it.
 class HostPaths : public ::testing::Test {
  protected:
@@ -47,8 +47,8 @@ class HostPaths : public ::testing::Test {
   std::unique_ptr<PtyRunner> program;
 
   void SetUp() override {
-    for (const char* d : {"work", "conf", "cats", "My Catalogs"}) std::filesystem::create_directories(tmp.path(d));
-    ConfigFile{}.write(tmp.path("work/VOLARIUM.CNF"));
+    for (const char* d : {"start", "conf", "cats", "My Catalogs"}) std::filesystem::create_directories(tmp.path(d));
+    ConfigFile{}.write(tmp.path("start/VOLARIUM.CNF"));
     ConfigFile conf;  // told apart by its file limit
     conf.words[12] = kConfFileLimit;
     conf.write(tmp.path("conf/VOLARIUM.CNF"));
@@ -67,7 +67,7 @@ class HostPaths : public ::testing::Test {
   }
   void run(const std::string& path, std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env) {
     env.insert(env.end(), {{"VLRNOPAUSE", "1"}, {"VLRDRIVES", ""}, {"VLRESCDELAY", "5"}});
-    program = std::make_unique<PtyRunner>(path, PtyOptions{std::move(args), std::move(env), tmp.path("work")});
+    program = std::make_unique<PtyRunner>(path, PtyOptions{std::move(args), std::move(env), tmp.path("start")});
   }
   void answer(const std::string& prompt, const std::string& keys) {
     ASSERT_TRUE(program->wait_for_text(prompt)) << prompt;
@@ -115,7 +115,7 @@ TEST_F(HostPaths, ATildeStandsForHome) {
 }
 
 TEST_F(HostPaths, AReportReplacesALongNamedFileThroughItsAlias) {
-  tmp.write("work/my listing.txt", "old listing");
+  tmp.write("start/my listing.txt", "old listing");
   tmp.write("printers/Test Printer.def",
             "Test printer\n----\nprinter name\nTest\nlabel id\nTEST\nprinter 1,2,... init\n0\n"
             "label init\n0\ncover init\n0\ndeinit\n0\n"
@@ -136,8 +136,8 @@ TEST_F(HostPaths, AReportReplacesALongNamedFileThroughItsAlias) {
   answer("Enter/edit list of desired options (none for all files)", "\r");
   answer("Enter/edit options separated by commas (none for unsorted)", "\r");
   ASSERT_TRUE(program->wait_for_text(kMainMenu));
-  EXPECT_NE(tmp.read("work/my listing.txt").find("README   TXT"), std::string::npos) << tmp.read("work/my listing.txt");
-  EXPECT_EQ(tmp.listing("work"), "VOLARIUM.CNF my listing.txt");
+  EXPECT_NE(tmp.read("start/my listing.txt").find("README   TXT"), std::string::npos) << tmp.read("start/my listing.txt");
+  EXPECT_EQ(tmp.listing("start"), "VOLARIUM.CNF my listing.txt");
 }
 
 TEST_F(HostPaths, VlrimportReadsALongNamedCommentFileIntoACatalogGivenRelatively) {
@@ -171,7 +171,7 @@ TEST_F(HostPaths, SplitAndMergeWriteTheHostNamesGivenAndListmakrLoadsThem) {
   answer("Enter/edit name for output database number 2:", "\r");
   answer("W - write", " W");
   ASSERT_TRUE(ends_done(*program));
-  EXPECT_EQ(tmp.listing(), "My Catalogs cats conf first half.dir second half.dir work");
+  EXPECT_EQ(tmp.listing(), "My Catalogs cats conf first half.dir second half.dir start");
 
   start("vlrmerge", {"*", tmp.path("first half.dir"), tmp.path("second half.dir"), tmp.path("All Disks.dir"), "-", "-"});
   ASSERT_TRUE(ends_done(*program));
@@ -181,7 +181,7 @@ TEST_F(HostPaths, SplitAndMergeWriteTheHostNamesGivenAndListmakrLoadsThem) {
     const auto written = read_catalog(tmp.path(name));
     ASSERT_TRUE(written) << name;
     EXPECT_EQ(written->files.size(), files) << name;
-    EXPECT_TRUE(listmakr_loads(kBin + "/listmakr", tmp.path("work"), tmp.path(name), files)) << name;
+    EXPECT_TRUE(listmakr_loads(kBin + "/listmakr", tmp.path("start"), tmp.path(name), files)) << name;
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(HostPaths, PathsThatCannotBeReachedEndTheProgramAndCreateNothing) {
       {"vlrsplit", {"*", "*", tmp.path("nodir/first.dir")}, tmp.path("nodir") + " does not exist"},
       {"vlrmerge", {"*", "*", "*", tmp.path("locked/out.dir")}, "no permission to enter " + tmp.path("locked")},
   };
-  const std::string before = tmp.listing() + " | " + tmp.listing("work");
+  const std::string before = tmp.listing() + " | " + tmp.listing("start");
   for (const Case& c : cases) {
     start_unprivileged(c.program, c.args);
     EXPECT_EQ(status(), 1) << c.program;
@@ -221,7 +221,7 @@ TEST_F(HostPaths, PathsThatCannotBeReachedEndTheProgramAndCreateNothing) {
     std::erase(expected, ' ');
     EXPECT_NE(shown.find(expected), std::string::npos) << program->screen_dump();
   }
-  EXPECT_EQ(tmp.listing() + " | " + tmp.listing("work"), before);
+  EXPECT_EQ(tmp.listing() + " | " + tmp.listing("start"), before);
   std::filesystem::permissions(tmp.path("locked"), std::filesystem::perms::owner_all);
 }
 

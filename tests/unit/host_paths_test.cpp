@@ -25,22 +25,22 @@ using testing::EnvVar;
 using testing::ScratchDir;
 using testing::WorkingDir;
 
-// C: is <root>/work, the working directory; E: is <root>/srv, as
+// C: is <root>/start, the working directory; E: is <root>/srv, as
 // VLRDRIVES would map it; <root>/outside is on no drive.
 class HostPathsTest : public ::testing::Test {
  protected:
   HostPathsTest() {
-    for (const char* f : {"work/VOLARIUM.DIR", "work/cats/MINE.DIR", "work/My Catalogs/floppies 1990.dir",
-                          "srv/x.dir", "outside/.keep", "work/DOCS/a.dir", "work/Docs/a.dir", "work/\xC3\x84rger/x.dir",
-                          "work/r\xC3\xA9sum\xC3\xA9.txt", "work/report.txt", "work/report 1990.txt", "work/NOTES.TXT",
-                          "work/notes.txt", "work/one/two/three/four/five/six/seven/eight/nine/ten/eleven/x.dir"})
+    for (const char* f : {"start/VOLARIUM.DIR", "start/cats/MINE.DIR", "start/My Catalogs/floppies 1990.dir",
+                          "srv/x.dir", "outside/.keep", "start/DOCS/a.dir", "start/Docs/a.dir", "start/\xC3\x84rger/x.dir",
+                          "start/r\xC3\xA9sum\xC3\xA9.txt", "start/report.txt", "start/report 1990.txt", "start/NOTES.TXT",
+                          "start/notes.txt", "start/one/two/three/four/five/six/seven/eight/nine/ten/eleven/x.dir"})
       dir.write(f, f);
-    cwd.emplace(dir.path("work"));
+    cwd.emplace(dir.path("start"));
     reset();
   }
   void reset() {
     fs.unmap_all();
-    fs.map_drive(2, dir.path("work"));
+    fs.map_drive(2, dir.path("start"));
     fs.map_drive(4, dir.path("srv"));
   }
   std::string map(const std::string& path, const char* extension = "") {
@@ -65,7 +65,7 @@ class HostPathsTest : public ::testing::Test {
 
 TEST_F(HostPathsTest, EachPathReachesItsFileThroughADrive) {
   const std::string deep = "one/two/three/four/five/six/seven/eight/nine/ten/eleven/x.dir";
-  ::setenv("HOME", dir.path("work/cats").c_str(), 1);
+  ::setenv("HOME", dir.path("start/cats").c_str(), 1);
   const passwd* user = ::getpwuid(::getuid());
   ASSERT_TRUE(user);
   struct Case {
@@ -73,28 +73,28 @@ TEST_F(HostPathsTest, EachPathReachesItsFileThroughADrive) {
     const char* dos;
     std::string host;  // what the DOS name leads to
   } cases[] = {
-      {dir.path("work/VOLARIUM.DIR"), "C:\\VOLARIUM.DIR", "work/VOLARIUM.DIR"},
-      {"cats/MINE.DIR", "C:\\CATS\\MINE.DIR", "work/cats/MINE.DIR"},
-      {"../work/cats/../cats/MINE.DIR", "C:\\CATS\\MINE.DIR", "work/cats/MINE.DIR"},
-      {"~/MINE.DIR", "C:\\CATS\\MINE.DIR", "work/cats/MINE.DIR"},
-      {std::string("~") + user->pw_name + "/" + std::filesystem::relative(dir.path("work/VOLARIUM.DIR"), user->pw_dir).string(),
-       "C:\\VOLARIUM.DIR", "work/VOLARIUM.DIR"},
+      {dir.path("start/VOLARIUM.DIR"), "C:\\VOLARIUM.DIR", "start/VOLARIUM.DIR"},
+      {"cats/MINE.DIR", "C:\\CATS\\MINE.DIR", "start/cats/MINE.DIR"},
+      {"../start/cats/../cats/MINE.DIR", "C:\\CATS\\MINE.DIR", "start/cats/MINE.DIR"},
+      {"~/MINE.DIR", "C:\\CATS\\MINE.DIR", "start/cats/MINE.DIR"},
+      {std::string("~") + user->pw_name + "/" + std::filesystem::relative(dir.path("start/VOLARIUM.DIR"), user->pw_dir).string(),
+       "C:\\VOLARIUM.DIR", "start/VOLARIUM.DIR"},
       {dir.path("srv/x.dir"), "E:\\X.DIR", "srv/x.dir"},
       {dir.path("outside/Out.dir"), "D:\\OUT.DIR", "outside/Out.dir"},
-      {"My Catalogs/floppies 1990.dir", "D:\\FLOPPI~1.DIR", "work/My Catalogs/floppies 1990.dir"},
-      {"\xC3\x84rger/x.dir", "D:\\X.DIR", "work/\xC3\x84rger/x.dir"},
-      {"r\xC3\xA9sum\xC3\xA9.txt", "C:\\R_SUM_~1.TXT", "work/r\xC3\xA9sum\xC3\xA9.txt"},
+      {"My Catalogs/floppies 1990.dir", "D:\\FLOPPI~1.DIR", "start/My Catalogs/floppies 1990.dir"},
+      {"\xC3\x84rger/x.dir", "D:\\X.DIR", "start/\xC3\x84rger/x.dir"},
+      {"r\xC3\xA9sum\xC3\xA9.txt", "C:\\R_SUM_~1.TXT", "start/r\xC3\xA9sum\xC3\xA9.txt"},
       // C:\DOCS is the directory spelt so; its twin in other case gets a
       // drive of its own.
-      {"DOCS/a.dir", "C:\\DOCS\\A.DIR", "work/DOCS/a.dir"},
-      {"Docs/a.dir", "D:\\A.DIR", "work/Docs/a.dir"},
-      {"report.txt", "C:\\REPORT.TXT", "work/report.txt"},
-      {"report 1990.txt", "C:\\REPORT~1.TXT", "work/report 1990.txt"},
-      {"NOTES.TXT", "C:\\NOTES.TXT", "work/NOTES.TXT"},
-      {"notes.txt", "C:\\NOTES~1.TXT", "work/notes.txt"},
+      {"DOCS/a.dir", "C:\\DOCS\\A.DIR", "start/DOCS/a.dir"},
+      {"Docs/a.dir", "D:\\A.DIR", "start/Docs/a.dir"},
+      {"report.txt", "C:\\REPORT.TXT", "start/report.txt"},
+      {"report 1990.txt", "C:\\REPORT~1.TXT", "start/report 1990.txt"},
+      {"NOTES.TXT", "C:\\NOTES.TXT", "start/NOTES.TXT"},
+      {"notes.txt", "C:\\NOTES~1.TXT", "start/notes.txt"},
       // Too long a DOS path for the programs' names.
-      {deep, "D:\\X.DIR", "work/" + deep},
-      {"cats", "C:\\CATS\\", "work/cats"},
+      {deep, "D:\\X.DIR", "start/" + deep},
+      {"cats", "C:\\CATS\\", "start/cats"},
       {dir.path("outside") + "/", "D:\\", "outside"},
   };
   for (const Case& c : cases) {
@@ -133,15 +133,15 @@ TEST_F(HostPathsTest, NewFilesGetTheHostNameAsGiven) {
 TEST_F(HostPathsTest, ANameThatDiffersOnlyInCaseMeansTheExistingFile) {
   EXPECT_EQ(map("volarium.dir"), "C:\\VOLARIUM.DIR");
   EXPECT_EQ(map("My Catalogs/FLOPPIES 1990.DIR"), "D:\\FLOPPI~1.DIR");
-  EXPECT_EQ(host_of("D:\\FLOPPI~1.DIR"), "work/My Catalogs/floppies 1990.dir");
+  EXPECT_EQ(host_of("D:\\FLOPPI~1.DIR"), "start/My Catalogs/floppies 1990.dir");
 }
 
 TEST_F(HostPathsTest, ABoundAliasKeepsItsFileWhenAnotherLongNameArrives) {
   EXPECT_EQ(map("My Catalogs/floppies 1990.dir"), "D:\\FLOPPI~1.DIR");
   // Sorting first, the new name would take ~1 in a fresh listing.
   EXPECT_EQ(map("My Catalogs/floppies 1980.dir"), "D:\\FLOPPI~2.DIR");
-  EXPECT_EQ(host_of("D:\\FLOPPI~1.DIR"), "work/My Catalogs/floppies 1990.dir");
-  EXPECT_EQ(host_of("D:\\FLOPPI~2.DIR"), "work/My Catalogs/floppies 1980.dir");
+  EXPECT_EQ(host_of("D:\\FLOPPI~1.DIR"), "start/My Catalogs/floppies 1990.dir");
+  EXPECT_EQ(host_of("D:\\FLOPPI~2.DIR"), "start/My Catalogs/floppies 1980.dir");
 }
 
 TEST_F(HostPathsTest, AliasesAreStableAcrossRunsAndWorkAtTheDosPrompts) {
@@ -152,33 +152,33 @@ TEST_F(HostPathsTest, AliasesAreStableAcrossRunsAndWorkAtTheDosPrompts) {
   ASSERT_TRUE(s->close());
   // A second run: nothing bound, nothing mapped beyond C: and E:.
   DosFs again;
-  again.map_drive(2, dir.path("work"));
+  again.map_drive(2, dir.path("start"));
   EXPECT_EQ(again.map_host_path("My Catalogs/floppies 1990.dir"), first_run);
   // The drive letters differ (this run has no E:), the aliases do not.
   EXPECT_EQ(again.map_host_path(dir.path("outside/first half.dir")).value_or("").substr(1), created.substr(1));
   // Typed on a DOS screen: long directory and file names by their aliases,
   // in any case.
   DosFs typed;
-  typed.map_drive(2, dir.path("work"));
+  typed.map_drive(2, dir.path("start"));
   StreamPtr in = typed.open("C:\\MYCATA~1\\floppi~1.dir", OpenMode::read_binary);
   ASSERT_TRUE(in);
-  EXPECT_EQ(in->getc(), 'w');
+  EXPECT_EQ(in->getc(), 's');  // its text is its own path, "start/..."
   EXPECT_TRUE(typed.exists("\\REPORT~1.TXT"));
   EXPECT_TRUE(typed.exists("NOTES~1.TXT"));
   EXPECT_FALSE(typed.exists("REPORT~2.TXT"));
 }
 
 TEST_F(HostPathsTest, PathsThatCannotBeReachedSayWhereAndCreateNothing) {
-  ::mkdir(dir.path("work/locked").c_str(), 0);
-  const std::string before = dir.listing("work");
+  ::mkdir(dir.path("start/locked").c_str(), 0);
+  const std::string before = dir.listing("start");
   struct Case {
     std::string path;
     HostPathError::Kind kind;
     std::string where;
   } cases[] = {
-      {"nodir/deeper/x.dir", HostPathError::missing, dir.path("work/nodir")},
-      {dir.path("work/VOLARIUM.DIR/x.dir"), HostPathError::not_directory, dir.path("work/VOLARIUM.DIR")},
-      {"locked/x.dir", HostPathError::no_permission, dir.path("work/locked")},
+      {"nodir/deeper/x.dir", HostPathError::missing, dir.path("start/nodir")},
+      {dir.path("start/VOLARIUM.DIR/x.dir"), HostPathError::not_directory, dir.path("start/VOLARIUM.DIR")},
+      {"locked/x.dir", HostPathError::no_permission, dir.path("start/locked")},
   };
   auto refused = [&](const Case& c) {
     HostPathError err;
@@ -197,7 +197,7 @@ TEST_F(HostPathsTest, PathsThatCannotBeReachedSayWhereAndCreateNothing) {
     }
     EXPECT_TRUE(refused(c)) << c.path;
   }
-  EXPECT_EQ(dir.listing("work"), before);
+  EXPECT_EQ(dir.listing("start"), before);
   for (int d = 3; d < 26; ++d) EXPECT_EQ(fs.drive_root(d), d == 4 ? dir.path("srv") : "") << d;
 }
 
