@@ -37,11 +37,11 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "bench_catalog.h"
 #include "catalog/catalog.h"
 #include "catalog/records.h"
 #include "config/config_step.h"
 #include "config/configfile.h"
-#include "limits_config.h"
 #include "own_directory.h"
 #include "platform/machine.h"
 #include "pty_program.h"
@@ -59,34 +59,15 @@ constexpr std::uint16_t kDisks = 300;
 constexpr const char* kCatalogName = "C:\\BIG.DIR";
 constexpr const char* kConfigName = "C:\\BIG.CNF";
 
-void boot(const std::string& dir) {
-  vlr::platform::boot_virtual();
-  vlr::platform::machine().dos.map_drive(2, dir);
-}
-
 void write_catalog() {
-  auto out = vlr::platform::machine().dos.open(kCatalogName, vlr::platform::OpenMode::write_binary);
-  vlr::write_header(*out, kDisks, kSubdirs, kFiles);
-  for (int v = 0; v < kDisks; ++v) {
-    vlr::VolumeRecord vol;
-    std::snprintf(vol.name, sizeof vol.name, "DISK%-7d", v);
-    vlr::write_volume(*out, vol);
-  }
-  vlr::write_subdir(*out, 0, "Root");
-  for (int s = 1; s < kSubdirs; ++s)
-    vlr::write_subdir(*out, static_cast<std::uint16_t>(s % kDisks), ("\\DIR" + std::to_string(s)).c_str());
-  for (int f = 0; f < kFiles; ++f) {
-    vlr::FileRecord rec;
-    std::snprintf(rec.name, sizeof rec.name, "F%07d", f);
-    std::memcpy(rec.ext, "TXT", 4);
-    const int s = 1 + f % (kSubdirs - 1);
-    rec.subdir = static_cast<std::uint16_t>(s);
-    rec.volume = static_cast<std::uint16_t>(s % kDisks);
-    rec.comment = "a comment of a typical length, some forty characters";
-    rec.category = "category text";
-    vlr::write_file_record(*out, rec);
-  }
-  out->close();
+  write_bench_catalog(
+      kCatalogName, {kDisks, kSubdirs, kFiles},
+      [](int v) {
+        char disk[16];
+        std::snprintf(disk, sizeof disk, "DISK%-7d", v);
+        return std::string(disk);
+      },
+      [](int f, vlr::FileRecord& rec) { std::snprintf(rec.name, sizeof rec.name, "F%07d", f); });
 }
 
 // The directory holding BIG.DIR and BIG.CNF, written once.
@@ -94,7 +75,7 @@ const std::string& data_dir() {
   static const OwnDirectory own;
   static const std::string dir = [] {
     const std::string d = own.path.string();
-    boot(d);
+    boot_in(d);
     write_catalog();
     write_limits_config(kConfigName, kFiles, kSubdirs, kDisks);
     return d;
@@ -170,7 +151,7 @@ FirstLoad first_load_in_new_process() {
   const pid_t child = fork();
   if (child == 0) {
     close(pipe_ends[0]);
-    boot(data_dir());
+    boot_in(data_dir());
     FirstLoad result;
     result.configure_seconds = seconds_of(configure);
     result.load_seconds = seconds_of(load);
@@ -187,7 +168,7 @@ FirstLoad first_load_in_new_process() {
 }
 
 void BM_FirstLoad(benchmark::State& state) {
-  boot(data_dir());
+  boot_in(data_dir());
   PlainRead plain;
   std::vector<double> read_times, load_times, startup_times;
   for (auto _ : state) {
@@ -242,7 +223,7 @@ void BM_StartToMenu(benchmark::State& state) {
 BENCHMARK(BM_StartToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_RepeatedLoad(benchmark::State& state) {
-  boot(data_dir());
+  boot_in(data_dir());
   configure();
   PlainRead plain;
   load();

@@ -16,20 +16,20 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/settings.h"
+#include "bench_catalog.h"
 #include "catalog/catalog.h"
 #include "catalog/records.h"
 #include "config/config_step.h"
 #include "config/configfile.h"
-#include "limits_config.h"
 #include "own_directory.h"
 #include "platform/machine.h"
 #include "timing.h"
@@ -50,44 +50,28 @@ const std::vector<const char*> kSearch = {"F020*", "--size", "+1k", "--newer", "
 std::string catalog_name(int k) { return "CAT" + std::to_string(k) + ".DIR"; }
 
 void write_catalog(int k) {
-  auto out = vlr::platform::machine().dos.open("C:\\" + catalog_name(k), vlr::platform::OpenMode::write_binary);
-  vlr::write_header(*out, kDisks, kSubdirs, kFiles);
-  for (int v = 0; v < kDisks; ++v) {
-    vlr::VolumeRecord vol;
-    std::snprintf(vol.name, sizeof vol.name, "C%dDISK%-4d", k, v);
-    vlr::write_volume(*out, vol);
-  }
-  vlr::write_subdir(*out, 0, "Root");
-  for (int s = 1; s < kSubdirs; ++s)
-    vlr::write_subdir(*out, static_cast<std::uint16_t>(s % kDisks), ("\\DIR" + std::to_string(s)).c_str());
-  for (int f = 0; f < kFiles; ++f) {
-    vlr::FileRecord rec;
-    const bool shared = f % 50 == 0;  // the same file in every catalog
-    std::snprintf(rec.name, sizeof rec.name, "F%07d", shared ? f : f + k * kFiles);
-    std::memcpy(rec.ext, "TXT", 4);
-    const int s = 1 + f % (kSubdirs - 1);
-    rec.subdir = static_cast<std::uint16_t>(s);
-    rec.volume = static_cast<std::uint16_t>(s % kDisks);
-    rec.size = static_cast<std::uint32_t>(f * 37 % 100000);
-    rec.date = static_cast<std::uint16_t>(((10 + f % 30) << 9) | (1 + f % 12) << 5 | (1 + f % 28));
-    rec.time = static_cast<std::uint16_t>(f % 0xBF7F);
-    rec.comment = "a comment of a typical length, some forty characters";
-    rec.category = "category text";
-    vlr::write_file_record(*out, rec);
-  }
-  out->close();
-}
-
-void boot(const std::string& dir) {
-  vlr::platform::boot_virtual();
-  vlr::platform::machine().dos.map_drive(2, dir);
+  const std::string name = "C:\\" + catalog_name(k);
+  write_bench_catalog(
+      name.c_str(), {kDisks, kSubdirs, kFiles},
+      [k](int v) {
+        char disk[16];
+        std::snprintf(disk, sizeof disk, "C%dDISK%-4d", k, v);
+        return std::string(disk);
+      },
+      [k](int f, vlr::FileRecord& rec) {
+        const bool shared = f % 50 == 0;  // the same file in every catalog
+        std::snprintf(rec.name, sizeof rec.name, "F%07d", shared ? f : f + k * kFiles);
+        rec.size = static_cast<std::uint32_t>(f * 37 % 100000);
+        rec.date = static_cast<std::uint16_t>(((10 + f % 30) << 9) | (1 + f % 12) << 5 | (1 + f % 28));
+        rec.time = static_cast<std::uint16_t>(f % 0xBF7F);
+      });
 }
 
 const std::string& data_dir() {
   static const OwnDirectory own;
   static const std::string dir = [] {
     const std::string d = own.path.string();
-    boot(d);
+    boot_in(d);
     for (int k = 0; k < kCatalogs; ++k) write_catalog(k);
     write_limits_config("C:\\BIG.CNF", kFiles, kSubdirs, kDisks);
     return d;
@@ -185,7 +169,7 @@ void BM_SearchProcess(benchmark::State& state) {
 BENCHMARK(BM_SearchProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_SearchInProcess(benchmark::State& state) {
-  boot(data_dir());
+  boot_in(data_dir());
   std::strcpy(vlr::config_file.name, "C:\\BIG.CNF");
   std::uint16_t mode = vlr::kConfigNoLoad;
   vlr::config_step(mode);
@@ -215,7 +199,7 @@ void BM_SearchInProcess(benchmark::State& state) {
 BENCHMARK(BM_SearchInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_Duplicates(benchmark::State& state) {
-  boot(data_dir());
+  boot_in(data_dir());
   std::vector<double> reads, found, reads_cpu, found_cpu;
   std::size_t bytes = 0;
   const auto duplicates = [&] { bytes = search({"--duplicates"}); };
