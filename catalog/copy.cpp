@@ -3,20 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 #include <utility>
 
+#include "platform/bulk.h"
 #include "platform/machine.h"
 
 namespace vlr {
-namespace {
-
-// The most text one read can add to the store: two lines and their
-// terminators. The store starts over in its block when another read might
-// not fit it, so that it never takes more than one.
-constexpr std::size_t kMostTextPerRead = 2 * kTextLineSize;
-
-}  // namespace
-
 const char* const release1_explanation =
     " is a release 1 database.  It must be loaded and resaved by\n"
     "any VOLARIUM 2.xx or 3.xx version to convert it to a form which this\n"
@@ -25,7 +18,13 @@ const char* const release1_explanation =
 InputStatus CatalogInput::open(const char* name) {
   file_ = platform::machine().dos.open(name, platform::OpenMode::read_binary);
   if (!file_) return InputStatus::not_found;
-  in_ = std::make_unique<InputBuffer>(*file_);
+  // The buffer's memory belongs to the text store, so that the texts of a
+  // record stay where they were read: a text is kept by turning the LF that
+  // ends it into its terminator, and none is ever copied.
+  platform::BulkBlock memory(InputBuffer::kDefaultSize + InputBuffer::kMaxWindow);
+  const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(memory.data()), memory.size());
+  if (!memory || !texts_.adopt(std::move(memory))) return InputStatus::no_memory;
+  in_ = std::make_unique<InputBuffer>(*file_, bytes);
   if (!in_->ok()) return InputStatus::no_memory;
   switch (read_header(*in_, header_)) {
     case ReadResult::ok: break;
@@ -36,21 +35,16 @@ InputStatus CatalogInput::open(const char* name) {
   return header_.ns == 0 ? InputStatus::failed : InputStatus::ok;
 }
 
-TextStore& CatalogInput::texts() {
-  if (texts_.room() < kMostTextPerRead) texts_.reuse();
-  return texts_;
-}
-
 bool CatalogInput::next_volume(VolumeRecord& volume) { return good(read_volume(*in_, volume) == ReadResult::ok); }
 
 bool CatalogInput::next_subdir(std::uint16_t& owner, const char*& name) {
-  if (read_subdir(*in_, owner, name, texts()) != ReadResult::ok) return good(false);
+  if (read_subdir(*in_, owner, name, texts_) != ReadResult::ok) return good(false);
   const bool root = subdirs_read_++ == 0;
   return good(root || owner < header_.nv);
 }
 
 bool CatalogInput::next_file(FileRecord& file) {
-  if (read_file_record(*in_, file, false, texts()) != ReadResult::ok) return good(false);
+  if (read_file_record(*in_, file, false, texts_) != ReadResult::ok) return good(false);
   ++files_read_;
   if (file.volume_number() >= header_.nv) return good(false);
   return good(file.subdir < (file.is_member() ? header_.nf : header_.ns));

@@ -76,10 +76,63 @@ void decode_fixed_part(const std::uint8_t* b, FileRecord& file) {
   file.subdir = get16(b + kSubdir);
 }
 
-bool write_optional_text(platform::Stream& out, const char* text) {
-  if (!text) return out.putc(kTextAbsent);
-  return out.putc(kTextPresent) && write_line(text, out) == 0;
-}
+// The bytes of one record, gathered so that they reach the stream in one
+// write. A record longer than the buffer (a text beyond the line reader's
+// bound, from a caller of its own) goes out in several, in the same order.
+class RecordBytes {
+ public:
+  explicit RecordBytes(platform::Stream& out) : out_(out) {}
+  // Room for count more bytes, or null when they must be added piecewise.
+  std::uint8_t* room(std::size_t count) {
+    if (count > sizeof buf_ - used_) return nullptr;
+    std::uint8_t* at = buf_ + used_;
+    used_ += count;
+    return at;
+  }
+  void add(const void* bytes, std::size_t count) {
+    if (std::uint8_t* at = room(count)) {
+      std::memcpy(at, bytes, count);
+      return;
+    }
+    drain();
+    ok_ = ok_ && out_.write(bytes, count) == count;
+  }
+  // A text and the LF that ends it, after the byte `lead` when it is not 0.
+  void add_line(char lead, const char* text) {
+    const std::size_t length = std::strlen(text);
+    const std::size_t lead_bytes = lead ? 1 : 0;
+    if (std::uint8_t* at = room(lead_bytes + length + 1)) {
+      at[0] = static_cast<std::uint8_t>(lead);
+      std::memcpy(at + lead_bytes, text, length);
+      at[lead_bytes + length] = '\n';
+      return;
+    }
+    const char lf = '\n';
+    if (lead) add(&lead, 1);
+    add(text, length);
+    add(&lf, 1);
+  }
+  void add_optional_text(const char* text) {
+    if (text) return add_line(kTextPresent, text);
+    add(&kTextAbsent, 1);
+  }
+  // False when any byte was not written.
+  bool send() {
+    drain();
+    return ok_;
+  }
+
+ private:
+  void drain() {
+    ok_ = ok_ && out_.write(buf_, used_) == used_;
+    used_ = 0;
+  }
+
+  platform::Stream& out_;
+  std::uint8_t buf_[kFixedFileBytes + 2 * (1 + kTextLineSize)];
+  std::size_t used_ = 0;
+  bool ok_ = true;
+};
 
 // The most a record takes: a subdirectory entry its word and a line, a
 // file record its fixed part and two flag bytes and lines.
@@ -195,12 +248,16 @@ bool write_volume(platform::Stream& out, const VolumeRecord& volume) {
 }
 
 bool write_subdir(platform::Stream& out, std::uint16_t owner, const char* name) {
-  return write_word(out, owner) && write_line(name, out) == 0;
+  RecordBytes r(out);
+  put16(r.room(2), owner);
+  r.add_line(0, name);
+  return r.send();
 }
 
 bool write_file_record(platform::Stream& out, const FileRecord& file) {
   using namespace file_field;
-  std::uint8_t b[kFixedFileBytes];
+  RecordBytes r(out);
+  std::uint8_t* b = r.room(kFixedFileBytes);
   std::memcpy(b + kName, file.name, kNameBytes);
   std::memcpy(b + kExt, file.ext, kExtBytes);
   put16(b + kDate, file.date);
@@ -208,8 +265,9 @@ bool write_file_record(platform::Stream& out, const FileRecord& file) {
   put32(b + kSize, file.size);
   put16(b + kVolume, file.volume);
   put16(b + kSubdir, file.subdir);
-  return out.write(b, kFixedFileBytes) == kFixedFileBytes && write_optional_text(out, file.comment) &&
-         write_optional_text(out, file.category);
+  r.add_optional_text(file.comment);
+  r.add_optional_text(file.category);
+  return r.send();
 }
 
 void pad_volume_name(const char* typed, char (&out)[kVolumeNameLength + 1]) {

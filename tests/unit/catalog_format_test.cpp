@@ -322,20 +322,6 @@ TEST_F(FormatTest, TextStoreKeepsEveryTextAcrossBlocks) {
   EXPECT_STREQ(store.copy(""), "");
 }
 
-// reuse() starts over in the last block's memory: the next copy lands at
-// its start, and the texts of older blocks are gone with them.
-TEST_F(FormatTest, TextStoreReusesItsLastBlock) {
-  TextStore store;
-  const std::string big(TextStore::kBlockBytes - 10, 'b');
-  store.copy(big.c_str());
-  const char* in_last = store.copy("0123456789abcdef");  // does not fit: a second block
-  store.reuse();
-  const char* first = store.copy("new");
-  EXPECT_EQ(first, in_last);
-  EXPECT_STREQ(first, "new");
-  EXPECT_STREQ(store.copy(big.c_str()), big.c_str());  // room for a whole block's text again
-}
-
 // Texts in an adopted block are terminated where they stand (their LF
 // becomes the terminator); texts elsewhere, or reaching the block's end,
 // are copied; clear() lets the block go.
