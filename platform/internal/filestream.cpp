@@ -1,5 +1,6 @@
 #include "platform/internal/filestream.h"
 
+#include <fcntl.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,7 +95,22 @@ std::size_t FileStream::write(const void* buf, std::size_t count) {
     n = std::fwrite(in, 1, count, file_);
   }
   if (n < count) error_ = true;
+  count_written(n);
   return n;
+}
+
+void FileStream::count_written(std::size_t bytes) {
+  unsynced_ = true;
+  if (!options_.sync_on_close) return;
+  since_writeback_ += bytes;
+  if (since_writeback_ < kWritebackStep) return;
+  since_writeback_ = 0;
+  if (std::fflush(file_) != 0) {
+    error_ = true;
+    return;
+  }
+  // Only a hint: where the host cannot, the sync does it all.
+  ::sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool FileStream::seek(long offset, int whence) {
@@ -115,14 +131,15 @@ bool FileStream::flush() {
 
 bool FileStream::sync() {
   if (!flush()) return false;
-  if (file_ && last_ == LastOp::write && ::fsync(fileno(file_)) != 0) error_ = true;
+  if (file_ && unsynced_ && ::fsync(fileno(file_)) != 0) error_ = true;
+  if (!error_) unsynced_ = false;
   return !error_;
 }
 
 bool FileStream::close_file() {
   if (!file_) return !error_;
   bool ok = flush();
-  if (ok && options_.sync_on_close && last_ == LastOp::write && ::fsync(fileno(file_)) != 0) ok = false;
+  if (ok && options_.sync_on_close && unsynced_ && ::fsync(fileno(file_)) != 0) ok = false;
   if (std::fclose(file_) != 0) ok = false;
   file_ = nullptr;
   if (!ok) error_ = true;
