@@ -33,8 +33,9 @@ struct Cursor {
   const std::uint8_t* here() const { return bytes.data() + at; }
 };
 
-// A text line kept by the store.
-ReadResult take_stored_line(Cursor& c, const char*& text, TextStore& store) {
+// A text line kept by the store. (Inlined into the record readers, which
+// call it for every text of a catalog being loaded.)
+[[gnu::always_inline]] inline ReadResult take_stored_line(Cursor& c, const char*& text, TextStore& store) {
   const LineSpan line = find_line(c.bytes.subspan(c.at), kTextLineSize);
   if (line.status == ReadResult::ok) {
     text = store.keep(reinterpret_cast<const char*>(c.here()), line.length);
@@ -46,7 +47,7 @@ ReadResult take_stored_line(Cursor& c, const char*& text, TextStore& store) {
 
 // One optional text field: its flag byte and, unless that is a blank, the
 // line.
-ReadResult take_optional_text(Cursor& c, const char*& text, TextStore& store) {
+[[gnu::always_inline]] inline ReadResult take_optional_text(Cursor& c, const char*& text, TextStore& store) {
   text = nullptr;
   if (c.left() == 0) return ReadResult::failed;
   const int flag = c.bytes[c.at++];
