@@ -64,7 +64,7 @@ bool take_word(Cursor& c, std::uint16_t& value) {
 }
 
 // The fixed part of a file record.
-void decode_fixed_part(const std::uint8_t* b, FileRecord& file) {
+[[gnu::always_inline]] inline void decode_fixed_part(const std::uint8_t* b, FileRecord& file) {
   using namespace file_field;
   std::memcpy(file.name, b + kName, kNameBytes);
   std::memcpy(file.ext, b + kExt, kExtBytes);
