@@ -66,16 +66,21 @@ class CatalogOutput::Buffer : public platform::Stream {
     return 0;
   }
   std::size_t write(const void* buf, std::size_t count) override {
-    if (error_) return 0;
-    if (count > kSize - used_ && !drain()) return 0;
-    if (count > kSize) {
-      if (file_->write(buf, count) == count) return count;
-      error_ = true;
-      return 0;
+    if (std::uint8_t* at = reserve(count)) {
+      std::memcpy(at, buf, count);
+      return count;
     }
-    std::memcpy(data_.get() + used_, buf, count);
+    if (error_ || count <= kSize) return 0;
+    if (file_->write(buf, count) == count) return count;
+    error_ = true;
+    return 0;
+  }
+  std::uint8_t* reserve(std::size_t count) override {
+    if (error_ || count > kSize) return nullptr;
+    if (count > kSize - used_ && !drain()) return nullptr;
+    std::uint8_t* at = data_.get() + used_;
     used_ += count;
-    return count;
+    return at;
   }
   bool seek(long offset, int whence) override { return drain() && file_->seek(offset, whence); }
   bool flush() override {

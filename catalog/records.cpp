@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <span>
 
 #include "base/endian.h"
@@ -77,63 +79,45 @@ bool take_word(Cursor& c, std::uint16_t& value) {
   file.subdir = get16(b + kSubdir);
 }
 
-// The bytes of one record, gathered so that they reach the stream in one
-// write. A record longer than the buffer (a text beyond the line reader's
-// bound, from a caller of its own) goes out in several, in the same order.
-class RecordBytes {
- public:
-  explicit RecordBytes(platform::Stream& out) : out_(out) {}
-  // Room for count more bytes, or null when they must be added piecewise.
-  std::uint8_t* room(std::size_t count) {
-    if (count > sizeof buf_ - used_) return nullptr;
-    std::uint8_t* at = buf_ + used_;
-    used_ += count;
-    return at;
+// A record of `size` bytes, encoded by `encode(bytes)`, written with one
+// call: in place in the stream's buffer where it has one, else from a
+// buffer here (one on the heap for a record longer than the line reader
+// takes, with a text from a caller of its own).
+template <class Encode>
+bool write_record(platform::Stream& out, std::size_t size, Encode encode) {
+  if (std::uint8_t* at = out.reserve(size)) {
+    encode(at);
+    return true;
   }
-  void add(const void* bytes, std::size_t count) {
-    if (std::uint8_t* at = room(count)) {
-      std::memcpy(at, bytes, count);
-      return;
-    }
-    drain();
-    ok_ = ok_ && out_.write(bytes, count) == count;
+  std::uint8_t local[kFixedFileBytes + 2 * (1 + kTextLineSize)];
+  std::unique_ptr<std::uint8_t[]> heap;
+  std::uint8_t* bytes = local;
+  if (size > sizeof local) {
+    heap.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!heap) return false;
+    bytes = heap.get();
   }
-  // A text and the LF that ends it, after the byte `lead` when it is not 0.
-  void add_line(char lead, const char* text) {
-    const std::size_t length = std::strlen(text);
-    const std::size_t lead_bytes = lead ? 1 : 0;
-    if (std::uint8_t* at = room(lead_bytes + length + 1)) {
-      at[0] = static_cast<std::uint8_t>(lead);
-      std::memcpy(at + lead_bytes, text, length);
-      at[lead_bytes + length] = '\n';
-      return;
-    }
-    const char lf = '\n';
-    if (lead) add(&lead, 1);
-    add(text, length);
-    add(&lf, 1);
-  }
-  void add_optional_text(const char* text) {
-    if (text) return add_line(kTextPresent, text);
-    add(&kTextAbsent, 1);
-  }
-  // False when any byte was not written.
-  bool send() {
-    drain();
-    return ok_;
-  }
+  encode(bytes);
+  return out.write(bytes, size) == size;
+}
 
- private:
-  void drain() {
-    ok_ = ok_ && out_.write(buf_, used_) == used_;
-    used_ = 0;
-  }
+// A text's bytes and its LF at `at`; where they end.
+std::uint8_t* put_line(std::uint8_t* at, const char* text, std::size_t length) {
+  std::memcpy(at, text, length);
+  at[length] = '\n';
+  return at + length + 1;
+}
 
-  platform::Stream& out_;
-  std::uint8_t buf_[kFixedFileBytes + 2 * (1 + kTextLineSize)];
-  std::size_t used_ = 0;
-  bool ok_ = true;
-};
+// One optional text field: its flag byte and, for a text, the line.
+std::size_t optional_text_bytes(const char* text, std::size_t length) { return text ? 2 + length : 1; }
+std::uint8_t* put_optional_text(std::uint8_t* at, const char* text, std::size_t length) {
+  if (!text) {
+    *at = kTextAbsent;
+    return at + 1;
+  }
+  *at = kTextPresent;
+  return put_line(at + 1, text, length);
+}
 
 // The most a record takes: a subdirectory entry its word and a line, a
 // file record its fixed part and two flag bytes and lines.
@@ -249,26 +233,29 @@ bool write_volume(platform::Stream& out, const VolumeRecord& volume) {
 }
 
 bool write_subdir(platform::Stream& out, std::uint16_t owner, const char* name) {
-  RecordBytes r(out);
-  put16(r.room(2), owner);
-  r.add_line(0, name);
-  return r.send();
+  const std::size_t length = std::strlen(name);
+  return write_record(out, 2 + length + 1, [&](std::uint8_t* at) {
+    put16(at, owner);
+    put_line(at + 2, name, length);
+  });
 }
 
 bool write_file_record(platform::Stream& out, const FileRecord& file) {
-  using namespace file_field;
-  RecordBytes r(out);
-  std::uint8_t* b = r.room(kFixedFileBytes);
-  std::memcpy(b + kName, file.name, kNameBytes);
-  std::memcpy(b + kExt, file.ext, kExtBytes);
-  put16(b + kDate, file.date);
-  put16(b + kTime, file.time);
-  put32(b + kSize, file.size);
-  put16(b + kVolume, file.volume);
-  put16(b + kSubdir, file.subdir);
-  r.add_optional_text(file.comment);
-  r.add_optional_text(file.category);
-  return r.send();
+  const std::size_t comment = file.comment ? std::strlen(file.comment) : 0;
+  const std::size_t category = file.category ? std::strlen(file.category) : 0;
+  const std::size_t size =
+      kFixedFileBytes + optional_text_bytes(file.comment, comment) + optional_text_bytes(file.category, category);
+  return write_record(out, size, [&](std::uint8_t* b) {
+    using namespace file_field;
+    std::memcpy(b + kName, file.name, kNameBytes);
+    std::memcpy(b + kExt, file.ext, kExtBytes);
+    put16(b + kDate, file.date);
+    put16(b + kTime, file.time);
+    put32(b + kSize, file.size);
+    put16(b + kVolume, file.volume);
+    put16(b + kSubdir, file.subdir);
+    put_optional_text(put_optional_text(b + kFixedFileBytes, file.comment, comment), file.category, category);
+  });
 }
 
 void pad_volume_name(const char* typed, char (&out)[kVolumeNameLength + 1]) {
