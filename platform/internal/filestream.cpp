@@ -103,12 +103,11 @@ void FileStream::count_written(std::size_t bytes) {
   unsynced_ = true;
   if (!options_.sync_on_close) return;
   since_writeback_ += bytes;
-  if (since_writeback_ < kWritebackStep) return;
+  if (since_writeback_ >= kWritebackStep) flush();
+}
+
+void FileStream::start_writeback() {
   since_writeback_ = 0;
-  if (std::fflush(file_) != 0) {
-    error_ = true;
-    return;
-  }
   // Only a hint: where the host cannot, the sync does it all.
   ::sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
@@ -125,7 +124,12 @@ long FileStream::tell() { return file_ && !options_.device ? std::ftell(file_) :
 
 bool FileStream::flush() {
   if (!file_) return !error_;
-  if (last_ == LastOp::write && std::fflush(file_) != 0) error_ = true;
+  if (last_ == LastOp::write) {
+    if (std::fflush(file_) != 0)
+      error_ = true;
+    else if (options_.sync_on_close && unsynced_)
+      start_writeback();
+  }
   return !error_;
 }
 

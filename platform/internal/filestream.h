@@ -18,8 +18,8 @@ struct FileOptions {
   bool crlf_write = false;  // every LF goes out as CR LF
   bool device = false;      // reported by is_device(); seeking fails
   // Data forced to the disk before the close, unless a sync() since the
-  // last write already did. While the file is written, the host is told
-  // every kWritebackStep bytes to start writing what it holds to the disk
+  // last write already did. Every flush, and every kWritebackStep bytes
+  // written, tells the host to start writing what it holds to the disk
   // (without waiting), so that the last sync waits only for the rest.
   bool sync_on_close = false;
 };
@@ -54,6 +54,7 @@ class FileStream : public Stream {
   enum class LastOp { none, read, write };
   static constexpr std::size_t kWritebackStep = 1 << 20;
   void count_written(std::size_t bytes);
+  void start_writeback();
   // A disk file's own buffer, larger than the C library's, so that a report
   // of megabytes reaches the host in few large writes. Freed only after the
   // file is closed.
