@@ -10,6 +10,15 @@
 #include "platform/machine.h"
 
 namespace vlr {
+namespace {
+
+// What the input reads from its file at a time, and the output writes:
+// several times the file's own buffer, so that the file takes them in few
+// calls and mostly without copying them through that buffer.
+constexpr std::size_t kBlockBytes = 256 * 1024;
+
+}  // namespace
+
 const char* const release1_explanation =
     " is a release 1 database.  It must be loaded and resaved by\n"
     "any VOLARIUM 2.xx or 3.xx version to convert it to a form which this\n"
@@ -21,7 +30,7 @@ InputStatus CatalogInput::open(const char* name) {
   // The buffer's memory belongs to the text store, so that the texts of a
   // record stay where they were read: a text is kept by turning the LF that
   // ends it into its terminator, and none is ever copied.
-  platform::BulkBlock memory(InputBuffer::kDefaultSize + InputBuffer::kMaxWindow);
+  platform::BulkBlock memory(kBlockBytes + InputBuffer::kMaxWindow);
   const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(memory.data()), memory.size());
   if (!memory || !texts_.adopt(std::move(memory))) return InputStatus::no_memory;
   in_ = std::make_unique<InputBuffer>(*file_, bytes);
@@ -56,7 +65,7 @@ bool CatalogInput::close() { return !file_ || file_->close(); }
 // to the file in large blocks.
 class CatalogOutput::Buffer : public platform::Stream {
  public:
-  static constexpr std::size_t kSize = 64 * 1024;
+  static constexpr std::size_t kSize = kBlockBytes;
 
   explicit Buffer(platform::StreamPtr file) : file_(std::move(file)), data_(new (std::nothrow) std::uint8_t[kSize]) {}
   bool ok() const { return data_ != nullptr; }
