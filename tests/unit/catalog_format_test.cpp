@@ -256,7 +256,7 @@ TEST_F(FormatTest, RecordWritersGiveTheSameBytesThroughEveryKindOfStream) {
   EXPECT_EQ(written(direct), expected);
 
   CatalogOutput buffered;
-  ASSERT_TRUE(buffered.create("C:\OUT.BIN"));
+  ASSERT_TRUE(buffered.create("C:\\OUT.BIN"));
   ASSERT_TRUE(write_records(buffered.stream()));
   ASSERT_TRUE(buffered.commit());
   EXPECT_EQ(read_host_file(host("OUT.BIN")), expected);
