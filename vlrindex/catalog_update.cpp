@@ -173,8 +173,8 @@ class Builder {
   }
 
   void file(const IndexedFile& f, const std::string& dir, std::uint16_t number, std::uint16_t sub) {
-    const std::string name = f.ext.empty() ? f.name : f.name + "." + f.ext;
-    const std::string key = file_key(dir, name);
+    // Keys only name the records of an old volume.
+    const std::string key = old_ ? file_key(dir, f.ext.empty() ? f.name : f.name + "." + f.ext) : "";
     const auto old = old_ ? old_->files.find(key) : std::map<std::string, OldFile>::const_iterator();
     const Identity same = old_ && old != old_->files.end() ? identity(old->second, f) : Identity::other;
     if (same == Identity::other) {
@@ -190,7 +190,8 @@ class Builder {
     out_.files.push_back(r);
     for (const IndexedMember& m : f.members) {
       FileRecord mr = entry(m, static_cast<std::uint16_t>(number | kArchiveMemberBit), archive);
-      notes(mr, member_key(key, m.ext.empty() ? m.name : m.name + "." + m.ext), m.comment, same != Identity::other);
+      notes(mr, old_ ? member_key(key, m.ext.empty() ? m.name : m.name + "." + m.ext) : "", m.comment,
+            same != Identity::other);
       out_.files.push_back(mr);
     }
   }
@@ -215,12 +216,15 @@ std::string too_many(const CatalogFile& c) {
 }  // namespace
 
 std::string catalog_text(std::string_view text) {
-  std::string out;
-  for (char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
-  const std::size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  out.erase(out.find_last_not_of(' ') + 1);
-  return out.substr(first);
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  const auto trimmed = [&](char c) { return c == ' ' || blank(c); };
+  std::size_t first = 0, last = text.size();
+  while (first < last && trimmed(text[first])) ++first;
+  while (last > first && trimmed(text[last - 1])) --last;
+  std::string out(text.substr(first, last - first));
+  for (char& c : out)
+    if (blank(c)) c = ' ';
+  return out;
 }
 
 int find_volume(const CatalogFile& catalog, const std::string& label) {

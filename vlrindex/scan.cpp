@@ -48,23 +48,26 @@ struct Named {
 // The entries of one directory with their DOS names, in DOS name order.
 std::vector<Named> named_entries(const Walk& w, const std::string& path, std::vector<SourceEntry>& entries) {
   std::vector<Named> out(entries.size());
-  std::vector<std::string> hosts;
-  std::vector<ListedEntry> listed;
-  hosts.reserve(entries.size());
-  listed.reserve(entries.size());
+  std::vector<ListedEntry> listed;  // what the earlier names are matched on, when there are any
+  if (w.earlier) listed.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Named& n = out[i];
     n.host = platform::host_text_to_cp437(entries[i].name);
     n.stamp = entries[i].dos_stamp ? DosStamp{entries[i].date, entries[i].time}
                                    : clamp_stamp(entries[i].mtime, n.clamped_date);
     bool ignored = false;
-    hosts.push_back(entries[i].name);
-    listed.push_back({n.host, entries[i].is_dir, clamp_size(entries[i].size, ignored), n.stamp.date, n.stamp.time});
+    if (w.earlier)
+      listed.push_back({n.host, entries[i].is_dir, clamp_size(entries[i].size, ignored), n.stamp.date, n.stamp.time});
   }
   const std::vector<platform::ShortName> earlier =
       w.earlier ? w.earlier->names(path, listed) : std::vector<platform::ShortName>();
+  // The host names lent to the mapping and given back.
+  std::vector<std::string> hosts;
+  hosts.reserve(entries.size());
+  for (SourceEntry& e : entries) hosts.push_back(std::move(e.name));
   const std::vector<platform::ShortName> mapped = platform::map_short_names(hosts, earlier);
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i].name = std::move(hosts[i]);
     out[i].name = given_short_name(entries[i].short_name, entries[i].name).value_or(mapped[i]);
     out[i].entry = std::move(entries[i]);
   }
