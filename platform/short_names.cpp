@@ -95,6 +95,7 @@ std::vector<ShortName> map_short_names(const std::vector<std::string>& names, co
 
   std::vector<ShortName> result(names.size());
   std::unordered_set<std::string> taken;
+  taken.reserve(names.size());
   std::vector<std::size_t> others;
   for (std::size_t i : order) {
     if (fits_short_name(names[i], result[i]) && taken.insert(key(result[i])).second) continue;

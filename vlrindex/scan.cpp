@@ -71,13 +71,21 @@ std::vector<Named> named_entries(const Walk& w, const std::string& path, std::ve
     out[i].name = given_short_name(entries[i].short_name, entries[i].name).value_or(mapped[i]);
     out[i].entry = std::move(entries[i]);
   }
-  std::sort(out.begin(), out.end(), [](const Named& a, const Named& b) {
-    return std::tie(a.name.name, a.name.ext) < std::tie(b.name.name, b.name.ext);
+  // Sorted by place, then moved there once: the same order as sorting the
+  // entries themselves, whose moves cost more.
+  std::vector<std::size_t> order(out.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::tie(out[a].name.name, out[a].name.ext) < std::tie(out[b].name.name, out[b].name.ext);
   });
-  return out;
+  std::vector<Named> sorted;
+  sorted.reserve(out.size());
+  for (std::size_t i : order) sorted.push_back(std::move(out[i]));
+  return sorted;
 }
 
-IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dos_path) {
+// `dir` is the DOS path of the file's directory.
+IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dir) {
   IndexedFile f;
   f.name = n.name.name;
   f.ext = n.name.ext;
@@ -92,7 +100,7 @@ IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dos_path) {
   if (w.options.long_names && n.name.mapped) f.comment = n.host;
   const int type = archive_kind_of(n.entry.name, f.ext);
   if (type >= 0 && w.options.archive_types[static_cast<std::size_t>(type)] &&
-      (!w.options.ask_extract || w.options.ask_extract(dos_path))) {
+      (!w.options.ask_extract || w.options.ask_extract(dir + "\\" + platform::dos_name(n.name)))) {
     if (std::unique_ptr<ByteSource> bytes = w.tree.open(n.entry))
       add_members(type, *bytes, w.options.members, f, w.log, w.tree.where(n.entry.node));
     else
@@ -125,7 +133,7 @@ bool walk_dir(Walk& w, std::uint64_t node, const std::string& path, const std::s
   std::vector<Named> named = named_entries(w, path, entries);
   for (const Named& n : named) {
     if (n.entry.is_dir) continue;
-    IndexedFile f = indexed_file(w, n, path + "\\" + platform::dos_name(n.name));
+    IndexedFile f = indexed_file(w, n, path);
     w.volume.dirs[dir_index].files.push_back(std::move(f));
     ++w.progress.files;
     if (!w.tick()) return false;
