@@ -14,7 +14,7 @@ namespace {
 using Reader = bool (*)(ByteSource&, ArchiveListing&, std::string&);
 
 struct ArchiveKind {
-  const char* name;  // the DOS extension of the nine, the --archives name of the others
+  std::string_view name;  // the DOS extension of the nine, the --archives name of the others
   std::array<std::string_view, 3> endings;  // host name endings of the others
   Reader read;
 };
@@ -87,7 +87,7 @@ int kind_named(std::string_view name) {
 
 std::string kind_names() {
   std::string out;
-  for (const ArchiveKind& k : kKinds) out += std::string(out.empty() ? "" : ",") + k.name;
+  for (const ArchiveKind& k : kKinds) out += std::string(out.empty() ? "" : ",") + std::string(k.name);
   return out;
 }
 
