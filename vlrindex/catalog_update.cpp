@@ -242,6 +242,15 @@ bool add_volume(const CatalogFile& old, const IndexedVolume& volume, int replace
   OldVolume previous;
   if (replace >= 0) previous = old_volume(old, replace);
   Builder build(out, options, replace >= 0 ? &previous : nullptr, counts);
+  // Room for every record at once: the new volume's records, a ".ID"
+  // entry per directory at most, and the old ones.
+  std::size_t records = 0;
+  for (const IndexedDir& d : volume.dirs) {
+    records += 1 + d.files.size();
+    for (const IndexedFile& f : d.files) records += f.members.size();
+  }
+  out.files.reserve(old.files.size() + records);
+  out.subdirs.reserve(old.subdirs.size() + volume.dirs.size());
 
   // Where each old record went; members and subdirectory words are fixed
   // once every record has its new number.
