@@ -84,12 +84,12 @@ std::vector<Named> named_entries(const Walk& w, const std::string& path, std::ve
   return sorted;
 }
 
-// `dir` is the DOS path of the file's directory.
-IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dir) {
+// `dir` is the DOS path of the file's directory; the host name moves to
+// the file.
+IndexedFile indexed_file(Walk& w, Named& n, const std::string& dir) {
   IndexedFile f;
   f.name = n.name.name;
   f.ext = n.name.ext;
-  f.host = n.host;
   f.long_name = n.name.mapped;
   bool clamped = false;
   f.size = clamp_size(n.entry.size, clamped);
@@ -98,6 +98,7 @@ IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dir) {
   f.date = n.stamp.date;
   f.time = n.stamp.time;
   if (w.options.long_names && n.name.mapped) f.comment = n.host;
+  f.host = std::move(n.host);
   const int type = archive_kind_of(n.entry.name, f.ext);
   if (type >= 0 && w.options.archive_types[static_cast<std::size_t>(type)] &&
       (!w.options.ask_extract || w.options.ask_extract(dir + "\\" + platform::dos_name(n.name)))) {
@@ -131,7 +132,7 @@ bool walk_dir(Walk& w, std::uint64_t node, const std::string& path, const std::s
     return true;
   });
   std::vector<Named> named = named_entries(w, path, entries);
-  for (const Named& n : named) {
+  for (Named& n : named) {
     if (n.entry.is_dir) continue;
     IndexedFile f = indexed_file(w, n, path);
     w.volume.dirs[dir_index].files.push_back(std::move(f));
