@@ -23,7 +23,7 @@ constexpr const char* kFileSystemEntry = "vlr_file_system_reader";
 // What a file system says of itself, read once its tree has been walked
 // (the walk finds FAT's and exFAT's label entries).
 struct FileSystemFacts {
-  std::string label;  // its own label; "" when none
+  std::string label;                  // its own label; "" when none
   std::uint64_t total = 0, free = 0;  // bytes
   char bootable = 'N';
 };

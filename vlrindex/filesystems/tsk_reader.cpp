@@ -14,12 +14,11 @@
 namespace vlr::index {
 namespace {
 
-
 constexpr const char* kLabelEntrySuffix = " (Volume Label Entry)";
 constexpr std::size_t kSector = 512;
-constexpr TSK_INUM_T kNtfsVolumeFile = 3;     // $Volume
-constexpr TSK_INUM_T kFirstUserRecord = 16;   // NTFS records and HFS+ catalog ids below are the system's
-constexpr TSK_INUM_T kFatFirstEntry = 3;      // The Sleuth Kit's number of the first FAT directory entry
+constexpr TSK_INUM_T kNtfsVolumeFile = 3;    // $Volume
+constexpr TSK_INUM_T kFirstUserRecord = 16;  // NTFS records and HFS+ catalog ids below are the system's
+constexpr TSK_INUM_T kFatFirstEntry = 3;     // The Sleuth Kit's number of the first FAT directory entry
 // The entries of an exFAT root directory that The Sleuth Kit shows as files.
 constexpr const char* kExfatSystemNames[] = {"$ALLOC_BITMAP", "$UPCASE_TABLE", "$VOLUME_GUID", "$TEXFAT", "$ACT"};
 constexpr std::uint64_t kExtNameAt = 1024 + 120;  // the volume name in the ext superblock
@@ -64,8 +63,8 @@ class TskFileBytes : public ByteSource {
   }
   std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) override {
     if (offset >= size()) return 0;
-    const ssize_t got = tsk_fs_file_read(file_, static_cast<TSK_OFF_T>(offset), static_cast<char*>(buf), n,
-                                         TSK_FS_FILE_READ_FLAG_NONE);
+    const ssize_t got =
+        tsk_fs_file_read(file_, static_cast<TSK_OFF_T>(offset), static_cast<char*>(buf), n, TSK_FS_FILE_READ_FLAG_NONE);
     return got > 0 ? static_cast<std::size_t>(got) : 0;
   }
 
@@ -187,8 +186,7 @@ bool ImageTree::read_fat_entry(const TSK_FS_NAME* name, SourceEntry& e) const {
   const std::uint8_t attributes = entry[11];
   const std::uint16_t date = get16(entry + 24), time = get16(entry + 22);
   constexpr std::uint8_t kLabel = 0x08, kDirectory = 0x10;
-  if ((attributes & kLabel) || !platform::same_dos_name(short_name, expected) || !valid_stamp(date, time))
-    return false;
+  if ((attributes & kLabel) || !platform::same_dos_name(short_name, expected) || !valid_stamp(date, time)) return false;
   e.is_dir = (attributes & kDirectory) != 0;
   e.size = e.is_dir ? 0 : get32(entry + 28);
   e.dos_stamp = true;
@@ -279,7 +277,8 @@ std::string ntfs_volume_name(TSK_FS_INFO* fs) {
   if (TSK_FS_FILE* f = tsk_fs_file_open_meta(fs, nullptr, kNtfsVolumeFile)) {
     const TSK_FS_ATTR* a = tsk_fs_file_attr_get_type(f, TSK_FS_ATTR_TYPE_NTFS_VNAME, 0, 0);
     if (a && (a->flags & TSK_FS_ATTR_RES) && a->rd.buf && a->size > 0)
-      name = utf8_of_utf16(a->rd.buf, static_cast<std::size_t>(std::min<TSK_OFF_T>(a->size, static_cast<TSK_OFF_T>(a->rd.buf_size))));
+      name = utf8_of_utf16(
+          a->rd.buf, static_cast<std::size_t>(std::min<TSK_OFF_T>(a->size, static_cast<TSK_OFF_T>(a->rd.buf_size))));
     tsk_fs_file_close(f);
   }
   tsk_error_reset();
@@ -314,9 +313,10 @@ FileSystemFacts read_volume_facts(TSK_FS_INFO* fs, const std::string& entry_labe
   FileSystemFacts v;
   v.total = static_cast<std::uint64_t>(fs->block_count) * fs->block_size;
   std::uint64_t free_blocks = 0;
-  tsk_fs_block_walk(fs, fs->first_block, fs->last_block,
-                    static_cast<TSK_FS_BLOCK_WALK_FLAG_ENUM>(TSK_FS_BLOCK_WALK_FLAG_UNALLOC | TSK_FS_BLOCK_WALK_FLAG_AONLY),
-                    count_block, &free_blocks);
+  tsk_fs_block_walk(
+      fs, fs->first_block, fs->last_block,
+      static_cast<TSK_FS_BLOCK_WALK_FLAG_ENUM>(TSK_FS_BLOCK_WALK_FLAG_UNALLOC | TSK_FS_BLOCK_WALK_FLAG_AONLY),
+      count_block, &free_blocks);
   tsk_error_reset();
   v.free = free_blocks * fs->block_size;
   v.bootable = 'N';
@@ -333,8 +333,8 @@ FileSystemFacts read_volume_facts(TSK_FS_INFO* fs, const std::string& entry_labe
 // without (a damaged image) has its root where The Sleuth Kit keeps its
 // orphan files, and listing that root can hang inside the library.
 bool readable(const TSK_FS_INFO* fs) {
-  const bool known = TSK_FS_TYPE_ISFAT(fs->ftype) || TSK_FS_TYPE_ISNTFS(fs->ftype) ||
-                     TSK_FS_TYPE_ISEXT(fs->ftype) || TSK_FS_TYPE_ISHFS(fs->ftype);
+  const bool known = TSK_FS_TYPE_ISFAT(fs->ftype) || TSK_FS_TYPE_ISNTFS(fs->ftype) || TSK_FS_TYPE_ISEXT(fs->ftype) ||
+                     TSK_FS_TYPE_ISHFS(fs->ftype);
   return known && fs->root_inum != TSK_FS_ORPHANDIR_INUM(fs);
 }
 
