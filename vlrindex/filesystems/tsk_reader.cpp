@@ -18,7 +18,8 @@ constexpr const char* kLabelEntrySuffix = " (Volume Label Entry)";
 constexpr std::size_t kSector = 512;
 constexpr TSK_INUM_T kNtfsVolumeFile = 3;    // $Volume
 constexpr TSK_INUM_T kFirstUserRecord = 16;  // NTFS records and HFS+ catalog ids below are the system's
-constexpr TSK_INUM_T kFatFirstEntry = 3;     // The Sleuth Kit's number of the first FAT directory entry
+constexpr std::uint64_t kNoSector = ~std::uint64_t{0};
+constexpr TSK_INUM_T kFatFirstEntry = 3;  // The Sleuth Kit's number of the first FAT directory entry
 // The entries of an exFAT root directory that The Sleuth Kit shows as files.
 constexpr const char* kExfatSystemNames[] = {"$ALLOC_BITMAP", "$UPCASE_TABLE", "$VOLUME_GUID", "$TEXFAT", "$ACT"};
 constexpr std::uint64_t kExtNameAt = 1024 + 120;  // the volume name in the ext superblock
@@ -133,7 +134,8 @@ class ImageTree : public FileSystemVolume {
     std::string path;
   };
   bool listed(const TSK_FS_FILE* f) const;
-  bool read_fat_entry(const TSK_FS_NAME* name, SourceEntry& e) const;
+  bool read_fat_entry(const TSK_FS_NAME* name, SourceEntry& e);
+  bool fat_entry_bytes(std::uint64_t at, std::uint8_t (&entry)[32]);
   void add(SourceEntry e, TSK_INUM_T inum, const std::string& base, std::vector<SourceEntry>& out);
 
   TSK_FS_INFO* fs_;
@@ -145,7 +147,11 @@ class ImageTree : public FileSystemVolume {
   std::set<TSK_INUM_T> dirs_seen_;
   FatLayout fat_;
   bool fat_entries_ = false;  // FAT entries can be read where the layout says
-  std::string label_;         // from the root directory's volume label entry
+  // The sector of FAT entries read last (kNoSector: none), which holds the
+  // entries that follow.
+  std::vector<std::uint8_t> sector_;
+  std::uint64_t sector_at_ = kNoSector;
+  std::string label_;  // from the root directory's volume label entry
 };
 
 // Files and directories of the user, not the system files of NTFS, HFS+
@@ -168,17 +174,36 @@ bool ImageTree::listed(const TSK_FS_FILE* f) const {
 // attributes and DOS date and time words, when that entry is where the
 // layout says and holds the same name. The library's own reading of the
 // entry would convert the words to a moment through the local time zone.
-bool ImageTree::read_fat_entry(const TSK_FS_NAME* name, SourceEntry& e) const {
+// The 32 bytes of the FAT entry at `at`, from the sector that holds it
+// when that sector can be read whole.
+bool ImageTree::fat_entry_bytes(std::uint64_t at, std::uint8_t (&entry)[32]) {
+  const std::uint64_t sector = at - at % fat_.sector_size;
+  if (sector != sector_at_) {
+    sector_.resize(fat_.sector_size);
+    const bool whole = tsk_fs_read(fs_, static_cast<TSK_OFF_T>(sector), reinterpret_cast<char*>(sector_.data()),
+                                   sector_.size()) == static_cast<ssize_t>(sector_.size());
+    if (!whole) tsk_error_reset();
+    sector_at_ = whole ? sector : kNoSector;
+  }
+  if (sector_at_ == sector) {
+    std::memcpy(entry, sector_.data() + (at - sector), sizeof entry);
+    return true;
+  }
+  if (tsk_fs_read(fs_, static_cast<TSK_OFF_T>(at), reinterpret_cast<char*>(entry), sizeof entry) != 32) {
+    tsk_error_reset();
+    return false;
+  }
+  return true;
+}
+
+bool ImageTree::read_fat_entry(const TSK_FS_NAME* name, SourceEntry& e) {
   if (!fat_entries_ || name->meta_addr < kFatFirstEntry) return false;
   // The entry's own name: the short name beside a long one, else the name.
   const char* expected = name->shrt_name && name->shrt_name[0] ? name->shrt_name : name->name;
   const std::uint64_t index = name->meta_addr - kFatFirstEntry, per_sector = fat_.sector_size / 32;
   const std::uint64_t at = (fat_.first_entry_sector + index / per_sector) * fat_.sector_size + index % per_sector * 32;
   std::uint8_t entry[32] = {};
-  if (tsk_fs_read(fs_, static_cast<TSK_OFF_T>(at), reinterpret_cast<char*>(entry), sizeof entry) != 32) {
-    tsk_error_reset();
-    return false;
-  }
+  if (!fat_entry_bytes(at, entry)) return false;
   std::string short_name = trimmed(reinterpret_cast<const char*>(entry), 8);
   if (!short_name.empty() && short_name[0] == 0x05) short_name[0] = static_cast<char>(0xE5);
   const std::string ext = trimmed(reinterpret_cast<const char*>(entry) + 8, 3);
