@@ -94,7 +94,9 @@ TEST(InstalledCopy, IndexerReadsDiskImagesThroughItsInstalledModule) {
     if (entry.path().filename() == "vlrindex-filesystems.so") module = entry.path();
   ASSERT_FALSE(module.empty());
   EXPECT_EQ(module.parent_path().filename(), "volarium");
-  work.write("FLOPPY.IMG", fat12_image(FatImage{.files = {{"README.TXT", "hello", ""}}}));
+  FatImage floppy;
+  floppy.files = {{"README.TXT", "hello", ""}};
+  work.write("FLOPPY.IMG", fat12_image(floppy));
   work.write("folder/NOTE.TXT", "note");
 
   ASSERT_EQ(index(prefix, work, "FLOPPY.IMG"), 0) << work.read("out.txt");
