@@ -215,7 +215,7 @@ bool ReplacingStream::finish(bool ok) {
   } else if (backup_path_.empty() || make_backup()) {
     if (std::rename(temp_path_.c_str(), target_path_.c_str()) == 0) {
       release();
-      sync_directory_of(target_path_);
+      SavedTogether::sync_directory_of(target_path_);
       return true;
     }
     fail(ReplaceFailure::data);
@@ -224,6 +224,27 @@ bool ReplacingStream::finish(bool ok) {
   release();
   error_ = true;
   return false;
+}
+
+namespace {
+SavedTogether* innermost_saved_together = nullptr;
+
+std::string directory_part(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+}  // namespace
+
+SavedTogether::SavedTogether() : outer_(innermost_saved_together) { innermost_saved_together = this; }
+
+SavedTogether::~SavedTogether() {
+  innermost_saved_together = outer_;
+  for (const std::string& path : paths_) platform::sync_directory_of(path);
+}
+
+void SavedTogether::sync_directory_of(const std::string& path) {
+  SavedTogether* together = innermost_saved_together;
+  if (!together) return platform::sync_directory_of(path);
+  for (const std::string& p : together->paths_)
+    if (directory_part(p) == directory_part(path)) return;
+  together->paths_.push_back(path);
 }
 
 }  // namespace vlr::platform
