@@ -41,13 +41,30 @@ class PrecomputedOrder {
   PrecomputedOrder(const PrecomputedOrder&) = delete;
   PrecomputedOrder& operator=(const PrecomputedOrder&) = delete;
 
-  std::int16_t compare(std::uint16_t a, std::uint16_t b) const;
+  std::int16_t compare(std::uint16_t a, std::uint16_t b) const {
+    if (!ranked()) return compare_values(a, b);
+    const std::uint32_t ra = rank(a), rb = rank(b);
+    return static_cast<std::int16_t>((ra > rb) - (ra < rb));
+  }
+  // True when every file has a rank, below 65536, and two files compare as
+  // their ranks do: always, except for keys with the archive rule (an
+  // archive file before its own members), whose comparison is not always
+  // consistent enough for ranks.
+  bool ranked() const { return rank_ != nullptr; }
+  std::uint32_t rank(std::uint16_t number) const { return rank_[number < no_file_row_ ? number : no_file_row_]; }
   // As qsort calls it.
   std::int16_t operator()(const std::uint16_t* a, const std::uint16_t* b) const { return compare(*a, *b); }
 
  private:
   struct Plan;
+  std::int16_t compare_values(std::uint16_t a, std::uint16_t b) const;
+
   std::unique_ptr<Plan> plan_;
+  // When the order is in ranks (the rows of numbers from no_file_row_ up
+  // share the last one): the rank of every row, which is all a comparison
+  // reads.
+  const std::uint32_t* rank_ = nullptr;
+  std::uint16_t no_file_row_ = 0;
 };
 
 // The grouping test with the keys of the files worked out once: the same
