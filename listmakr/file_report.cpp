@@ -176,9 +176,36 @@ Placement place_entry(ReportRun& run, std::uint16_t file, bool new_group) {
   return Placement::fits;
 }
 
+// The selection visits the records in sorted order, far from the order
+// they lie in memory: the records of the entries a little ahead, and then
+// their texts, are fetched while the entries before them are built.
+// Inlined: a call to a function that only fetches ahead counts as having no
+// effect, and the compiler drops it.
+[[gnu::always_inline]] inline void fetch_ahead(std::uint32_t k, std::uint32_t count) {
+  constexpr std::uint32_t kRecordsAhead = 16;
+  constexpr std::uint32_t kTextsAhead = 8;
+  if (k + kRecordsAhead < count) {
+    const std::uint16_t n = catalog.selection[k + kRecordsAhead];
+    if (n < catalog.nf) {
+      const char* record = reinterpret_cast<const char*>(&catalog.files[n]);
+      __builtin_prefetch(record);
+      __builtin_prefetch(record + sizeof(FileRecord) - 1);
+    }
+  }
+  if (k + kTextsAhead < count) {
+    const std::uint16_t n = catalog.selection[k + kTextsAhead];
+    if (n < catalog.nf) {
+      const FileRecord& f = catalog.files[n];
+      if (f.comment != nullptr) __builtin_prefetch(f.comment);
+      if (f.category != nullptr) __builtin_prefetch(f.category);
+    }
+  }
+}
+
 void print_entries(ReportRun& run, const ReportKindSpec& spec) {
   const std::uint32_t count = catalog.selected;
   for (std::uint32_t k = 0; k < count && !run.stop;) {
+    fetch_ahead(k, count);
     const std::uint16_t file = catalog.selection[k];
     if (file >= catalog.nf || spec.skip(run, k)) {
       ++k;
