@@ -63,7 +63,7 @@ class PrecomputedOrder {
   // When the order is in ranks (the rows of numbers from no_file_row_ up
   // share the last one): the rank of every row, which is all a comparison
   // reads.
-  const std::uint32_t* rank_ = nullptr;
+  const std::uint16_t* rank_ = nullptr;
   std::uint16_t no_file_row_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "query/file_ranks.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "query/order_rules.h"
@@ -78,7 +79,7 @@ class Ranking {
  public:
   Ranking(const KeyValues& keys, std::span<const std::uint16_t> files, std::uint16_t no_file_row);
   void sort();
-  std::vector<std::uint32_t> ranks() const;
+  std::vector<std::uint16_t> ranks() const;
 
  private:
   const FileRecord& record(std::uint16_t row) const { return row < no_file_row_ ? catalog.files[row] : kNoFile; }
@@ -91,7 +92,10 @@ class Ranking {
   std::vector<std::uint8_t> starts_;  // per place of the order: not tied with the place before
   std::vector<Run> tied_, still_tied_;
   std::vector<std::uint8_t> is_tied_;  // per row
-  std::vector<Item> by_row_, items_, scratch_;
+  // Per row: the items as they are worked out, then the sort's scratch
+  // space (there are at least as many rows as files to rank).
+  std::unique_ptr<Item[]> by_row_;
+  std::unique_ptr<Item[]> items_;  // per place of the order
   std::vector<const char*> texts_;
   std::vector<std::uint16_t> text_rows_;
 };
@@ -109,9 +113,8 @@ Ranking::Ranking(const KeyValues& keys, std::span<const std::uint16_t> files, st
   starts_.assign(count, 0);
   starts_[0] = 1;
   tied_.push_back({0, count});
-  by_row_.resize(is_tied_.size());
-  items_.resize(count);
-  scratch_.resize(count);
+  by_row_ = std::make_unique_for_overwrite<Item[]>(is_tied_.size());
+  items_ = std::make_unique_for_overwrite<Item[]>(count);
 }
 
 // The items of the tied files under position p, each record read in row
@@ -147,7 +150,7 @@ void Ranking::work_out(const KeyPosition& p) {
 void Ranking::split(const KeyPosition& p) {
   still_tied_.clear();
   for (const Run& run : tied_) {
-    sort_items(items_.data() + run.begin, items_.data() + run.end, scratch_.data());
+    sort_items(items_.get() + run.begin, items_.get() + run.end, by_row_.get());
     for (std::uint32_t i = run.begin; i < run.end;) {
       std::uint32_t j = i + 1;
       while (j < run.end && same(items_[i], items_[j])) ++j;
@@ -170,11 +173,12 @@ void Ranking::sort() {
   }
 }
 
-std::vector<std::uint32_t> Ranking::ranks() const {
-  std::vector<std::uint32_t> rank(std::size_t{no_file_row_} + 1, 0);
-  std::uint32_t r = 0;
+std::vector<std::uint16_t> Ranking::ranks() const {
+  // At most 65536 rows: the ranks fit in 16 bits.
+  std::vector<std::uint16_t> rank(std::size_t{no_file_row_} + 1, 0);
+  std::uint16_t r = 0;
   for (std::size_t i = 0; i < order_.size(); ++i) {
-    r += i > 0 && starts_[i] != 0;
+    if (i > 0 && starts_[i] != 0) ++r;
     rank[order_[i]] = r;
   }
   return rank;
@@ -182,7 +186,7 @@ std::vector<std::uint32_t> Ranking::ranks() const {
 
 }  // namespace
 
-std::vector<std::uint32_t> file_ranks(const KeyValues& keys, std::span<const std::uint16_t> files,
+std::vector<std::uint16_t> file_ranks(const KeyValues& keys, std::span<const std::uint16_t> files,
                                       std::uint16_t no_file_row) {
   Ranking ranking(keys, files, no_file_row);
   ranking.sort();

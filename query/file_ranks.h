@@ -16,7 +16,7 @@ namespace vlr::query {
 // indexed by row: two of them compare as their ranks do. The other rows
 // get 0. Only for keys without the archive rule (KeyValues::archive_rule),
 // whose order is not always consistent enough to be put in numbers.
-std::vector<std::uint32_t> file_ranks(const KeyValues& keys, std::span<const std::uint16_t> files,
+std::vector<std::uint16_t> file_ranks(const KeyValues& keys, std::span<const std::uint16_t> files,
                                       std::uint16_t no_file_row);
 
 }  // namespace vlr::query

@@ -20,7 +20,7 @@ struct PrecomputedOrder::Plan {
   KeyValues keys;
   std::size_t rows = 0;
   std::uint16_t no_file_row = 0;  // the row of every number that names no record
-  std::vector<std::uint32_t> rank;  // per row, when the order is in ranks
+  std::vector<std::uint16_t> rank;  // per row, when the order is in ranks
   // Otherwise position by position, a value per row: the first key's values
   // lie together, so that the comparisons most of them decide stay in the
   // cache.
