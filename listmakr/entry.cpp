@@ -39,64 +39,88 @@ std::size_t name_length(const char (&field)[N]) {
   return static_cast<std::size_t>(std::find(field, field + N, '\0') - field);
 }
 
-// A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
-void append_number(EntryBuilder& e, unsigned long value, int width, char fill = ' ') {
-  char text[32];
-  char* end = text + sizeof text;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (end - p < width && p > text) *--p = fill;
-  e.append(p, static_cast<std::size_t>(end - p));
-}
+// The fixed fields of a named entry are laid out in a text of their own
+// and appended at once: the line width cuts them as it would cut them
+// piece by piece, and the many small pieces cost no calls.
+class FieldText {
+ public:
+  void put(char c) { text_[size_++] = c; }
+  void put(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) text_[size_++] = text[i];
+  }
+  // Blanks up to `column` (none when the text is already that long).
+  void pad_to(std::size_t column) {
+    while (size_ < column) text_[size_++] = ' ';
+  }
+  // A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
+  void number(unsigned long value, int width, char fill = ' ') {
+    char digits[20];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    for (int k = count; k < width; ++k) put(fill);
+    while (count > 0) put(digits[--count]);
+  }
+  const char* data() const { return text_; }
+  std::size_t size() const { return size_; }
 
-// The fixed fields of a named entry: name, duplicate flag, size, date, time.
+ private:
+  // Name and extension 12, duplicate flag 1, size at most 10, date 11,
+  // time 10.
+  char text_[64];
+  std::size_t size_ = 0;
+};
+
 void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
   const FileRecord& f = catalog.files[file];
-  const int before = e.line_length();
+  FieldText t;
   if (settings.word(kWordFileNameStyle) == 1) {
-    e.append(f.name, name_length(f.name));
-    e.append(".", 1);
-    e.append(f.ext, name_length(f.ext));
+    t.put(f.name, name_length(f.name));
+    t.put('.');
+    t.put(f.ext, name_length(f.ext));
   } else {
-    append_left(e, f.name, name_length(f.name), 9);
-    append_left(e, f.ext, name_length(f.ext), 3);
+    t.put(f.name, name_length(f.name));
+    t.pad_to(9);
+    t.put(f.ext, name_length(f.ext));
   }
-  e.pad(kNameWidth - (e.line_length() - before));
+  t.pad_to(kNameWidth);
   if (flag_on(kFlagDuplicate)) {
     const bool same = previous >= 0 && std::strcmp(catalog.files[previous].name, f.name) == 0 &&
                       std::strcmp(catalog.files[previous].ext, f.ext) == 0;
-    e.append(same ? "*" : " ", 1);
+    t.put(same ? '*' : ' ');
   }
-  if (flag_on(kFlagSize)) append_number(e, f.size, 8);
-  if (!flag_on(kFlagDate)) return;
-  const FileDate d = unpack_file_date(file);
-  e.append("  ", 2);
-  if (date_style_named()) {
-    append_number(e, d.day, 2);
-    e.append("-", 1);
-    e.append(month_name(static_cast<int>(d.month)), 3);
-    e.append("-", 1);
-    append_number(e, d.year, 2);
-  } else {
-    unsigned part[3];
-    date_in_order(d.day, d.month, d.year, part);
-    for (int k = 0; k < 3; ++k) {
-      if (k > 0) e.append("/", 1);
-      append_number(e, part[k], 2);
+  if (flag_on(kFlagSize)) t.number(f.size, 8);
+  if (flag_on(kFlagDate)) {
+    const FileDate d = unpack_file_date(file);
+    t.put("  ", 2);
+    if (date_style_named()) {
+      t.number(d.day, 2);
+      t.put('-');
+      t.put(month_name(static_cast<int>(d.month)), 3);
+      t.put('-');
+      t.number(d.year, 2);
+    } else {
+      unsigned part[3];
+      date_in_order(d.day, d.month, d.year, part);
+      for (int k = 0; k < 3; ++k) {
+        if (k > 0) t.put('/');
+        t.number(part[k], 2);
+      }
+    }
+    if (flag_on(kFlagTime)) {
+      t.put("  ", 2);
+      t.number(d.hours, 2);
+      t.put(':');
+      t.number(d.minutes, 2, '0');
+      if (flag_on(kFlagSeconds)) {
+        t.put(':');
+        t.number(d.seconds, 2, '0');
+      }
     }
   }
-  if (!flag_on(kFlagTime)) return;
-  e.append("  ", 2);
-  append_number(e, d.hours, 2);
-  e.append(":", 1);
-  append_number(e, d.minutes, 2, '0');
-  if (flag_on(kFlagSeconds)) {
-    e.append(":", 1);
-    append_number(e, d.seconds, 2, '0');
-  }
+  e.append(t.data(), t.size());
 }
 
 // A nameless entry fills the base width with its label and the disk's or
