@@ -36,7 +36,10 @@ bool starts_group(const SortKeyList& keys, long previous, std::uint16_t current)
 // Built for the files it is to compare; it reads the catalog as it was then.
 class PrecomputedOrder {
  public:
-  PrecomputedOrder(const SortKeyList& keys, std::span<const std::uint16_t> files);
+  // Ranks take a sort of the files to work out and make every comparison
+  // cheap: they pay for a sort's many comparisons, not for a few.
+  enum class Use { many_comparisons, few_comparisons };
+  PrecomputedOrder(const SortKeyList& keys, std::span<const std::uint16_t> files, Use use = Use::many_comparisons);
   ~PrecomputedOrder();
   PrecomputedOrder(const PrecomputedOrder&) = delete;
   PrecomputedOrder& operator=(const PrecomputedOrder&) = delete;
@@ -47,9 +50,9 @@ class PrecomputedOrder {
     return static_cast<std::int16_t>((ra > rb) - (ra < rb));
   }
   // True when every file has a rank, below 65536, and two files compare as
-  // their ranks do: always, except for keys with the archive rule (an
-  // archive file before its own members), whose comparison is not always
-  // consistent enough for ranks.
+  // their ranks do: for many comparisons, except under keys with the
+  // archive rule (an archive file before its own members), whose comparison
+  // is not always consistent enough for ranks.
   bool ranked() const { return rank_ != nullptr; }
   std::uint32_t rank(std::uint16_t number) const { return rank_[number < no_file_row_ ? number : no_file_row_]; }
   // As qsort calls it.
@@ -72,7 +75,8 @@ class PrecomputedOrder {
 class GroupTest {
  public:
   GroupTest(const SortKeyList& keys, std::span<const std::uint16_t> files)
-      : unsorted_(keys.is_unsorted()), order_(keys, unsorted_ ? std::span<const std::uint16_t>{} : files) {}
+      : unsorted_(keys.is_unsorted()),
+        order_(keys, unsorted_ ? std::span<const std::uint16_t>{} : files, PrecomputedOrder::Use::few_comparisons) {}
   bool starts_group(long previous, std::uint16_t current) const;
 
  private:

@@ -1,9 +1,9 @@
-// The file comparison with the keys worked out once per file. Where the
-// keys' order can be put in numbers (every key list without the archive
-// rule), each file gets its rank and a comparison compares two ranks;
-// otherwise each key of each file is kept as its value (key_values.h) and
-// the rules that hold in both directions are applied as the comparison
-// does.
+// The file comparison with the keys worked out once per file. For many
+// comparisons, where the keys' order can be put in numbers (every key list
+// without the archive rule), each file gets its rank and a comparison
+// compares two ranks; otherwise each key of each file is kept as its value
+// (key_values.h) and the rules that hold in both directions are applied as
+// the comparison does.
 #include <algorithm>
 
 #include "catalog/catalog.h"
@@ -90,12 +90,12 @@ std::int16_t PrecomputedOrder::Plan::compare_values(std::uint16_t a, std::uint16
   return 0;
 }
 
-PrecomputedOrder::PrecomputedOrder(const SortKeyList& keys, std::span<const std::uint16_t> files)
+PrecomputedOrder::PrecomputedOrder(const SortKeyList& keys, std::span<const std::uint16_t> files, Use use)
     : plan_(std::make_unique<Plan>(keys)), no_file_row_(catalog.nf) {
   Plan& p = *plan_;
   p.no_file_row = catalog.nf;
   p.rows = std::size_t{catalog.nf} + 1;
-  if (p.keys.archive_rule()) {
+  if (use == Use::few_comparisons || p.keys.archive_rule()) {
     p.fill(files);
   } else {
     p.rank = file_ranks(p.keys, files, p.no_file_row);

@@ -420,7 +420,9 @@ TEST_F(PrecomputedTest, SameSignAsTheComparisonForRandomPairs) {
   for (const std::vector<int>& list : kKeyLists) {
     const SortKeyList keys = list_of(list, 2);
     const query::PrecomputedOrder precomputed(keys, files);
+    const query::PrecomputedOrder values(keys, files, query::PrecomputedOrder::Use::few_comparisons);
     ASSERT_EQ(precomputed.ranked(), !has_archive_rule(list)) << ::testing::PrintToString(list);
+    ASSERT_FALSE(values.ranked());
     int decided = 0;
     for (int pair = 0; pair < 20000; ++pair) {
       const std::uint16_t a = files[random() % files.size()], b = files[random() % files.size()];
@@ -428,6 +430,8 @@ TEST_F(PrecomputedTest, SameSignAsTheComparisonForRandomPairs) {
       decided += want != 0;
       ASSERT_EQ(sign(precomputed.compare(a, b)), want)
           << "keys " << ::testing::PrintToString(list) << ", " << a << " and " << b;
+      ASSERT_EQ(sign(values.compare(a, b)), want)
+          << "values under " << ::testing::PrintToString(list) << ", " << a << " and " << b;
       if (precomputed.ranked()) {
         ASSERT_EQ(sign(static_cast<int>(precomputed.rank(a)) - static_cast<int>(precomputed.rank(b))), want)
             << "ranks under " << ::testing::PrintToString(list) << ", " << a << " and " << b;
