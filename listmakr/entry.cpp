@@ -54,6 +54,11 @@ class FieldText {
   }
   // A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
   void number(unsigned long value, int width, char fill = ' ') {
+    if (width == 2 && value < 100) {  // the parts of dates and times
+      put(value < 10 ? fill : static_cast<char>('0' + value / 10));
+      put(static_cast<char>('0' + value % 10));
+      return;
+    }
     char digits[20];
     int count = 0;
     do {
