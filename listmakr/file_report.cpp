@@ -296,7 +296,7 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trail
   const int columns = run.buffer.columns_used();
   int held = 0;  // empty lines not yet written
   PageBuffer::Lines lines(run.buffer);
-  char line[kMaxColumns * 82];
+  char line[kMaxColumns * 82 + 1];  // and the line feed
   platform::Stream& stream = output_stream();
   for (int row = 0; row < body_lines(run); ++row) {
     std::size_t n = 0;
@@ -304,7 +304,7 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trail
       std::size_t length = 0;
       const char* text = lines.next(c, length);
       std::size_t width = static_cast<std::size_t>(run.column_width) + 2;
-      if (width > sizeof line - n) width = sizeof line - n;
+      if (width > sizeof line - 1 - n) width = sizeof line - 1 - n;
       const std::size_t shown = length < width ? length : width;
       std::memcpy(line + n, text, shown);
       std::memset(line + n + shown, ' ', width - shown);
@@ -316,6 +316,7 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trail
       continue;
     }
     for (; held > 0; --held) write_line(run, line, 0);
+    line[n] = '\n';
     write_line(run, line, static_cast<int>(n));
     if (run.to == kToOutput && stream.error()) return false;
     poll_keyboard();
@@ -335,10 +336,13 @@ void print_listing_page(ReportRun& run) {
   print_page_lines(
       run,
       [](ReportRun& r, const char* text, int length) {
-        if (length > 0) {
-          put_spaces(output.left_margin, r.to);
-          put_text(text, length, r.to);
+        if (length > 0) put_spaces(output.left_margin, r.to);
+        // On paper the line and its end are one write.
+        if (length > 0 && r.to == kToOutput) {
+          put_text(text, length + 1, r.to);
+          return;
         }
+        if (length > 0) put_text(text, length, r.to);
         new_line(r.to);
       },
       last_on_screen);
