@@ -234,6 +234,7 @@ int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, 
     int left = room;
     auto piece = [&](const char* p, int n) {
       if (n > left) n = left;
+      if (n <= 0) return;  // an empty delimiter, or no room left
       append(p, static_cast<std::size_t>(n));
       left -= n;
     };
@@ -264,13 +265,15 @@ int build_entry(std::uint16_t file, long previous, int base_width, bool volume_c
   } else {
     nameless_fields(e, f, base_width, volume_column);
   }
+  // The volume, the subdirectory and the archive are looked up only when
+  // the line has room left for them.
   if (volume_column) {
     e.append("  ", 2);
-    const char* volume = volume_name_of(f);
-    append_left(e, volume, std::strlen(volume), 11);
+    if (!e.line_full()) {
+      const char* volume = volume_name_of(f);
+      append_left(e, volume, std::strlen(volume), 11);
+    }
   }
-  // The subdirectory and the archive are looked up only when the line has
-  // room left for them.
   if (flag_on(kFlagSubdirectory)) {
     e.append(" ");
     if (!e.line_full()) e.append(subdir_name_of(f));
