@@ -41,91 +41,95 @@ std::size_t name_length(const char (&field)[N]) {
 
 // The fixed fields of a named entry are laid out in a text of their own
 // and appended at once: the line width cuts them as it would cut them
-// piece by piece, and the many small pieces cost no calls.
-class FieldText {
- public:
-  void put(char c) { text_[size_++] = c; }
-  void put(const char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) text_[size_++] = text[i];
-  }
-  // Blanks up to `column` (none when the text is already that long).
-  void pad_to(std::size_t column) {
-    while (size_ < column) text_[size_++] = ' ';
-  }
-  // A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
-  void number(unsigned long value, int width, char fill = ' ') {
-    if (width == 2 && value < 100) {  // the parts of dates and times
-      put(value < 10 ? fill : static_cast<char>('0' + value / 10));
-      put(static_cast<char>('0' + value % 10));
-      return;
-    }
-    char digits[20];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    for (int k = count; k < width; ++k) put(fill);
-    while (count > 0) put(digits[--count]);
-  }
-  const char* data() const { return text_; }
-  std::size_t size() const { return size_; }
+// piece by piece, and the many small pieces cost no calls. Each writer puts
+// its piece at `p` and returns the end, which stays in a register (a
+// character stored through a pointer could be any object's byte).
+char* put_bytes(char* p, const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) *p++ = text[i];
+  return p;
+}
 
- private:
-  // Name and extension 12, duplicate flag 1, size at most 10, date 11,
-  // time 10.
-  char text_[64];
-  std::size_t size_ = 0;
-};
+// Blanks up to `column` (none when the text is already that long).
+char* pad_to(char* p, char* column) {
+  while (p < column) *p++ = ' ';
+  return p;
+}
+
+// The digits of 0 to 99 in pairs.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
+char* put_number(char* p, unsigned long value, int width, char fill = ' ') {
+  char digits[20];
+  char* end = digits + sizeof digits;
+  char* first = end;
+  for (; value >= 100; value /= 100) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * (value % 100), 2);
+  }
+  if (value >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * value, 2);
+  } else {
+    *--first = static_cast<char>('0' + value);
+  }
+  for (auto k = static_cast<int>(end - first); k < width; ++k) *p++ = fill;
+  while (first != end) *p++ = *first++;
+  return p;
+}
 
 void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
   const FileRecord& f = catalog.files[file];
-  FieldText t;
+  // Name and extension 12, duplicate flag 1, size at most 10, date 11,
+  // time 10.
+  char text[64];
+  char* p = text;
+  p = put_bytes(p, f.name, name_length(f.name));
   if (settings.word(kWordFileNameStyle) == 1) {
-    t.put(f.name, name_length(f.name));
-    t.put('.');
-    t.put(f.ext, name_length(f.ext));
+    *p++ = '.';
   } else {
-    t.put(f.name, name_length(f.name));
-    t.pad_to(9);
-    t.put(f.ext, name_length(f.ext));
+    p = pad_to(p, text + 9);
   }
-  t.pad_to(kNameWidth);
+  p = put_bytes(p, f.ext, name_length(f.ext));
+  p = pad_to(p, text + kNameWidth);
   if (flag_on(kFlagDuplicate)) {
     const bool same = previous >= 0 && std::strcmp(catalog.files[previous].name, f.name) == 0 &&
                       std::strcmp(catalog.files[previous].ext, f.ext) == 0;
-    t.put(same ? '*' : ' ');
+    *p++ = same ? '*' : ' ';
   }
-  if (flag_on(kFlagSize)) t.number(f.size, 8);
+  if (flag_on(kFlagSize)) p = put_number(p, f.size, 8);
   if (flag_on(kFlagDate)) {
     const FileDate d = unpack_file_date(file);
-    t.put("  ", 2);
+    p = put_bytes(p, "  ", 2);
     if (date_style_named()) {
-      t.number(d.day, 2);
-      t.put('-');
-      t.put(month_name(static_cast<int>(d.month)), 3);
-      t.put('-');
-      t.number(d.year, 2);
+      p = put_number(p, d.day, 2);
+      *p++ = '-';
+      p = put_bytes(p, month_name(static_cast<int>(d.month)), 3);
+      *p++ = '-';
+      p = put_number(p, d.year, 2);
     } else {
       unsigned part[3];
       date_in_order(d.day, d.month, d.year, part);
       for (int k = 0; k < 3; ++k) {
-        if (k > 0) t.put('/');
-        t.number(part[k], 2);
+        if (k > 0) *p++ = '/';
+        p = put_number(p, part[k], 2);
       }
     }
     if (flag_on(kFlagTime)) {
-      t.put("  ", 2);
-      t.number(d.hours, 2);
-      t.put(':');
-      t.number(d.minutes, 2, '0');
+      p = put_bytes(p, "  ", 2);
+      p = put_number(p, d.hours, 2);
+      *p++ = ':';
+      p = put_number(p, d.minutes, 2, '0');
       if (flag_on(kFlagSeconds)) {
-        t.put(':');
-        t.number(d.seconds, 2, '0');
+        *p++ = ':';
+        p = put_number(p, d.seconds, 2, '0');
       }
     }
   }
-  e.append(t.data(), t.size());
+  e.append(text, static_cast<std::size_t>(p - text));
 }
 
 // A nameless entry fills the base width with its label and the disk's or
