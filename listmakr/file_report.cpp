@@ -178,10 +178,11 @@ Placement place_entry(ReportRun& run, std::uint16_t file, bool new_group) {
 
 // The selection visits the records in sorted order, far from the order
 // they lie in memory: the records of the entries a little ahead, and then
-// their texts, are fetched while the entries before them are built.
+// their texts and grouping keys, are fetched while the entries before them
+// are built.
 // Inlined: a call to a function that only fetches ahead counts as having no
 // effect, and the compiler drops it.
-[[gnu::always_inline]] inline void fetch_ahead(std::uint32_t k, std::uint32_t count) {
+[[gnu::always_inline]] inline void fetch_ahead(const ReportRun& run, std::uint32_t k, std::uint32_t count) {
   constexpr std::uint32_t kRecordsAhead = 16;
   constexpr std::uint32_t kTextsAhead = 8;
   if (k + kRecordsAhead < count) {
@@ -198,6 +199,7 @@ Placement place_entry(ReportRun& run, std::uint16_t file, bool new_group) {
       const FileRecord& f = catalog.files[n];
       if (f.comment != nullptr) __builtin_prefetch(f.comment);
       if (f.category != nullptr) __builtin_prefetch(f.category);
+      run.groups->fetch(n);
     }
   }
 }
@@ -205,7 +207,7 @@ Placement place_entry(ReportRun& run, std::uint16_t file, bool new_group) {
 void print_entries(ReportRun& run, const ReportKindSpec& spec) {
   const std::uint32_t count = catalog.selected;
   for (std::uint32_t k = 0; k < count && !run.stop;) {
-    fetch_ahead(k, count);
+    fetch_ahead(run, k, count);
     const std::uint16_t file = catalog.selection[k];
     if (file >= catalog.nf || spec.skip(run, k)) {
       ++k;

@@ -57,6 +57,9 @@ class PrecomputedOrder {
   std::uint32_t rank(std::uint16_t number) const { return rank_[number < no_file_row_ ? number : no_file_row_]; }
   // As qsort calls it.
   std::int16_t operator()(const std::uint16_t* a, const std::uint16_t* b) const { return compare(*a, *b); }
+  // Starts fetching what a comparison of file `number` reads, for a caller
+  // that knows which files come next.
+  void fetch(std::uint16_t number) const;
 
  private:
   struct Plan;
@@ -78,6 +81,10 @@ class GroupTest {
       : unsorted_(keys.is_unsorted()),
         order_(keys, unsorted_ ? std::span<const std::uint16_t>{} : files, PrecomputedOrder::Use::few_comparisons) {}
   bool starts_group(long previous, std::uint16_t current) const;
+  // See PrecomputedOrder::fetch.
+  void fetch(std::uint16_t number) const {
+    if (!unsorted_) order_.fetch(number);
+  }
 
  private:
   bool unsorted_;

@@ -105,6 +105,17 @@ PrecomputedOrder::PrecomputedOrder(const SortKeyList& keys, std::span<const std:
 
 PrecomputedOrder::~PrecomputedOrder() = default;
 
+void PrecomputedOrder::fetch(std::uint16_t number) const {
+  const std::uint16_t row = number < no_file_row_ ? number : no_file_row_;
+  if (ranked()) {
+    __builtin_prefetch(rank_ + row);
+    return;
+  }
+  const Plan& p = *plan_;
+  __builtin_prefetch(p.named.data() + row);
+  for (std::size_t i = 0; i < p.keys.positions().size(); ++i) __builtin_prefetch(p.values.data() + i * p.rows + row);
+}
+
 std::int16_t PrecomputedOrder::compare_values(std::uint16_t a, std::uint16_t b) const {
   return plan_->compare_values(a, b);
 }
