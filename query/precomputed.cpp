@@ -29,39 +29,48 @@ struct PrecomputedOrder::Plan {
 
   std::uint16_t row(std::uint16_t number) const { return number < no_file_row ? number : no_file_row; }
   void fill(std::span<const std::uint16_t> files);
-  void fill_texts(std::size_t position, std::span<const std::uint16_t> files);
+  void fill_texts(const KeyPosition& p, const std::vector<std::uint16_t>& in_order, std::uint64_t* column);
   std::int16_t compare_values(std::uint16_t a, std::uint16_t b) const;
 };
 
+// The records are read in catalog order, the order they lie in memory,
+// whatever the order of the files.
 void PrecomputedOrder::Plan::fill(std::span<const std::uint16_t> files) {
+  std::vector<std::uint8_t> given(rows, 0);
+  for (std::uint16_t number : files)
+    if (number < catalog.nf) given[number] = 1;
+  std::vector<std::uint16_t> in_order;
+  in_order.reserve(files.size());
+  for (std::uint16_t number = 0; number < catalog.nf; ++number)
+    if (given[number] != 0) in_order.push_back(number);
+
   const std::vector<KeyPosition>& positions = keys.positions();
   values.assign(rows * positions.size(), 0);
   named.assign(rows, 0);
-  for (std::uint16_t number : files)
-    if (number < catalog.nf) named[number] = catalog.files[number].name[0] != '\0';
+  for (std::uint16_t number : in_order) named[number] = catalog.files[number].name[0] != '\0';
   for (std::size_t i = 0; i < positions.size(); ++i) {
+    std::uint64_t* column = values.data() + i * rows;
     if (KeyValues::is_text(positions[i])) {
-      fill_texts(i, files);
+      fill_texts(positions[i], in_order, column);
       continue;
     }
-    std::uint64_t* column = values.data() + i * rows;
-    for (std::uint16_t number : files)
-      if (number < catalog.nf) {
-        const FileRecord& f = catalog.files[number];
-        column[number] = keys.value(positions[i], f, home_of(f));
-      }
+    for (std::uint16_t number : in_order) {
+      const FileRecord& f = catalog.files[number];
+      column[number] = keys.value(positions[i], f, home_of(f));
+    }
     column[no_file_row] = keys.value(positions[i], kNoFile, &kNoFile);
   }
 }
 
-// Comments and categories are ranked among those of all the files at once.
-void PrecomputedOrder::Plan::fill_texts(std::size_t i, std::span<const std::uint16_t> files) {
-  const KeyPosition& p = keys.positions()[i];
+// Comments and categories are ranked among those of all the files at once
+// (a number that names no record has none: 0).
+void PrecomputedOrder::Plan::fill_texts(const KeyPosition& p, const std::vector<std::uint16_t>& in_order,
+                                        std::uint64_t* column) {
   std::vector<const char*> texts;
-  texts.reserve(files.size());
-  for (std::uint16_t number : files) texts.push_back(KeyValues::text_of(p, file_at(number)));
+  texts.reserve(in_order.size());
+  for (std::uint16_t number : in_order) texts.push_back(KeyValues::text_of(p, catalog.files[number]));
   const std::vector<std::uint32_t> value = text_ranks(texts);
-  for (std::size_t k = 0; k < files.size(); ++k) values[i * rows + row(files[k])] = value[k];
+  for (std::size_t k = 0; k < in_order.size(); ++k) column[in_order[k]] = value[k];
 }
 
 std::int16_t PrecomputedOrder::Plan::compare_values(std::uint16_t a, std::uint16_t b) const {
