@@ -90,6 +90,22 @@ constexpr std::size_t kVolumeBytes = kVolumeNameLength + kVolumeTailBytes;
 constexpr std::size_t kHeaderBytes = kMagicLineSize + kVersionLineSize + 3 * 2;
 static_assert(kFileRecordBytes <= InputBuffer::kMaxWindow && kSubdirBytes <= InputBuffer::kMaxWindow);
 
+// An optional text as write_optional_text() writes it, put at b + at when
+// it fits in a line (then `at` moves past it); false when it does not.
+bool put_optional_text(std::uint8_t* b, std::size_t& at, const char* text) {
+  if (!text) {
+    b[at++] = static_cast<std::uint8_t>(kTextAbsent);
+    return true;
+  }
+  const std::size_t n = std::strlen(text);
+  if (n >= kLineBytes) return false;
+  b[at++] = static_cast<std::uint8_t>(kTextPresent);
+  std::memcpy(b + at, text, n);
+  at += n;
+  b[at++] = '\n';
+  return true;
+}
+
 }  // namespace
 
 std::size_t largest_catalog_bytes(std::uint16_t nv, std::uint16_t ns, std::uint16_t nf) {
@@ -198,9 +214,10 @@ bool write_subdir(platform::Stream& out, std::uint16_t owner, const char* name) 
   return write_word(out, owner) && write_line(name, out) == 0;
 }
 
+// The record in one write, unless a text is longer than a line.
 bool write_file_record(platform::Stream& out, const FileRecord& file) {
   using namespace file_field;
-  std::uint8_t b[kFixedFileBytes];
+  std::uint8_t b[kFileRecordBytes];
   std::memcpy(b + kName, file.name, kNameBytes);
   std::memcpy(b + kExt, file.ext, kExtBytes);
   put16(b + kDate, file.date);
@@ -208,6 +225,8 @@ bool write_file_record(platform::Stream& out, const FileRecord& file) {
   put32(b + kSize, file.size);
   put16(b + kVolume, file.volume);
   put16(b + kSubdir, file.subdir);
+  std::size_t at = kFixedFileBytes;
+  if (put_optional_text(b, at, file.comment) && put_optional_text(b, at, file.category)) return out.write(b, at) == at;
   return out.write(b, kFixedFileBytes) == kFixedFileBytes && write_optional_text(out, file.comment) &&
          write_optional_text(out, file.category);
 }

@@ -123,11 +123,13 @@ bool plain_ascii(std::string_view text) {
 }
 
 std::string to_cp437(iconv_t from, std::string_view text, HostTextOptions options) {
-  std::string out;
   if (plain_ascii(text)) {
-    for (char ch : text) out += options.upper ? static_cast<char>(upper_ascii(static_cast<unsigned char>(ch))) : ch;
+    std::string out(text);
+    if (options.upper)
+      for (char& ch : out) ch = static_cast<char>(upper_ascii(static_cast<unsigned char>(ch)));
     return out;
   }
+  std::string out;
   for (char32_t cp : code_points(from, text)) {
     if (cp == kInvalid) {
       out += options.replacement;

@@ -86,6 +86,13 @@ bool printer_configured();
 // the directory of the running program), opened for reading as text;
 // nullptr when there is none.
 StreamPtr open_installed_file(const char* name);
+// A loadable module installed with the programs (lib/volarium/NAME, found
+// from the directory of the running program; in a build tree, NAME beside
+// the program), loaded; nullptr with the reason in `why` when it is
+// missing or cannot be loaded.
+void* load_installed_module(const char* name, std::string& why);
+// The address of a symbol of a loaded module; nullptr when it has none.
+void* module_symbol(void* module, const char* name);
 
 // The command processor: COMSPEC, else SHELL, else /bin/sh.
 std::string command_processor();

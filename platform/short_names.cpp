@@ -1,6 +1,7 @@
 #include "platform/short_names.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -60,20 +61,39 @@ std::string cleaned(std::string_view text, std::size_t limit) {
   return out;
 }
 
-std::string key(const ShortName& n) { return n.name + "." + n.ext; }
+// A short name (at most 8 and 3 characters, none of them NUL) as one
+// value, for the sets of names taken.
+struct Key {
+  std::uint64_t name = 0;
+  std::uint32_t ext = 0;
+  bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+  std::size_t operator()(const Key& k) const {
+    return (k.name ^ (std::uint64_t{k.ext} << 40)) * 0x9E3779B97F4A7C15ull >> 16;
+  }
+};
+using Taken = std::unordered_set<Key, KeyHash>;
+
+Key key(std::string_view name, std::string_view ext) {
+  Key k;
+  std::memcpy(&k.name, name.data(), std::min(name.size(), kBase));
+  std::memcpy(&k.ext, ext.data(), std::min(ext.size(), kExt));
+  return k;
+}
+Key key(const ShortName& n) { return key(n.name, n.ext); }
 
 // BASE~N.EXT for one host name: N the smallest number not taken. `next`
 // remembers, per BASE and EXT, the number to start from: the numbers below
 // it were all taken and stay taken.
-void number_name(std::string_view host, ShortName& n, std::unordered_set<std::string>& taken,
-                 std::unordered_map<std::string, int>& next) {
+void number_name(std::string_view host, ShortName& n, Taken& taken, std::unordered_map<Key, int, KeyHash>& next) {
   host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
   const std::size_t dot = host.rfind('.');
   n.mapped = true;
   n.ext = dot == std::string_view::npos ? "" : cleaned(host.substr(dot + 1), kExt);
   std::string base = cleaned(host.substr(0, dot), kBase);
   if (base.empty()) base = "_";
-  int& number = next.try_emplace(base + "." + n.ext, 1).first->second;
+  int& number = next.try_emplace(key(base, n.ext), 1).first->second;
   for (;; ++number) {
     const std::string tail = "~" + std::to_string(number);
     n.name = base.substr(0, kBase - tail.size()) + tail;
@@ -94,7 +114,8 @@ std::vector<ShortName> map_short_names(const std::vector<std::string>& names, co
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
 
   std::vector<ShortName> result(names.size());
-  std::unordered_set<std::string> taken;
+  Taken taken;
+  taken.reserve(names.size());
   std::vector<std::size_t> others;
   for (std::size_t i : order) {
     if (fits_short_name(names[i], result[i]) && taken.insert(key(result[i])).second) continue;
@@ -111,7 +132,7 @@ std::vector<ShortName> map_short_names(const std::vector<std::string>& names, co
       numbered.push_back(i);
     }
   }
-  std::unordered_map<std::string, int> next;
+  std::unordered_map<Key, int, KeyHash> next;
   for (std::size_t i : numbered) number_name(names[i], result[i], taken, next);
   return result;
 }

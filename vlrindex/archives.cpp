@@ -14,8 +14,8 @@ namespace {
 using Reader = bool (*)(ByteSource&, ArchiveListing&, std::string&);
 
 struct ArchiveKind {
-  const char* name;  // the DOS extension of the nine, the --archives name of the others
-  std::array<const char*, 3> endings;  // host name endings of the others
+  std::string_view name;  // the DOS extension of the nine, the --archives name of the others
+  std::array<std::string_view, 3> endings;  // host name endings of the others
   Reader read;
 };
 
@@ -55,8 +55,8 @@ std::string base_of(const std::string& path) {
 template <typename Accepts>
 int kind_with_ending(Accepts accepts) {
   for (std::size_t k = kConfiguredArchiveKinds; k < kArchiveKinds; ++k)
-    for (const char* ending : kKinds[k].endings)
-      if (ending && accepts(std::string_view(ending))) return static_cast<int>(k);
+    for (const std::string_view ending : kKinds[k].endings)
+      if (!ending.empty() && accepts(ending)) return static_cast<int>(k);
   return -1;
 }
 
@@ -71,8 +71,9 @@ int kind_by_ending(std::string_view host_name) {
     tail[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   const std::string_view end(tail, n);
+  // The last characters compared first: most names end in none of them.
   return kind_with_ending([&](std::string_view ending) {
-    return host_name.size() > ending.size() && end.ends_with(ending);
+    return host_name.size() > ending.size() && end.back() == ending.back() && end.ends_with(ending);
   });
 }
 
@@ -86,7 +87,7 @@ int kind_named(std::string_view name) {
 
 std::string kind_names() {
   std::string out;
-  for (const ArchiveKind& k : kKinds) out += std::string(out.empty() ? "" : ",") + k.name;
+  for (const ArchiveKind& k : kKinds) out += std::string(out.empty() ? "" : ",") + std::string(k.name);
   return out;
 }
 

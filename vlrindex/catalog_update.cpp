@@ -1,5 +1,6 @@
 #include "vlrindex/catalog_update.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -13,6 +14,17 @@ namespace vlr::index {
 namespace {
 
 constexpr std::uint16_t kNone = 0xFFFF;
+
+bool control_character(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// A text without the blanks and control characters it starts and ends with.
+std::string_view trimmed_text(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || control_character(c); };
+  std::size_t first = 0, last = text.size();
+  while (first < last && blank(text[first])) ++first;
+  while (last > first && blank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
 
 struct Notes {
   std::string comment, category;
@@ -112,13 +124,13 @@ class Builder {
       if (options_.id_entries || id || disk_note || !dir.long_name.empty()) {
         FileRecord e = record("", "ID", number, sub);
         if (disk_note) {
-          e.comment = out_.keep(catalog_text(options_.disk_comment));
+          e.comment = keep_text(options_.disk_comment);
           if (id) e.category = out_.keep(id->category);
         } else if (id) {
           e.comment = out_.keep(id->comment);
           e.category = out_.keep(id->category);
         }
-        if (!e.comment) e.comment = out_.keep(catalog_text(dir.long_name));
+        if (!e.comment) e.comment = keep_text(dir.long_name);
         out_.files.push_back(e);
       }
       for (const IndexedFile& f : dir.files) file(f, dir.path, number, sub);
@@ -135,6 +147,13 @@ class Builder {
     const auto it = old_->notes.find(id_key(dir.path));
     if (it == old_->notes.end() || it->second.comment == dir.long_name) return true;
     return !may_be_long_name_of(it->second.comment, dir.path.substr(dir.path.rfind('\\') + 1));
+  }
+
+  // A text as catalog_text() makes it, kept in the catalog: most hold no
+  // control character and are kept as they are.
+  const char* keep_text(std::string_view text) {
+    const std::string_view t = trimmed_text(text);
+    return std::any_of(t.begin(), t.end(), control_character) ? out_.keep(catalog_text(t)) : out_.keep(t);
   }
 
   std::optional<Notes> carried(const std::string& key) {
@@ -159,8 +178,8 @@ class Builder {
       r.comment = out_.keep(n->comment);
       r.category = out_.keep(n->category);
     }
-    if (!r.comment && !r.category) r.comment = out_.keep(catalog_text(comment));
-    if (!r.category) r.category = out_.keep(catalog_text(options_.category));
+    if (!r.comment && !r.category) r.comment = keep_text(comment);
+    if (!r.category) r.category = keep_text(options_.category);
   }
 
   template <typename Entry>
@@ -173,8 +192,8 @@ class Builder {
   }
 
   void file(const IndexedFile& f, const std::string& dir, std::uint16_t number, std::uint16_t sub) {
-    const std::string name = f.ext.empty() ? f.name : f.name + "." + f.ext;
-    const std::string key = file_key(dir, name);
+    // Keys only name the records of an old volume.
+    const std::string key = old_ ? file_key(dir, f.ext.empty() ? f.name : f.name + "." + f.ext) : "";
     const auto old = old_ ? old_->files.find(key) : std::map<std::string, OldFile>::const_iterator();
     const Identity same = old_ && old != old_->files.end() ? identity(old->second, f) : Identity::other;
     if (same == Identity::other) {
@@ -190,7 +209,8 @@ class Builder {
     out_.files.push_back(r);
     for (const IndexedMember& m : f.members) {
       FileRecord mr = entry(m, static_cast<std::uint16_t>(number | kArchiveMemberBit), archive);
-      notes(mr, member_key(key, m.ext.empty() ? m.name : m.name + "." + m.ext), m.comment, same != Identity::other);
+      notes(mr, old_ ? member_key(key, m.ext.empty() ? m.name : m.name + "." + m.ext) : "", m.comment,
+            same != Identity::other);
       out_.files.push_back(mr);
     }
   }
@@ -215,12 +235,9 @@ std::string too_many(const CatalogFile& c) {
 }  // namespace
 
 std::string catalog_text(std::string_view text) {
-  std::string out;
-  for (char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
-  const std::size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  out.erase(out.find_last_not_of(' ') + 1);
-  return out.substr(first);
+  std::string out(trimmed_text(text));
+  std::replace_if(out.begin(), out.end(), control_character, ' ');
+  return out;
 }
 
 int find_volume(const CatalogFile& catalog, const std::string& label) {
@@ -238,6 +255,15 @@ bool add_volume(const CatalogFile& old, const IndexedVolume& volume, int replace
   OldVolume previous;
   if (replace >= 0) previous = old_volume(old, replace);
   Builder build(out, options, replace >= 0 ? &previous : nullptr, counts);
+  // Room for every record at once: the new volume's records, a ".ID"
+  // entry per directory at most, and the old ones.
+  std::size_t records = 0;
+  for (const IndexedDir& d : volume.dirs) {
+    records += 1 + d.files.size();
+    for (const IndexedFile& f : d.files) records += f.members.size();
+  }
+  out.files.reserve(old.files.size() + records);
+  out.subdirs.reserve(old.subdirs.size() + volume.dirs.size());
 
   // Where each old record went; members and subdirectory words are fixed
   // once every record has its new number.

@@ -18,9 +18,18 @@ std::string bare_pattern(std::string p) {
 
 }  // namespace
 
-HostTree::HostTree(std::string root, std::vector<std::string> exclude) {
-  paths_.push_back(std::move(root));
+HostTree::HostTree(std::string root, std::vector<std::string> exclude) : names_(std::move(root)) {
+  nodes_.push_back({0, 0, names_.size()});
   for (std::string& p : exclude) exclude_.push_back(bare_pattern(std::move(p)));
+}
+
+std::string HostTree::path_of(std::uint64_t node) const {
+  std::vector<std::uint64_t> chain;  // the node and its directories up to the root's child
+  for (; node != 0; node = nodes_[node].parent) chain.push_back(node);
+  std::string path = names_.substr(0, nodes_[0].name_size);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    path.append("/").append(names_, nodes_[*it].name_at, nodes_[*it].name_size);
+  return path;
 }
 
 bool HostTree::excluded(const std::string& name, const std::string& below) const {
@@ -35,9 +44,9 @@ bool HostTree::list(std::uint64_t dir, std::vector<SourceEntry>& out, std::strin
   out.clear();
   std::vector<platform::HostEntry> entries;
   int err = 0;
-  const std::string base = paths_[dir];
+  const std::string base = path_of(dir);
   // The path below the root of the directory's entries: "" or "a/b/".
-  const std::string below = dir == 0 ? "" : base.substr(paths_[0].size() + 1) + "/";
+  const std::string below = dir == 0 ? "" : base.substr(nodes_[0].name_size + 1) + "/";
   if (!platform::list_host_directory(base, entries, &err)) {
     error = platform::host_error_text(err);
     return false;
@@ -50,8 +59,9 @@ bool HostTree::list(std::uint64_t dir, std::vector<SourceEntry>& out, std::strin
     s.is_dir = e.kind == platform::HostEntry::directory;
     s.size = e.size;
     s.mtime = e.mtime;
-    s.node = paths_.size();
-    paths_.push_back(base + "/" + e.name);
+    s.node = nodes_.size();
+    nodes_.push_back({dir, names_.size(), e.name.size()});
+    names_ += e.name;
     s.name = std::move(e.name);
     out.push_back(std::move(s));
   }
@@ -59,7 +69,7 @@ bool HostTree::list(std::uint64_t dir, std::vector<SourceEntry>& out, std::strin
 }
 
 std::unique_ptr<ByteSource> HostTree::open(const SourceEntry& file) {
-  auto bytes = std::make_unique<HostFileBytes>(paths_[file.node]);
+  auto bytes = std::make_unique<HostFileBytes>(path_of(file.node));
   if (!bytes->ok()) return nullptr;
   return bytes;
 }

@@ -16,12 +16,20 @@ class HostTree : public SourceTree {
   std::uint64_t root() const override { return 0; }
   bool list(std::uint64_t dir, std::vector<SourceEntry>& out, std::string& error) override;
   std::unique_ptr<ByteSource> open(const SourceEntry& file) override;
-  std::string where(std::uint64_t node) const override { return paths_[node]; }
+  std::string where(std::uint64_t node) const override { return path_of(node); }
 
  private:
+  // An entry: its directory's node and its name in names_ (the root's
+  // "name" is its whole path).
+  struct Node {
+    std::uint64_t parent;
+    std::size_t name_at, name_size;
+  };
   bool excluded(const std::string& name, const std::string& below) const;
+  std::string path_of(std::uint64_t node) const;
 
-  std::vector<std::string> paths_;   // node -> host path; 0 is the root
+  std::vector<Node> nodes_;  // 0 is the root
+  std::string names_;        // the names of all nodes, one after the other
   std::vector<std::string> exclude_;
 };
 

@@ -1,8 +1,8 @@
 // Disk image files read without mounting: ISO 9660 images (see
-// iso_source.h), and through The Sleuth Kit the file systems of floppies,
-// disks and sticks: FAT12, FAT16, FAT32, exFAT, NTFS, ext2/3/4 and HFS+,
-// raw or in MBR or GPT partitions (each readable partition a volume of its
-// own).
+// iso_source.h), and through The Sleuth Kit, in the module of
+// file_systems.h, the file systems of floppies, disks and sticks: FAT12,
+// FAT16, FAT32, exFAT, NTFS, ext2/3/4 and HFS+, raw or in MBR or GPT
+// partitions (each readable partition a volume of its own).
 //
 // From the image itself: the label (FAT: the root directory's volume label
 // entry, else the boot sector's; exFAT: its label entry; NTFS: the volume
@@ -30,7 +30,9 @@
 
 namespace vlr::index {
 
-enum class ImageScan { ok, unreadable, stopped };
+// no_reader: the image needs the module, which cannot be loaded (`error`
+// says why).
+enum class ImageScan { ok, unreadable, stopped, no_reader };
 
 // `label`, when given, is the label of a one-volume image, and replaces the
 // image file's name in the default labels of the volumes of a partitioned

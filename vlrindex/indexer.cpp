@@ -44,7 +44,12 @@ struct Run {
   CatalogFile catalog;
   std::map<std::string, EarlierNames> earlier;  // by label
   bool config_found = false;
+  int failure = 1;  // the exit status when a source is unusable
 };
+
+// The exit status of a run that met a disk image it has no reader for (a
+// missing or broken installation).
+constexpr int kNoImageReader = 3;
 
 int fail(const std::string& text) {
   error(text);
@@ -167,6 +172,11 @@ bool scan_source(Run& run, const std::string& source, std::vector<IndexedVolume>
   } else if (kind == platform::HostEntry::file) {
     std::string why;
     const ImageScan r = scan_image(source, label, options, out, run.log, why);
+    if (r == ImageScan::no_reader) {
+      clear_progress();
+      run.failure = kNoImageReader;
+      return fail(source + ": disk image cannot be read (" + why + ")") == 0;
+    }
     if (r == ImageScan::unreadable) {
       clear_progress();
       return fail(source + ": not a readable disk image (" + why + ")") == 0;
@@ -308,7 +318,7 @@ int run_indexer(const Options& options) {
     for (std::size_t i = 0; usable && i < volumes.size(); ++i) usable = put_volume(run, source, volumes[i], add);
     if (!usable) {
       report_log(run.log);  // what could not be read tells why
-      return 1;
+      return run.failure;
     }
   }
   report_log(run.log);

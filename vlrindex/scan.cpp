@@ -48,37 +48,48 @@ struct Named {
 // The entries of one directory with their DOS names, in DOS name order.
 std::vector<Named> named_entries(const Walk& w, const std::string& path, std::vector<SourceEntry>& entries) {
   std::vector<Named> out(entries.size());
-  std::vector<std::string> hosts;
-  std::vector<ListedEntry> listed;
-  hosts.reserve(entries.size());
-  listed.reserve(entries.size());
+  std::vector<ListedEntry> listed;  // what the earlier names are matched on, when there are any
+  if (w.earlier) listed.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Named& n = out[i];
     n.host = platform::host_text_to_cp437(entries[i].name);
     n.stamp = entries[i].dos_stamp ? DosStamp{entries[i].date, entries[i].time}
                                    : clamp_stamp(entries[i].mtime, n.clamped_date);
     bool ignored = false;
-    hosts.push_back(entries[i].name);
-    listed.push_back({n.host, entries[i].is_dir, clamp_size(entries[i].size, ignored), n.stamp.date, n.stamp.time});
+    if (w.earlier)
+      listed.push_back({n.host, entries[i].is_dir, clamp_size(entries[i].size, ignored), n.stamp.date, n.stamp.time});
   }
   const std::vector<platform::ShortName> earlier =
       w.earlier ? w.earlier->names(path, listed) : std::vector<platform::ShortName>();
+  // The host names lent to the mapping and given back.
+  std::vector<std::string> hosts;
+  hosts.reserve(entries.size());
+  for (SourceEntry& e : entries) hosts.push_back(std::move(e.name));
   const std::vector<platform::ShortName> mapped = platform::map_short_names(hosts, earlier);
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i].name = std::move(hosts[i]);
     out[i].name = given_short_name(entries[i].short_name, entries[i].name).value_or(mapped[i]);
     out[i].entry = std::move(entries[i]);
   }
-  std::sort(out.begin(), out.end(), [](const Named& a, const Named& b) {
-    return std::tie(a.name.name, a.name.ext) < std::tie(b.name.name, b.name.ext);
+  // Sorted by place, then moved there once: the same order as sorting the
+  // entries themselves, whose moves cost more.
+  std::vector<std::size_t> order(out.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::tie(out[a].name.name, out[a].name.ext) < std::tie(out[b].name.name, out[b].name.ext);
   });
-  return out;
+  std::vector<Named> sorted;
+  sorted.reserve(out.size());
+  for (std::size_t i : order) sorted.push_back(std::move(out[i]));
+  return sorted;
 }
 
-IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dos_path) {
+// `dir` is the DOS path of the file's directory; the host name moves to
+// the file.
+IndexedFile indexed_file(Walk& w, Named& n, const std::string& dir) {
   IndexedFile f;
   f.name = n.name.name;
   f.ext = n.name.ext;
-  f.host = n.host;
   f.long_name = n.name.mapped;
   bool clamped = false;
   f.size = clamp_size(n.entry.size, clamped);
@@ -87,9 +98,10 @@ IndexedFile indexed_file(Walk& w, const Named& n, const std::string& dos_path) {
   f.date = n.stamp.date;
   f.time = n.stamp.time;
   if (w.options.long_names && n.name.mapped) f.comment = n.host;
+  f.host = std::move(n.host);
   const int type = archive_kind_of(n.entry.name, f.ext);
   if (type >= 0 && w.options.archive_types[static_cast<std::size_t>(type)] &&
-      (!w.options.ask_extract || w.options.ask_extract(dos_path))) {
+      (!w.options.ask_extract || w.options.ask_extract(dir + "\\" + platform::dos_name(n.name)))) {
     if (std::unique_ptr<ByteSource> bytes = w.tree.open(n.entry))
       add_members(type, *bytes, w.options.members, f, w.log, w.tree.where(n.entry.node));
     else
@@ -120,9 +132,9 @@ bool walk_dir(Walk& w, std::uint64_t node, const std::string& path, const std::s
     return true;
   });
   std::vector<Named> named = named_entries(w, path, entries);
-  for (const Named& n : named) {
+  for (Named& n : named) {
     if (n.entry.is_dir) continue;
-    IndexedFile f = indexed_file(w, n, path + "\\" + platform::dos_name(n.name));
+    IndexedFile f = indexed_file(w, n, path);
     w.volume.dirs[dir_index].files.push_back(std::move(f));
     ++w.progress.files;
     if (!w.tick()) return false;
