@@ -1,11 +1,15 @@
 // qsort of a selection of 32767 files under the file comparison with twelve
 // keys (the most the question takes), and with the file name alone for
-// reference; each both with the comparison itself and with the keys worked
-// out once per file beforehand (that work counted in the time). The catalog is built in memory: 300 disks, 3000
-// subdirectories, every tenth file an archive with five members, comments
-// and categories from small sets so that the first keys tie often and the
-// comparison goes deep. Each iteration sorts the selection in catalog
-// order; the counters give the comparisons of one sort and their cost.
+// reference; each both with the comparison itself and as the reports sort
+// (query::sort_files: the keys worked out once per file beforehand, that
+// work counted in the time). The twelve keys come twice: with keys 10 and
+// 11 before 1 and 2 (the archive rule, which keeps the comparison of
+// precomputed keys) and in the report's order 1 to 11 (ranks). The catalog
+// is built in memory: 300 disks, 3000 subdirectories, every tenth file an
+// archive with five members, comments and categories from small sets so
+// that the first keys tie often and the comparison goes deep. Each
+// iteration sorts the selection in catalog order; the counters give the
+// comparisons of one sort and their cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -72,26 +76,23 @@ void build_catalog() {
 }
 
 const vlr::query::SortKeyList kTwelveKeys = vlr::query::SortKeyList::of({8, 9, 4, 3, 5, 10, 11, 1, 2, 6, -7, 0});
+const vlr::query::SortKeyList kReportKeys = vlr::query::SortKeyList::of({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0});
 const vlr::query::SortKeyList kByName = vlr::query::SortKeyList::of({1});
 
 long comparisons = 0;
 
 // One sort of the selection in catalog order; `precomputed` chooses the
-// comparison.
+// reports' sort (whose comparisons are not counted: they are the same).
 void sort_once(const vlr::query::SortKeyList& keys, bool precomputed) {
   std::uint16_t* files = vlr::catalog.selection.get();
   if (precomputed) {
-    const vlr::query::PrecomputedOrder order(keys, std::span<const std::uint16_t>(files, kFiles));
-    vlr::qsort(files, kFiles, [&](const std::uint16_t* a, const std::uint16_t* b) {
-      ++comparisons;
-      return order(a, b);
-    });
-  } else {
-    vlr::qsort(files, kFiles, [&](const std::uint16_t* a, const std::uint16_t* b) {
-      ++comparisons;
-      return vlr::query::compare_files(keys, *a, *b);
-    });
+    vlr::query::sort_files(std::span<std::uint16_t>(files, kFiles), keys);
+    return;
   }
+  vlr::qsort(files, kFiles, [&](const std::uint16_t* a, const std::uint16_t* b) {
+    ++comparisons;
+    return vlr::query::compare_files(keys, *a, *b);
+  });
 }
 
 void run_sort(benchmark::State& state, const vlr::query::SortKeyList& keys, bool precomputed) {
@@ -108,6 +109,7 @@ void run_sort(benchmark::State& state, const vlr::query::SortKeyList& keys, bool
     benchmark::ClobberMemory();
     total += comparisons;
   }
+  if (precomputed) return;
   const double per_sort = static_cast<double>(total) / static_cast<double>(state.iterations());
   state.counters["comparisons"] = per_sort;
   state.counters["per_file"] = per_sort / kFiles;
@@ -118,6 +120,12 @@ BENCHMARK(BM_SortTwelveKeys)->Unit(benchmark::kMillisecond);
 
 void BM_SortTwelveKeysPrecomputed(benchmark::State& state) { run_sort(state, kTwelveKeys, true); }
 BENCHMARK(BM_SortTwelveKeysPrecomputed)->Unit(benchmark::kMillisecond);
+
+void BM_SortReportKeys(benchmark::State& state) { run_sort(state, kReportKeys, false); }
+BENCHMARK(BM_SortReportKeys)->Unit(benchmark::kMillisecond);
+
+void BM_SortReportKeysPrecomputed(benchmark::State& state) { run_sort(state, kReportKeys, true); }
+BENCHMARK(BM_SortReportKeysPrecomputed)->Unit(benchmark::kMillisecond);
 
 void BM_SortByName(benchmark::State& state) { run_sort(state, kByName, false); }
 BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
-// The suite's own quicksort over arrays of 16-bit entries, and the number in
-// a volume name that several orders of disks compare.
+// The suite's own quicksort over arrays of entries (file numbers, as a
+// rule), and the number in a volume name that several orders of disks
+// compare.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,8 @@ constexpr int kSegmentStack = 20;
 void report_qsort_failure();
 }  // namespace sort_detail
 
-// The suite's quicksort over 16-bit entries: partitions around the middle
+// The suite's quicksort over entries of 16 bits (or of any size, for a
+// caller that carries more with each): partitions around the middle
 // entry down to segments of fewer than 7 entries, then finishes with one
 // insertion pass over the whole array. It is not stable; which of two equal
 // entries ends first follows from these exact steps, and reports rely on
@@ -25,8 +27,8 @@ void report_qsort_failure();
 // `compare` is any callable taking pointers to two entries and returning a
 // negative, zero or positive number; it carries whatever context the order
 // needs.
-template <class Compare>
-void qsort(std::uint16_t* a, std::uint16_t n, Compare&& compare) {
+template <class Entry, class Compare>
+void qsort(Entry* a, std::uint16_t n, Compare&& compare) {
   using namespace sort_detail;
   if (n < 2) return;
   struct Segment {
@@ -40,7 +42,7 @@ void qsort(std::uint16_t* a, std::uint16_t n, Compare&& compare) {
     const auto [low, high] = pending[--top];
     if (high < low + kShortSegment - 1) continue;
     std::swap(a[low], a[low + (high - low) / 2]);
-    const std::uint16_t* pivot = &a[low];
+    const Entry* pivot = &a[low];
     int i = low + 1;
     int j = high;
     while (i <= j) {

@@ -39,64 +39,97 @@ std::size_t name_length(const char (&field)[N]) {
   return static_cast<std::size_t>(std::find(field, field + N, '\0') - field);
 }
 
-// A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
-void append_number(EntryBuilder& e, unsigned long value, int width, char fill = ' ') {
-  char text[32];
-  char* end = text + sizeof text;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (end - p < width && p > text) *--p = fill;
-  e.append(p, static_cast<std::size_t>(end - p));
+// The fixed fields of a named entry are laid out in a text of their own
+// and appended at once: the line width cuts them as it would cut them
+// piece by piece, and the many small pieces cost no calls. Each writer puts
+// its piece at `p` and returns the end, which stays in a register (a
+// character stored through a pointer could be any object's byte).
+char* put_bytes(char* p, const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) *p++ = text[i];
+  return p;
 }
 
-// The fixed fields of a named entry: name, duplicate flag, size, date, time.
+// Blanks up to `column` (none when the text is already that long).
+char* pad_to(char* p, char* column) {
+  while (p < column) *p++ = ' ';
+  return p;
+}
+
+// The digits of 0 to 99 in pairs.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
+char* put_number(char* p, unsigned long value, int width, char fill = ' ') {
+  char digits[20];
+  char* end = digits + sizeof digits;
+  char* first = end;
+  for (; value >= 100; value /= 100) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * (value % 100), 2);
+  }
+  if (value >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * value, 2);
+  } else {
+    *--first = static_cast<char>('0' + value);
+  }
+  for (auto k = static_cast<int>(end - first); k < width; ++k) *p++ = fill;
+  while (first != end) *p++ = *first++;
+  return p;
+}
+
 void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
   const FileRecord& f = catalog.files[file];
-  const int before = e.line_length();
+  // Name and extension 12, duplicate flag 1, size at most 10, date 11,
+  // time 10.
+  char text[64];
+  char* p = text;
+  p = put_bytes(p, f.name, name_length(f.name));
   if (settings.word(kWordFileNameStyle) == 1) {
-    e.append(f.name, name_length(f.name));
-    e.append(".", 1);
-    e.append(f.ext, name_length(f.ext));
+    *p++ = '.';
   } else {
-    append_left(e, f.name, name_length(f.name), 9);
-    append_left(e, f.ext, name_length(f.ext), 3);
+    p = pad_to(p, text + 9);
   }
-  e.pad(kNameWidth - (e.line_length() - before));
+  p = put_bytes(p, f.ext, name_length(f.ext));
+  p = pad_to(p, text + kNameWidth);
   if (flag_on(kFlagDuplicate)) {
     const bool same = previous >= 0 && std::strcmp(catalog.files[previous].name, f.name) == 0 &&
                       std::strcmp(catalog.files[previous].ext, f.ext) == 0;
-    e.append(same ? "*" : " ", 1);
+    *p++ = same ? '*' : ' ';
   }
-  if (flag_on(kFlagSize)) append_number(e, f.size, 8);
-  if (!flag_on(kFlagDate)) return;
-  const FileDate d = unpack_file_date(file);
-  e.append("  ", 2);
-  if (date_style_named()) {
-    append_number(e, d.day, 2);
-    e.append("-", 1);
-    e.append(month_name(static_cast<int>(d.month)), 3);
-    e.append("-", 1);
-    append_number(e, d.year, 2);
-  } else {
-    unsigned part[3];
-    date_in_order(d.day, d.month, d.year, part);
-    for (int k = 0; k < 3; ++k) {
-      if (k > 0) e.append("/", 1);
-      append_number(e, part[k], 2);
+  if (flag_on(kFlagSize)) p = put_number(p, f.size, 8);
+  if (flag_on(kFlagDate)) {
+    const FileDate d = unpack_file_date(file);
+    p = put_bytes(p, "  ", 2);
+    if (date_style_named()) {
+      p = put_number(p, d.day, 2);
+      *p++ = '-';
+      p = put_bytes(p, month_name(static_cast<int>(d.month)), 3);
+      *p++ = '-';
+      p = put_number(p, d.year, 2);
+    } else {
+      unsigned part[3];
+      date_in_order(d.day, d.month, d.year, part);
+      for (int k = 0; k < 3; ++k) {
+        if (k > 0) *p++ = '/';
+        p = put_number(p, part[k], 2);
+      }
+    }
+    if (flag_on(kFlagTime)) {
+      p = put_bytes(p, "  ", 2);
+      p = put_number(p, d.hours, 2);
+      *p++ = ':';
+      p = put_number(p, d.minutes, 2, '0');
+      if (flag_on(kFlagSeconds)) {
+        *p++ = ':';
+        p = put_number(p, d.seconds, 2, '0');
+      }
     }
   }
-  if (!flag_on(kFlagTime)) return;
-  e.append("  ", 2);
-  append_number(e, d.hours, 2);
-  e.append(":", 1);
-  append_number(e, d.minutes, 2, '0');
-  if (flag_on(kFlagSeconds)) {
-    e.append(":", 1);
-    append_number(e, d.seconds, 2, '0');
-  }
+  e.append(text, static_cast<std::size_t>(p - text));
 }
 
 // A nameless entry fills the base width with its label and the disk's or
@@ -205,6 +238,7 @@ int EntryBuilder::trailing_field(const char* text, int delimiter, bool enabled, 
     int left = room;
     auto piece = [&](const char* p, int n) {
       if (n > left) n = left;
+      if (n <= 0) return;  // an empty delimiter, or no room left
       append(p, static_cast<std::size_t>(n));
       left -= n;
     };
@@ -235,13 +269,15 @@ int build_entry(std::uint16_t file, long previous, int base_width, bool volume_c
   } else {
     nameless_fields(e, f, base_width, volume_column);
   }
+  // The volume, the subdirectory and the archive are looked up only when
+  // the line has room left for them.
   if (volume_column) {
     e.append("  ", 2);
-    const char* volume = volume_name_of(f);
-    append_left(e, volume, std::strlen(volume), 11);
+    if (!e.line_full()) {
+      const char* volume = volume_name_of(f);
+      append_left(e, volume, std::strlen(volume), 11);
+    }
   }
-  // The subdirectory and the archive are looked up only when the line has
-  // room left for them.
   if (flag_on(kFlagSubdirectory)) {
     e.append(" ");
     if (!e.line_full()) e.append(subdir_name_of(f));

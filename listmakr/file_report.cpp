@@ -176,9 +176,38 @@ Placement place_entry(ReportRun& run, std::uint16_t file, bool new_group) {
   return Placement::fits;
 }
 
+// The selection visits the records in sorted order, far from the order
+// they lie in memory: the records of the entries a little ahead, and then
+// their texts and grouping keys, are fetched while the entries before them
+// are built.
+// Inlined: a call to a function that only fetches ahead counts as having no
+// effect, and the compiler drops it.
+[[gnu::always_inline]] inline void fetch_ahead(const ReportRun& run, std::uint32_t k, std::uint32_t count) {
+  constexpr std::uint32_t kRecordsAhead = 16;
+  constexpr std::uint32_t kTextsAhead = 8;
+  if (k + kRecordsAhead < count) {
+    const std::uint16_t n = catalog.selection[k + kRecordsAhead];
+    if (n < catalog.nf) {
+      const char* record = reinterpret_cast<const char*>(&catalog.files[n]);
+      __builtin_prefetch(record);
+      __builtin_prefetch(record + sizeof(FileRecord) - 1);
+    }
+  }
+  if (k + kTextsAhead < count) {
+    const std::uint16_t n = catalog.selection[k + kTextsAhead];
+    if (n < catalog.nf) {
+      const FileRecord& f = catalog.files[n];
+      if (f.comment != nullptr) __builtin_prefetch(f.comment);
+      if (f.category != nullptr) __builtin_prefetch(f.category);
+      run.groups->fetch(n);
+    }
+  }
+}
+
 void print_entries(ReportRun& run, const ReportKindSpec& spec) {
   const std::uint32_t count = catalog.selected;
   for (std::uint32_t k = 0; k < count && !run.stop;) {
+    fetch_ahead(run, k, count);
     const std::uint16_t file = catalog.selection[k];
     if (file >= catalog.nf || spec.skip(run, k)) {
       ++k;
@@ -269,7 +298,7 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trail
   const int columns = run.buffer.columns_used();
   int held = 0;  // empty lines not yet written
   PageBuffer::Lines lines(run.buffer);
-  char line[kMaxColumns * 82];
+  char line[kMaxColumns * 82 + 1];  // and the line feed
   platform::Stream& stream = output_stream();
   for (int row = 0; row < body_lines(run); ++row) {
     std::size_t n = 0;
@@ -277,7 +306,7 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trail
       std::size_t length = 0;
       const char* text = lines.next(c, length);
       std::size_t width = static_cast<std::size_t>(run.column_width) + 2;
-      if (width > sizeof line - n) width = sizeof line - n;
+      if (width > sizeof line - 1 - n) width = sizeof line - 1 - n;
       const std::size_t shown = length < width ? length : width;
       std::memcpy(line + n, text, shown);
       std::memset(line + n + shown, ' ', width - shown);
@@ -289,6 +318,7 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trail
       continue;
     }
     for (; held > 0; --held) write_line(run, line, 0);
+    line[n] = '\n';
     write_line(run, line, static_cast<int>(n));
     if (run.to == kToOutput && stream.error()) return false;
     poll_keyboard();
@@ -308,10 +338,13 @@ void print_listing_page(ReportRun& run) {
   print_page_lines(
       run,
       [](ReportRun& r, const char* text, int length) {
-        if (length > 0) {
-          put_spaces(output.left_margin, r.to);
-          put_text(text, length, r.to);
+        if (length > 0) put_spaces(output.left_margin, r.to);
+        // On paper the line and its end are one write.
+        if (length > 0 && r.to == kToOutput) {
+          put_text(text, length + 1, r.to);
+          return;
         }
+        if (length > 0) put_text(text, length, r.to);
         new_line(r.to);
       },
       last_on_screen);

@@ -87,7 +87,8 @@ void file_report(std::uint16_t kind);
 void start_listing_page(ReportRun& run);
 void print_listing_page(ReportRun& run);
 // Writes one body line of a page: its text is the columns joined, trailing
-// blanks removed (`length` bytes, not terminated).
+// blanks removed (`length` bytes); a line with text is followed by a line
+// feed (text[length]), so that it can go out with its end in one write.
 using PageLineWriter = void (*)(ReportRun& run, const char* text, int length);
 // Prints the body lines of the page through `write_line`, with the
 // write-error test, the keyboard poll and "Abort printing (Y/N)? " after

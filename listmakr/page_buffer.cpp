@@ -15,10 +15,13 @@ constexpr std::size_t kColumnSlack = 100;  // bytes per column beyond its lines
 bool PageBuffer::allocate(int columns, int width, int lines) {
   const auto n = static_cast<std::size_t>(columns);
   size_ = (static_cast<std::size_t>(width) + n) * static_cast<std::size_t>(lines) + n * kColumnSlack;
-  bytes_.reset(new (std::nothrow) char[size_]);
+  // One zero byte more, past everything that is written, ends the last line
+  // of the buffer for the line reader.
+  bytes_.reset(new (std::nothrow) char[size_ + 1]);
   column_start_.reset(new (std::nothrow) std::size_t[n]);
   columns_ = columns;
   if (!bytes_ || !column_start_) size_ = 0;
+  if (bytes_) bytes_[size_] = '\0';
   return size_ != 0;
 }
 
@@ -57,10 +60,8 @@ const char* PageBuffer::Lines::next(int c, std::size_t& length) {
   std::size_t& pos = pos_[c];
   const char* start = page_.bytes_.get() + pos;
   // The line ends at a line feed within its entry's text, at the entry's
-  // zero byte or at the end of the buffer.
-  length = strnlen(start, page_.size_ - pos);
-  if (const void* feed = std::memchr(start, '\n', length))
-    length = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+  // zero byte or at the end of the buffer (the zero byte after it).
+  length = static_cast<std::size_t>(strchrnul(start, '\n') - start);
   pos += length;
   if (pos < page_.size_) ++pos;
   return start;

@@ -140,7 +140,18 @@ void sort_files(std::span<std::uint16_t> files, const SortKeyList& keys) {
   if (keys.is_unsorted() || files.size() < 2) return;
   const std::uint16_t n = static_cast<std::uint16_t>(std::min<std::size_t>(files.size(), 0xFFFF));
   const PrecomputedOrder order(keys, files.first(n));
-  qsort(files.data(), n, order);
+  if (!order.ranked()) {
+    qsort(files.data(), n, order);
+    return;
+  }
+  // Each entry carries its file's rank above its number, so that a
+  // comparison reads nothing else (and is the difference of two ranks).
+  std::vector<std::uint32_t> entries(n);
+  for (std::uint16_t i = 0; i < n; ++i) entries[i] = order.rank(files[i]) << 16 | files[i];
+  qsort(entries.data(), n, [](const std::uint32_t* a, const std::uint32_t* b) {
+    return static_cast<int>(*a >> 16) - static_cast<int>(*b >> 16);
+  });
+  for (std::uint16_t i = 0; i < n; ++i) files[i] = static_cast<std::uint16_t>(entries[i]);
 }
 
 std::vector<std::uint16_t> all_files() {

@@ -36,18 +36,41 @@ bool starts_group(const SortKeyList& keys, long previous, std::uint16_t current)
 // Built for the files it is to compare; it reads the catalog as it was then.
 class PrecomputedOrder {
  public:
-  PrecomputedOrder(const SortKeyList& keys, std::span<const std::uint16_t> files);
+  // Ranks take a sort of the files to work out and make every comparison
+  // cheap: they pay for a sort's many comparisons, not for a few.
+  enum class Use { many_comparisons, few_comparisons };
+  PrecomputedOrder(const SortKeyList& keys, std::span<const std::uint16_t> files, Use use = Use::many_comparisons);
   ~PrecomputedOrder();
   PrecomputedOrder(const PrecomputedOrder&) = delete;
   PrecomputedOrder& operator=(const PrecomputedOrder&) = delete;
 
-  std::int16_t compare(std::uint16_t a, std::uint16_t b) const;
+  std::int16_t compare(std::uint16_t a, std::uint16_t b) const {
+    if (!ranked()) return compare_values(a, b);
+    const std::uint32_t ra = rank(a), rb = rank(b);
+    return static_cast<std::int16_t>((ra > rb) - (ra < rb));
+  }
+  // True when every file has a rank, below 65536, and two files compare as
+  // their ranks do: for many comparisons, except under keys with the
+  // archive rule (an archive file before its own members), whose comparison
+  // is not always consistent enough for ranks.
+  bool ranked() const { return rank_ != nullptr; }
+  std::uint32_t rank(std::uint16_t number) const { return rank_[number < no_file_row_ ? number : no_file_row_]; }
   // As qsort calls it.
   std::int16_t operator()(const std::uint16_t* a, const std::uint16_t* b) const { return compare(*a, *b); }
+  // Starts fetching what a comparison of file `number` reads, for a caller
+  // that knows which files come next.
+  void fetch(std::uint16_t number) const;
 
  private:
   struct Plan;
+  std::int16_t compare_values(std::uint16_t a, std::uint16_t b) const;
+
   std::unique_ptr<Plan> plan_;
+  // When the order is in ranks (the rows of numbers from no_file_row_ up
+  // share the last one): the rank of every row, which is all a comparison
+  // reads.
+  const std::uint16_t* rank_ = nullptr;
+  std::uint16_t no_file_row_ = 0;
 };
 
 // The grouping test with the keys of the files worked out once: the same
@@ -55,8 +78,13 @@ class PrecomputedOrder {
 class GroupTest {
  public:
   GroupTest(const SortKeyList& keys, std::span<const std::uint16_t> files)
-      : unsorted_(keys.is_unsorted()), order_(keys, unsorted_ ? std::span<const std::uint16_t>{} : files) {}
+      : unsorted_(keys.is_unsorted()),
+        order_(keys, unsorted_ ? std::span<const std::uint16_t>{} : files, PrecomputedOrder::Use::few_comparisons) {}
   bool starts_group(long previous, std::uint16_t current) const;
+  // See PrecomputedOrder::fetch.
+  void fetch(std::uint16_t number) const {
+    if (!unsorted_) order_.fetch(number);
+  }
 
  private:
   bool unsorted_;

@@ -47,7 +47,9 @@ bool key_line(const std::string& names, std::string& line, std::string& error) {
               "' (name, ext, disk, disknum, dir, size, date, category, comment, archive, archext)";
       return false;
     }
-    line += (line.empty() ? "" : ",") + std::string(descending ? "-" : "") + std::to_string(*key);
+    if (!line.empty()) line += ',';
+    if (descending) line += '-';
+    line += std::to_string(*key);
     start = comma + 1;
   }
   return true;
@@ -134,8 +136,8 @@ bool make_plan(const Options& o, const std::string& configured_keys, Plan& out, 
     if (o.older) range.latest = *o.older - 1;  // never 0: no moment is before 1980-01-01 00:00
     c.date_times = range;
   }
-  if (o.comment) c.comment = "*" + typed(*o.comment);
-  if (o.category) c.category = "*" + typed(*o.category);
+  if (o.comment) c.comment = typed(*o.comment).insert(0, 1, '*');
+  if (o.category) c.category = typed(*o.category).insert(0, 1, '*');
   if (o.with_comment) c.comment = "*";
   if (o.without_comment) c.comment = "";
   if ((o.with_comment || o.without_comment) && o.comment) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <numeric>
@@ -138,6 +139,26 @@ TEST_F(SortTest, ArchiveFileBeforeItsMembersWithKeysTenElevenOne) {
   // Keys 10 and 11 both have to come first for that rule.
   EXPECT_EQ(sorted({10, 1}), (Names{"AA.TXT", "ALPHA.EXE", "PKG.ZIP", "ZETA.DOC", "ZZ.TXT"}));
   EXPECT_EQ(sorted({1}), (Names{"AA.TXT", "ALPHA.EXE", "PKG.ZIP", "ZETA.DOC", "ZZ.TXT"}));
+}
+
+// Why the archive rule gets no ranks: an archive before its member by the
+// rule, the member before a second archive of the same name by name, that
+// archive before the first by directory.
+TEST_F(SortTest, TheArchiveRuleCanMakeACycle) {
+  const std::uint16_t d = disk("D");
+  const std::uint16_t b_dir = subdir("\\B", d);
+  const std::uint16_t a_dir = subdir("\\A", d);
+  const std::uint16_t first = file("X", "ZIP", d, b_dir);
+  const std::uint16_t inside = member(first, "AAA", "ZIP");
+  const std::uint16_t second = file("X", "ZIP", d, a_dir);
+  set_keys({10, 11, 1, 5});
+  EXPECT_LT(compare(first, inside), 0);
+  EXPECT_LT(compare(inside, second), 0);
+  EXPECT_LT(compare(second, first), 0);
+  const std::uint16_t all[] = {first, inside, second};
+  EXPECT_FALSE(query::PrecomputedOrder(keys_, all).ranked());
+  set_keys({10, 1, 5});
+  EXPECT_TRUE(query::PrecomputedOrder(keys_, all).ranked());
 }
 
 TEST_F(SortTest, MembersTakeDiskAndSubdirectoryFromTheirArchive) {
@@ -381,6 +402,17 @@ SortKeyList list_of(const std::vector<int>& signed_keys, std::uint16_t disk_unde
   return keys;
 }
 
+// Keys 10 and 11 and then 1 or 2: the archive rule, and no ranks.
+bool has_archive_rule(const std::vector<int>& list) {
+  bool name = false, ext = false;
+  for (int k : list) {
+    name = name || std::abs(k) == 10;
+    ext = ext || std::abs(k) == 11;
+    if (name && ext && (std::abs(k) == 1 || std::abs(k) == 2)) return true;
+  }
+  return false;
+}
+
 TEST_F(PrecomputedTest, SameSignAsTheComparisonForRandomPairs) {
   std::mt19937 random(7);
   std::vector<std::uint16_t> files = query::all_files();
@@ -388,6 +420,9 @@ TEST_F(PrecomputedTest, SameSignAsTheComparisonForRandomPairs) {
   for (const std::vector<int>& list : kKeyLists) {
     const SortKeyList keys = list_of(list, 2);
     const query::PrecomputedOrder precomputed(keys, files);
+    const query::PrecomputedOrder values(keys, files, query::PrecomputedOrder::Use::few_comparisons);
+    ASSERT_EQ(precomputed.ranked(), !has_archive_rule(list)) << ::testing::PrintToString(list);
+    ASSERT_FALSE(values.ranked());
     int decided = 0;
     for (int pair = 0; pair < 20000; ++pair) {
       const std::uint16_t a = files[random() % files.size()], b = files[random() % files.size()];
@@ -395,8 +430,39 @@ TEST_F(PrecomputedTest, SameSignAsTheComparisonForRandomPairs) {
       decided += want != 0;
       ASSERT_EQ(sign(precomputed.compare(a, b)), want)
           << "keys " << ::testing::PrintToString(list) << ", " << a << " and " << b;
+      ASSERT_EQ(sign(values.compare(a, b)), want)
+          << "values under " << ::testing::PrintToString(list) << ", " << a << " and " << b;
+      if (precomputed.ranked()) {
+        ASSERT_EQ(sign(static_cast<int>(precomputed.rank(a)) - static_cast<int>(precomputed.rank(b))), want)
+            << "ranks under " << ::testing::PrintToString(list) << ", " << a << " and " << b;
+      }
     }
     EXPECT_GT(decided, 0) << ::testing::PrintToString(list);
+  }
+}
+
+// Ranks order every file against every other at once: all pairs of a
+// small selection, ties included, and files outside it left alone.
+TEST_F(PrecomputedTest, RanksAgreeWithTheComparisonOnEveryPair) {
+  std::vector<std::uint16_t> files;
+  for (std::uint16_t f = 0; f < catalog.nf; f += 3) files.push_back(f);
+  for (const std::vector<int>& list : kKeyLists) {
+    if (has_archive_rule(list)) continue;
+    const SortKeyList keys = list_of(list, 2);
+    const query::PrecomputedOrder precomputed(keys, files);
+    ASSERT_TRUE(precomputed.ranked());
+    int ties = 0;
+    for (std::uint16_t a : files) {
+      for (std::uint16_t b : files) {
+        const int want = sign(query::compare_files(keys, a, b));
+        ties += a != b && want == 0;
+        ASSERT_EQ(sign(static_cast<int>(precomputed.rank(a)) - static_cast<int>(precomputed.rank(b))), want)
+            << ::testing::PrintToString(list) << ", " << a << " and " << b;
+      }
+    }
+    if (list.size() <= 2) {
+      EXPECT_GT(ties, 0) << ::testing::PrintToString(list);
+    }
   }
 }
 
