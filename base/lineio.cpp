@@ -8,8 +8,15 @@ namespace vlr {
 InputBuffer::InputBuffer(platform::Stream& stream, std::size_t size)
     : stream_(&stream),
       size_(size),
-      buffer_(new (std::nothrow) std::uint8_t[size + kMaxWindow]),
-      data_(buffer_.get()) {}
+      owned_(new (std::nothrow) std::uint8_t[size + kMaxWindow]),
+      buffer_(owned_.get()),
+      data_(buffer_) {}
+
+InputBuffer::InputBuffer(platform::Stream& stream, std::span<std::uint8_t> memory)
+    : stream_(&stream),
+      size_(memory.size() >= 2 * kMaxWindow ? memory.size() - kMaxWindow : 0),
+      buffer_(size_ > 0 ? memory.data() : nullptr),
+      data_(buffer_) {}
 
 InputBuffer::InputBuffer(std::span<const std::uint8_t> bytes) : data_(bytes.data()), len_(bytes.size()) {}
 
@@ -17,11 +24,11 @@ void InputBuffer::fill(std::size_t want) {
   // The unread bytes (fewer than want) move to the front; reads follow
   // them until want bytes are there. A short read is the end of the file.
   const std::size_t left = len_ - pos_;
-  std::memmove(buffer_.get(), buffer_.get() + pos_, left);
+  std::memmove(buffer_, buffer_ + pos_, left);
   pos_ = 0;
   len_ = left;
   while (len_ < want && !at_end_) {
-    const std::size_t got = stream_->read(buffer_.get() + len_, size_);
+    const std::size_t got = stream_->read(buffer_ + len_, size_);
     at_end_ = got < size_;
     len_ += got;
   }

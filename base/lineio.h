@@ -12,6 +12,10 @@
 #include <memory>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/read_result.h"
 #include "platform/stream.h"
 
@@ -19,12 +23,21 @@ namespace vlr {
 
 // The position of the first LF in size bytes, or size when there is none.
 // Catalog lines are short (names, comments of a few dozen characters), so
-// the LF is looked for eight bytes at a time in place rather than through a
-// library call.
+// the LF is looked for in place rather than through a library call: sixteen
+// bytes at a time with SSE2 where the processor has it, else eight at a
+// time in a word; the bytes past the last whole step one by one.
 inline std::size_t find_lf(const std::uint8_t* bytes, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)))
+      return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hits)));
+  }
+#else
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 8 <= size; i += 8) {
       std::uint64_t word;
@@ -35,6 +48,7 @@ inline std::size_t find_lf(const std::uint8_t* bytes, std::size_t size) {
         return i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
     }
   }
+#endif
   for (; i < size; ++i)
     if (bytes[i] == '\n') return i;
   return size;
@@ -73,6 +87,9 @@ class InputBuffer {
   static constexpr std::size_t kMaxWindow = 1024;
 
   explicit InputBuffer(platform::Stream& stream, std::size_t size = kDefaultSize);
+  // The same in memory of the caller's, which must stay in place while the
+  // buffer is in use: size + kMaxWindow bytes, size at least kMaxWindow.
+  InputBuffer(platform::Stream& stream, std::span<std::uint8_t> memory);
   // The bytes must stay in place while the buffer is in use.
   explicit InputBuffer(std::span<const std::uint8_t> bytes);
   // False when the buffer could not be allocated.
@@ -93,8 +110,9 @@ class InputBuffer {
 
   platform::Stream* stream_ = nullptr;  // none over bytes in memory
   std::size_t size_ = 0;
-  std::unique_ptr<std::uint8_t[]> buffer_;  // size_ + kMaxWindow bytes
-  const std::uint8_t* data_ = nullptr;      // buffer_, or the bytes in memory
+  std::unique_ptr<std::uint8_t[]> owned_;
+  std::uint8_t* buffer_ = nullptr;      // size_ + kMaxWindow bytes: owned_ or the caller's
+  const std::uint8_t* data_ = nullptr;  // buffer_, or the bytes in memory
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool at_end_ = false;

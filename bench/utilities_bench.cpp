@@ -20,6 +20,7 @@
 #include "catalog/copy.h"
 #include "catalog/records.h"
 #include "own_directory.h"
+#include "platform/dosfs.h"
 #include "platform/machine.h"
 #include "timing.h"
 #include "vlrmerge/merge.h"
@@ -109,9 +110,11 @@ bool split() {
   vlr::split::Marks marks(volumes.size());
   for (std::size_t v = 0; v < marks.size(); ++v) marks[v] = v % 2;
   vlr::CatalogOutput first, second;
-  return first.create("C:\\ONE.DIR") && second.create("C:\\TWO.DIR") &&
-         vlr::split::write_split(in, volumes, marks, first, second) == vlr::CopyResult::ok && first.commit() &&
-         second.commit();
+  if (!first.create("C:\\ONE.DIR") || !second.create("C:\\TWO.DIR") ||
+      vlr::split::write_split(in, volumes, marks, first, second) != vlr::CopyResult::ok)
+    return false;
+  vlr::platform::SavedTogether together;  // as VLRSPLIT commits them
+  return first.commit() && second.commit();
 }
 
 bool merge() {

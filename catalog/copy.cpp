@@ -3,17 +3,19 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 #include <utility>
 
+#include "platform/bulk.h"
 #include "platform/machine.h"
 
 namespace vlr {
 namespace {
 
-// The most text one read can add to the store: two lines and their
-// terminators. The store starts over in its block when another read might
-// not fit it, so that it never takes more than one.
-constexpr std::size_t kMostTextPerRead = 2 * kTextLineSize;
+// What the input reads from its file at a time, and the output writes:
+// several times the file's own buffer, so that the file takes them in few
+// calls and mostly without copying them through that buffer.
+constexpr std::size_t kBlockBytes = 256 * 1024;
 
 }  // namespace
 
@@ -25,7 +27,13 @@ const char* const release1_explanation =
 InputStatus CatalogInput::open(const char* name) {
   file_ = platform::machine().dos.open(name, platform::OpenMode::read_binary);
   if (!file_) return InputStatus::not_found;
-  in_ = std::make_unique<InputBuffer>(*file_);
+  // The buffer's memory belongs to the text store, so that the texts of a
+  // record stay where they were read: a text is kept by turning the LF that
+  // ends it into its terminator, and none is ever copied.
+  platform::BulkBlock memory(kBlockBytes + InputBuffer::kMaxWindow);
+  const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(memory.data()), memory.size());
+  if (!memory || !texts_.adopt(std::move(memory))) return InputStatus::no_memory;
+  in_ = std::make_unique<InputBuffer>(*file_, bytes);
   if (!in_->ok()) return InputStatus::no_memory;
   switch (read_header(*in_, header_)) {
     case ReadResult::ok: break;
@@ -36,21 +44,16 @@ InputStatus CatalogInput::open(const char* name) {
   return header_.ns == 0 ? InputStatus::failed : InputStatus::ok;
 }
 
-TextStore& CatalogInput::texts() {
-  if (texts_.room() < kMostTextPerRead) texts_.reuse();
-  return texts_;
-}
-
 bool CatalogInput::next_volume(VolumeRecord& volume) { return good(read_volume(*in_, volume) == ReadResult::ok); }
 
 bool CatalogInput::next_subdir(std::uint16_t& owner, const char*& name) {
-  if (read_subdir(*in_, owner, name, texts()) != ReadResult::ok) return good(false);
+  if (read_subdir(*in_, owner, name, texts_) != ReadResult::ok) return good(false);
   const bool root = subdirs_read_++ == 0;
   return good(root || owner < header_.nv);
 }
 
 bool CatalogInput::next_file(FileRecord& file) {
-  if (read_file_record(*in_, file, false, texts()) != ReadResult::ok) return good(false);
+  if (read_file_record(*in_, file, false, texts_) != ReadResult::ok) return good(false);
   ++files_read_;
   if (file.volume_number() >= header_.nv) return good(false);
   return good(file.subdir < (file.is_member() ? header_.nf : header_.ns));
@@ -62,7 +65,7 @@ bool CatalogInput::close() { return !file_ || file_->close(); }
 // to the file in large blocks.
 class CatalogOutput::Buffer : public platform::Stream {
  public:
-  static constexpr std::size_t kSize = 64 * 1024;
+  static constexpr std::size_t kSize = kBlockBytes;
 
   explicit Buffer(platform::StreamPtr file) : file_(std::move(file)), data_(new (std::nothrow) std::uint8_t[kSize]) {}
   bool ok() const { return data_ != nullptr; }
@@ -72,16 +75,21 @@ class CatalogOutput::Buffer : public platform::Stream {
     return 0;
   }
   std::size_t write(const void* buf, std::size_t count) override {
-    if (error_) return 0;
-    if (count > kSize - used_ && !drain()) return 0;
-    if (count > kSize) {
-      if (file_->write(buf, count) == count) return count;
-      error_ = true;
-      return 0;
+    if (std::uint8_t* at = reserve(count)) {
+      std::memcpy(at, buf, count);
+      return count;
     }
-    std::memcpy(data_.get() + used_, buf, count);
+    if (error_ || count <= kSize) return 0;
+    if (file_->write(buf, count) == count) return count;
+    error_ = true;
+    return 0;
+  }
+  std::uint8_t* reserve(std::size_t count) override {
+    if (error_ || count > kSize) return nullptr;
+    if (count > kSize - used_ && !drain()) return nullptr;
+    std::uint8_t* at = data_.get() + used_;
     used_ += count;
-    return count;
+    return at;
   }
   bool seek(long offset, int whence) override { return drain() && file_->seek(offset, whence); }
   bool flush() override {

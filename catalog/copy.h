@@ -59,9 +59,6 @@ class CatalogInput {
   bool close();
 
  private:
-  // The texts of the last reads, in one block that starts over when it is
-  // nearly full.
-  TextStore& texts();
   // Notes a failed read.
   bool good(bool ok) {
     if (!ok) failed_ = true;
@@ -69,8 +66,8 @@ class CatalogInput {
   }
 
   platform::StreamPtr file_;
+  TextStore texts_;  // holds the input buffer's memory
   std::unique_ptr<InputBuffer> in_;
-  TextStore texts_;
   CatalogHeader header_;
   std::uint16_t subdirs_read_ = 0;
   std::uint16_t files_read_ = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <span>
 
 #include "base/endian.h"
@@ -33,8 +35,9 @@ struct Cursor {
   const std::uint8_t* here() const { return bytes.data() + at; }
 };
 
-// A text line kept by the store.
-ReadResult take_stored_line(Cursor& c, const char*& text, TextStore& store) {
+// A text line kept by the store. (Inlined into the record readers, which
+// call it for every text of a catalog being loaded.)
+[[gnu::always_inline]] inline ReadResult take_stored_line(Cursor& c, const char*& text, TextStore& store) {
   const LineSpan line = find_line(c.bytes.subspan(c.at), kTextLineSize);
   if (line.status == ReadResult::ok) {
     text = store.keep(reinterpret_cast<const char*>(c.here()), line.length);
@@ -46,7 +49,7 @@ ReadResult take_stored_line(Cursor& c, const char*& text, TextStore& store) {
 
 // One optional text field: its flag byte and, unless that is a blank, the
 // line.
-ReadResult take_optional_text(Cursor& c, const char*& text, TextStore& store) {
+[[gnu::always_inline]] inline ReadResult take_optional_text(Cursor& c, const char*& text, TextStore& store) {
   text = nullptr;
   if (c.left() == 0) return ReadResult::failed;
   const int flag = c.bytes[c.at++];
@@ -63,7 +66,7 @@ bool take_word(Cursor& c, std::uint16_t& value) {
 }
 
 // The fixed part of a file record.
-void decode_fixed_part(const std::uint8_t* b, FileRecord& file) {
+[[gnu::always_inline]] inline void decode_fixed_part(const std::uint8_t* b, FileRecord& file) {
   using namespace file_field;
   std::memcpy(file.name, b + kName, kNameBytes);
   std::memcpy(file.ext, b + kExt, kExtBytes);
@@ -76,9 +79,44 @@ void decode_fixed_part(const std::uint8_t* b, FileRecord& file) {
   file.subdir = get16(b + kSubdir);
 }
 
-bool write_optional_text(platform::Stream& out, const char* text) {
-  if (!text) return out.putc(kTextAbsent);
-  return out.putc(kTextPresent) && write_line(text, out) == 0;
+// A record of `size` bytes, encoded by `encode(bytes)`, written with one
+// call: in place in the stream's buffer where it has one, else from a
+// buffer here (one on the heap for a record longer than the line reader
+// takes, with a text from a caller of its own).
+template <class Encode>
+bool write_record(platform::Stream& out, std::size_t size, Encode encode) {
+  if (std::uint8_t* at = out.reserve(size)) {
+    encode(at);
+    return true;
+  }
+  std::uint8_t local[kFixedFileBytes + 2 * (1 + kTextLineSize)];
+  std::unique_ptr<std::uint8_t[]> heap;
+  std::uint8_t* bytes = local;
+  if (size > sizeof local) {
+    heap.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!heap) return false;
+    bytes = heap.get();
+  }
+  encode(bytes);
+  return out.write(bytes, size) == size;
+}
+
+// A text's bytes and its LF at `at`; where they end.
+std::uint8_t* put_line(std::uint8_t* at, const char* text, std::size_t length) {
+  std::memcpy(at, text, length);
+  at[length] = '\n';
+  return at + length + 1;
+}
+
+// One optional text field: its flag byte and, for a text, the line.
+std::size_t optional_text_bytes(const char* text, std::size_t length) { return text ? 2 + length : 1; }
+std::uint8_t* put_optional_text(std::uint8_t* at, const char* text, std::size_t length) {
+  if (!text) {
+    *at = kTextAbsent;
+    return at + 1;
+  }
+  *at = kTextPresent;
+  return put_line(at + 1, text, length);
 }
 
 // The most a record takes: a subdirectory entry its word and a line, a
@@ -89,22 +127,6 @@ constexpr std::size_t kFileRecordBytes = kFixedFileBytes + 2 * (1 + kLineBytes);
 constexpr std::size_t kVolumeBytes = kVolumeNameLength + kVolumeTailBytes;
 constexpr std::size_t kHeaderBytes = kMagicLineSize + kVersionLineSize + 3 * 2;
 static_assert(kFileRecordBytes <= InputBuffer::kMaxWindow && kSubdirBytes <= InputBuffer::kMaxWindow);
-
-// An optional text as write_optional_text() writes it, put at b + at when
-// it fits in a line (then `at` moves past it); false when it does not.
-bool put_optional_text(std::uint8_t* b, std::size_t& at, const char* text) {
-  if (!text) {
-    b[at++] = static_cast<std::uint8_t>(kTextAbsent);
-    return true;
-  }
-  const std::size_t n = std::strlen(text);
-  if (n >= kLineBytes) return false;
-  b[at++] = static_cast<std::uint8_t>(kTextPresent);
-  std::memcpy(b + at, text, n);
-  at += n;
-  b[at++] = '\n';
-  return true;
-}
 
 }  // namespace
 
@@ -211,24 +233,29 @@ bool write_volume(platform::Stream& out, const VolumeRecord& volume) {
 }
 
 bool write_subdir(platform::Stream& out, std::uint16_t owner, const char* name) {
-  return write_word(out, owner) && write_line(name, out) == 0;
+  const std::size_t length = std::strlen(name);
+  return write_record(out, 2 + length + 1, [&](std::uint8_t* at) {
+    put16(at, owner);
+    put_line(at + 2, name, length);
+  });
 }
 
-// The record in one write, unless a text is longer than a line.
 bool write_file_record(platform::Stream& out, const FileRecord& file) {
-  using namespace file_field;
-  std::uint8_t b[kFileRecordBytes];
-  std::memcpy(b + kName, file.name, kNameBytes);
-  std::memcpy(b + kExt, file.ext, kExtBytes);
-  put16(b + kDate, file.date);
-  put16(b + kTime, file.time);
-  put32(b + kSize, file.size);
-  put16(b + kVolume, file.volume);
-  put16(b + kSubdir, file.subdir);
-  std::size_t at = kFixedFileBytes;
-  if (put_optional_text(b, at, file.comment) && put_optional_text(b, at, file.category)) return out.write(b, at) == at;
-  return out.write(b, kFixedFileBytes) == kFixedFileBytes && write_optional_text(out, file.comment) &&
-         write_optional_text(out, file.category);
+  const std::size_t comment = file.comment ? std::strlen(file.comment) : 0;
+  const std::size_t category = file.category ? std::strlen(file.category) : 0;
+  const std::size_t size =
+      kFixedFileBytes + optional_text_bytes(file.comment, comment) + optional_text_bytes(file.category, category);
+  return write_record(out, size, [&](std::uint8_t* b) {
+    using namespace file_field;
+    std::memcpy(b + kName, file.name, kNameBytes);
+    std::memcpy(b + kExt, file.ext, kExtBytes);
+    put16(b + kDate, file.date);
+    put16(b + kTime, file.time);
+    put32(b + kSize, file.size);
+    put16(b + kVolume, file.volume);
+    put16(b + kSubdir, file.subdir);
+    put_optional_text(put_optional_text(b + kFixedFileBytes, file.comment, comment), file.category, category);
+  });
 }
 
 void pad_volume_name(const char* typed, char (&out)[kVolumeNameLength + 1]) {

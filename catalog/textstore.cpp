@@ -41,15 +41,6 @@ char* TextStore::take_from_new_block(std::size_t size) {
   return last_->memory.data();
 }
 
-void TextStore::reuse() {
-  if (!last_) return;
-  std::unique_ptr<Block> kept = std::move(last_);
-  last_ = std::move(kept->previous);
-  clear();  // the older blocks
-  kept->used = 0;
-  last_ = std::move(kept);
-}
-
 void TextStore::clear() {
   // One block at a time, so that a long chain is not freed by recursion.
   while (last_) last_ = std::move(last_->previous);

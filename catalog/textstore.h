@@ -56,13 +56,6 @@ class TextStore {
   const char* copy(const char* text) { return copy(text, std::strlen(text)); }
   // Frees every copy.
   void clear();
-  // Forgets every copy but keeps the last block's memory for the next
-  // ones (a reader that keeps only its last few texts reuses one block
-  // instead of asking the host for fresh memory again and again).
-  void reuse();
-  // The bytes the block that copies go to can still take (0 before the
-  // first copy).
-  std::size_t room() const { return last_ ? last_->left() : 0; }
 
  private:
   struct Block {

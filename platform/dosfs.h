@@ -107,6 +107,27 @@ enum class ReplaceFailure {
 
 class ReplacingStream;
 
+// Files saved together: while an object of this class lives, the safe
+// writer leaves the directory of each file it renames into place to be
+// synced once, when the object ends, instead of after every rename. Each
+// file is on the disk before it takes its name, so until that sync every
+// target holds either its old or its new contents.
+class SavedTogether {
+ public:
+  SavedTogether();
+  ~SavedTogether();
+  SavedTogether(const SavedTogether&) = delete;
+  SavedTogether& operator=(const SavedTogether&) = delete;
+
+  // Syncs the directory of `path` now, or at the end of the innermost
+  // object alive.
+  static void sync_directory_of(const std::string& path);
+
+ private:
+  SavedTogether* outer_;
+  std::vector<std::string> paths_;  // one file renamed into each directory
+};
+
 // Why a host path cannot be reached.
 struct HostPathError {
   enum Kind {

@@ -26,6 +26,13 @@ class Stream {
   // (read) or error() (write).
   virtual std::size_t read(void* buf, std::size_t count) = 0;
   virtual std::size_t write(const void* buf, std::size_t count) = 0;
+  // Room for the next `count` bytes to be written in place, taken as
+  // written; null when the stream has none (write() them then). Only a
+  // stream with a buffer of its own gives room.
+  virtual std::uint8_t* reserve(std::size_t count) {
+    (void)count;
+    return nullptr;
+  }
   // whence as SEEK_SET, SEEK_CUR, SEEK_END; false for devices.
   virtual bool seek(long offset, int whence) {
     (void)offset;

@@ -12,6 +12,7 @@
 #include "console/filenames.h"
 #include "console/name_prompt.h"
 #include "console/screen.h"
+#include "platform/dosfs.h"
 #include "platform/notices.h"
 #include "vlrsplit/split.h"
 #include "vlrsplit/volume_list.h"
@@ -96,11 +97,15 @@ int write_outputs(CatalogInput& in, const std::vector<VolumeRecord>& volumes, co
   if (int status = report(write_split(in, volumes, marks, out[0], out[1])); status >= 0) return status;
   in.close();
   bool closed = true;
-  for (CatalogOutput& o : out)
-    if (!o.commit()) {
-      put_str("\nError closing output file\n", kToScreen);
-      closed = false;
-    }
+  {
+    // Their directory is synced once, after both have taken their names.
+    platform::SavedTogether together;
+    for (CatalogOutput& o : out)
+      if (!o.commit()) {
+        put_str("\nError closing output file\n", kToScreen);
+        closed = false;
+      }
+  }
   if (!closed) return fail("");
   platform::queue_saved_notice({names.name[0], names.name[1]});
   return end_utility(0, "\n** Done **\n");

@@ -48,6 +48,10 @@ class Split {
       const Counts& c = counts_[t];
       if (CopyResult r = copy_result_of(out_[t]->patch_counts(c.nv, c.ns, c.nf)); r != CopyResult::ok) return r;
     }
+    // Both outputs go on their way to the disk before either is waited
+    // for, so that the second wait finds its file there already.
+    for (CatalogOutput* out : out_)
+      if (!out->stream().flush()) return CopyResult::write_failed;
     for (CatalogOutput* out : out_)
       if (!out->complete()) return CopyResult::write_failed;
     return CopyResult::ok;

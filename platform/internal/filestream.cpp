@@ -1,5 +1,6 @@
 #include "platform/internal/filestream.h"
 
+#include <fcntl.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,7 +95,21 @@ std::size_t FileStream::write(const void* buf, std::size_t count) {
     n = std::fwrite(in, 1, count, file_);
   }
   if (n < count) error_ = true;
+  count_written(n);
   return n;
+}
+
+void FileStream::count_written(std::size_t bytes) {
+  unsynced_ = true;
+  if (!options_.sync_on_close) return;
+  since_writeback_ += bytes;
+  if (since_writeback_ >= kWritebackStep) flush();
+}
+
+void FileStream::start_writeback() {
+  since_writeback_ = 0;
+  // Only a hint: where the host cannot, the sync does it all.
+  ::sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool FileStream::seek(long offset, int whence) {
@@ -109,20 +124,26 @@ long FileStream::tell() { return file_ && !options_.device ? std::ftell(file_) :
 
 bool FileStream::flush() {
   if (!file_) return !error_;
-  if (last_ == LastOp::write && std::fflush(file_) != 0) error_ = true;
+  if (last_ == LastOp::write) {
+    if (std::fflush(file_) != 0)
+      error_ = true;
+    else if (options_.sync_on_close && unsynced_)
+      start_writeback();
+  }
   return !error_;
 }
 
 bool FileStream::sync() {
   if (!flush()) return false;
-  if (file_ && last_ == LastOp::write && ::fsync(fileno(file_)) != 0) error_ = true;
+  if (file_ && unsynced_ && ::fsync(fileno(file_)) != 0) error_ = true;
+  if (!error_) unsynced_ = false;
   return !error_;
 }
 
 bool FileStream::close_file() {
   if (!file_) return !error_;
   bool ok = flush();
-  if (ok && options_.sync_on_close && last_ == LastOp::write && ::fsync(fileno(file_)) != 0) ok = false;
+  if (ok && options_.sync_on_close && unsynced_ && ::fsync(fileno(file_)) != 0) ok = false;
   if (std::fclose(file_) != 0) ok = false;
   file_ = nullptr;
   if (!ok) error_ = true;
@@ -194,7 +215,7 @@ bool ReplacingStream::finish(bool ok) {
   } else if (backup_path_.empty() || make_backup()) {
     if (std::rename(temp_path_.c_str(), target_path_.c_str()) == 0) {
       release();
-      sync_directory_of(target_path_);
+      SavedTogether::sync_directory_of(target_path_);
       return true;
     }
     fail(ReplaceFailure::data);
@@ -203,6 +224,27 @@ bool ReplacingStream::finish(bool ok) {
   release();
   error_ = true;
   return false;
+}
+
+namespace {
+SavedTogether* innermost_saved_together = nullptr;
+
+std::string directory_part(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+}  // namespace
+
+SavedTogether::SavedTogether() : outer_(innermost_saved_together) { innermost_saved_together = this; }
+
+SavedTogether::~SavedTogether() {
+  innermost_saved_together = outer_;
+  for (const std::string& path : paths_) platform::sync_directory_of(path);
+}
+
+void SavedTogether::sync_directory_of(const std::string& path) {
+  SavedTogether* together = innermost_saved_together;
+  if (!together) return platform::sync_directory_of(path);
+  for (const std::string& p : together->paths_)
+    if (directory_part(p) == directory_part(path)) return;
+  together->paths_.push_back(path);
 }
 
 }  // namespace vlr::platform

@@ -14,10 +14,14 @@ namespace vlr::platform {
 inline bool is_read_mode(OpenMode mode) { return mode == OpenMode::read_binary || mode == OpenMode::read_text; }
 
 struct FileOptions {
-  bool text_read = false;      // a CR before LF is dropped; Ctrl-Z ends the file
-  bool crlf_write = false;     // every LF goes out as CR LF
-  bool device = false;         // reported by is_device(); seeking fails
-  bool sync_on_close = false;  // data forced to the disk before the close
+  bool text_read = false;   // a CR before LF is dropped; Ctrl-Z ends the file
+  bool crlf_write = false;  // every LF goes out as CR LF
+  bool device = false;      // reported by is_device(); seeking fails
+  // Data forced to the disk before the close, unless a sync() since the
+  // last write already did. Every flush, and every kWritebackStep bytes
+  // written, tells the host to start writing what it holds to the disk
+  // (without waiting), so that the last sync waits only for the rest.
+  bool sync_on_close = false;
 };
 
 class FileStream : public Stream {
@@ -48,6 +52,9 @@ class FileStream : public Stream {
 
  private:
   enum class LastOp { none, read, write };
+  static constexpr std::size_t kWritebackStep = 1 << 20;
+  void count_written(std::size_t bytes);
+  void start_writeback();
   // A disk file's own buffer, larger than the C library's, so that a report
   // of megabytes reaches the host in few large writes. Freed only after the
   // file is closed.
@@ -57,6 +64,8 @@ class FileStream : public Stream {
   LastOp last_ = LastOp::none;
   bool closed_ = false;
   bool close_result_ = false;
+  bool unsynced_ = false;           // written since the last sync
+  std::size_t since_writeback_ = 0;  // bytes written since the last writeback hint
   bool switch_to(LastOp op);
   std::size_t read_text(unsigned char* out, std::size_t count);
 };

@@ -10,6 +10,7 @@
 
 #include "base/dosdate.h"
 #include "base/lineio.h"
+#include "catalog/copy.h"
 #include "catalog/records.h"
 #include "platform/bulk.h"
 #include "support/catalog_fixture.h"
@@ -219,6 +220,52 @@ TEST_F(FormatTest, RecordsRoundTripAgainstTheLayout) {
   EXPECT_EQ(written(out), b.bytes());
 }
 
+// A record reaches the stream in one piece: in place in the buffer of a
+// catalog output, else from a buffer of the writer's (on the heap for a
+// text longer than any the line reader takes). Each way gives the bytes of
+// the layout; a stream that takes nothing fails the write.
+TEST_F(FormatTest, RecordWritersGiveTheSameBytesThroughEveryKindOfStream) {
+  CatalogBuilder b;
+  b.subdirs = {{0, "Root"}, {3, std::string(300, 'd')}};
+  TestFile plain = test_file("PROGRAM", "EXE", 0, 1);
+  plain.comment = "a comment";
+  TestFile long_texts = test_file("LONG", "TXT", 0, 1);
+  long_texts.comment = std::string(600, 'c');
+  long_texts.category = std::string(254, 'k');
+  b.files = {plain, long_texts};
+  const std::string expected = b.bytes();
+  auto record_of = [](const TestFile& t) {
+    FileRecord f;
+    std::strcpy(f.name, t.name.c_str());
+    std::strcpy(f.ext, t.ext.c_str());
+    f.subdir = t.subdir;
+    f.comment = t.comment ? t.comment->c_str() : nullptr;
+    f.category = t.category ? t.category->c_str() : nullptr;
+    return f;
+  };
+  auto write_records = [&](platform::Stream& out) {
+    if (!write_header(out, 0, 2, 2)) return false;
+    for (const auto& [owner, name] : b.subdirs)
+      if (!write_subdir(out, owner, name.c_str())) return false;
+    for (const TestFile& t : b.files)
+      if (!write_file_record(out, record_of(t))) return false;
+    return true;
+  };
+  platform::StreamPtr direct = create();
+  ASSERT_TRUE(write_records(*direct));
+  EXPECT_EQ(written(direct), expected);
+
+  CatalogOutput buffered;
+  ASSERT_TRUE(buffered.create("C:\\OUT.BIN"));
+  ASSERT_TRUE(write_records(buffered.stream()));
+  ASSERT_TRUE(buffered.commit());
+  EXPECT_EQ(read_host_file(host("OUT.BIN")), expected);
+
+  platform::StreamPtr read_only = open_bytes("");
+  EXPECT_FALSE(write_subdir(*read_only, 0, "Root"));
+  EXPECT_FALSE(write_file_record(*read_only, record_of(long_texts)));
+}
+
 TEST_F(FormatTest, AVolumeNameIsWrittenAsElevenBytesWhateverItHolds) {
   VolumeRecord v;
   v.total_bytes = 0x01020304;
@@ -320,20 +367,6 @@ TEST_F(FormatTest, TextStoreKeepsEveryTextAcrossBlocks) {
   EXPECT_STREQ(store.copy("abcdef", 3), "abc");
   EXPECT_EQ(store.copy(std::string(TextStore::kBlockBytes, 'x').c_str()), nullptr);
   EXPECT_STREQ(store.copy(""), "");
-}
-
-// reuse() starts over in the last block's memory: the next copy lands at
-// its start, and the texts of older blocks are gone with them.
-TEST_F(FormatTest, TextStoreReusesItsLastBlock) {
-  TextStore store;
-  const std::string big(TextStore::kBlockBytes - 10, 'b');
-  store.copy(big.c_str());
-  const char* in_last = store.copy("0123456789abcdef");  // does not fit: a second block
-  store.reuse();
-  const char* first = store.copy("new");
-  EXPECT_EQ(first, in_last);
-  EXPECT_STREQ(first, "new");
-  EXPECT_STREQ(store.copy(big.c_str()), big.c_str());  // room for a whole block's text again
 }
 
 // Texts in an adopted block are terminated where they stand (their LF

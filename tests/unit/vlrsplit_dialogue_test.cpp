@@ -73,6 +73,10 @@ TEST_F(SplitRun, BothOutputsAreOnTheDiskBeforeEitherTakesItsName) {
   EXPECT_GE(std::count(log.begin(), first_rename, "fsync"), 2);
   EXPECT_EQ(std::count(log.begin(), log.end(), "rename 1ST_HALF.DIR"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "rename 2ND_HALF.DIR"), 1);
+  // Their directory is synced once, after the second has its name.
+  ASSERT_LT(first_rename + 1, log.end());
+  EXPECT_TRUE(first_rename[1] == "rename 1ST_HALF.DIR" || first_rename[1] == "rename 2ND_HALF.DIR") << first_rename[1];
+  EXPECT_EQ(std::vector<std::string>(first_rename + 2, log.end()), std::vector<std::string>{"fsync"});
 }
 
 TEST_F(SplitRun, AnOutputThatCannotBeCreatedIsToldBeforeTheList) {
