@@ -34,6 +34,7 @@ class IsoTree : public SourceTree {
   std::uint64_t root() const override { return 0; }
   bool list(std::uint64_t dir, std::vector<SourceEntry>& out, std::string&) override {
     out.clear();
+    out.reserve(nodes_[dir].children.size());
     for (std::uint64_t child : nodes_[dir].children) {
       const Node& n = nodes_[child];
       out.push_back({n.name, "", n.is_dir, n.size, n.mtime, child, {}});
