@@ -319,6 +319,8 @@ TEST(ArchiveKinds, ByDosExtensionOrHostNameEnding) {
       {"x.tar.xz", "XZ", 12},       {"x.tar.zst", "ZST", 13},          {"photos.7z", "7Z", 14},
       {"a.rar", "RAR", 15},         {"setup.cab", "CAB", 16},          {"initrd.cpio", "CPI", 17},
       {"notes.gz", "GZ", -1},       {"tar", "", -1},                   {".tar", "TAR", -1},
+      {"a.TBZ2", "TBZ", 11},        {"a.tbz", "TBZ", 11},              {"a.Txz", "TXZ", 12},
+      {"a.tzst", "TZS", 13},        {"list.text", "TEX", -1},          {"z", "", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(archive_kind_of(c.host, c.ext), c.kind) << c.host;
   EXPECT_TRUE(may_be_archive("Sources.Zip"));
