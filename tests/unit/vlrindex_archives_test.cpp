@@ -116,7 +116,7 @@ TEST(ArchiveReaders, DamagedArchivesListNothing) {
   };
   const Damage damages[] = {
       {"ARC cut inside its data", [] { return testing::arc_archive(kMembers).substr(0, 60); }, walk_arc},
-      {"ARC without its marker", [] { return "x" + testing::arc_archive(kMembers); }, walk_arc},
+      {"ARC without its marker", [] { return testing::arc_archive(kMembers).insert(0, 1, 'x'); }, walk_arc},
       {"ARC header cut short", [] { return testing::arc_archive(kMembers).substr(0, 10); }, walk_arc},
       {"ZOO chain looping back",
        [] {
