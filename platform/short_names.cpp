@@ -92,11 +92,15 @@ void number_name(std::string_view host, ShortName& n, Taken& taken, std::unorder
   n.mapped = true;
   n.ext = dot == std::string_view::npos ? "" : cleaned(host.substr(dot + 1), kExt);
   std::string base = cleaned(host.substr(0, dot), kBase);
-  if (base.empty()) base = "_";
+  if (base.empty()) base.assign(1, '_');
   int& number = next.try_emplace(key(base, n.ext), 1).first->second;
   for (;; ++number) {
-    const std::string tail = "~" + std::to_string(number);
-    n.name = base.substr(0, kBase - tail.size()) + tail;
+    // Built by appends: GCC 12 at -O3 warns of an overlapping copy in the
+    // concatenations.
+    std::string tail(1, '~');
+    tail += std::to_string(number);
+    n.name.assign(base, 0, kBase - tail.size());
+    n.name += tail;
     if (taken.insert(key(n)).second) break;
   }
   ++number;

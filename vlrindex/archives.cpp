@@ -1,6 +1,7 @@
 #include "vlrindex/archives.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ascii.h"
 #include "platform/host_text.h"
@@ -62,6 +63,19 @@ int kind_with_ending(Accepts accepts) {
 
 constexpr std::size_t kLongestEnding = 8;  // ".tar.bz2"
 
+// The last two characters of every ending, as one number each: most names
+// end in none of them, and are told so without the walk over the kinds.
+constexpr std::uint16_t last_two(char before, char last) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(before) << 8 | static_cast<unsigned char>(last));
+}
+std::vector<std::uint16_t> ends_of_endings() {
+  std::vector<std::uint16_t> ends;
+  for (std::size_t k = kConfiguredArchiveKinds; k < kArchiveKinds; ++k)
+    for (const std::string_view ending : kKinds[k].endings)
+      if (!ending.empty()) ends.push_back(last_two(ending[ending.size() - 2], ending.back()));
+  return ends;
+}
+
 int kind_by_ending(std::string_view host_name) {
   // The end of the name in lower case, once for all endings.
   char tail[kLongestEnding];
@@ -71,6 +85,8 @@ int kind_by_ending(std::string_view host_name) {
     tail[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   const std::string_view end(tail, n);
+  static const std::vector<std::uint16_t> ends = ends_of_endings();
+  if (n < 2 || std::find(ends.begin(), ends.end(), last_two(end[n - 2], end[n - 1])) == ends.end()) return -1;
   // The last characters compared first: most names end in none of them.
   return kind_with_ending([&](std::string_view ending) {
     return host_name.size() > ending.size() && end.back() == ending.back() && end.ends_with(ending);

@@ -34,6 +34,7 @@ class IsoTree : public SourceTree {
   std::uint64_t root() const override { return 0; }
   bool list(std::uint64_t dir, std::vector<SourceEntry>& out, std::string&) override {
     out.clear();
+    out.reserve(nodes_[dir].children.size());
     for (std::uint64_t child : nodes_[dir].children) {
       const Node& n = nodes_[child];
       out.push_back({n.name, "", n.is_dir, n.size, n.mtime, child, {}});
@@ -53,6 +54,7 @@ class IsoTree : public SourceTree {
  private:
   std::uint64_t dir_node(const std::string& path);
   std::uint64_t new_node(const std::string& path, bool is_dir);
+  std::uint64_t parent_node(std::string_view dir);
   void resolve_links();
   std::string path_of(std::uint64_t node) const;
   void add_entry(archive* a, archive_entry* entry);
@@ -63,6 +65,8 @@ class IsoTree : public SourceTree {
   std::vector<Node> nodes_;
   std::vector<std::uint64_t> parents_{0};
   std::unordered_map<std::string, std::uint64_t> by_path_;  // directories
+  std::string last_parent_;  // the directory parent_node() found last, and its node
+  std::uint64_t last_parent_node_ = 0;
   std::vector<std::pair<std::uint64_t, std::string>> links_;  // hard links and the paths they name
 };
 
@@ -76,9 +80,19 @@ std::uint64_t IsoTree::dir_node(const std::string& path) {
   return node;
 }
 
+// Entries come directory by directory: the parent of the last one is
+// looked for first.
+std::uint64_t IsoTree::parent_node(std::string_view dir) {
+  if (dir != last_parent_) {
+    last_parent_node_ = dir_node(std::string(dir));
+    last_parent_ = dir;
+  }
+  return last_parent_node_;
+}
+
 std::uint64_t IsoTree::new_node(const std::string& path, bool is_dir) {
   const std::size_t slash = path.rfind('/');
-  const std::uint64_t parent = slash == std::string::npos ? 0 : dir_node(path.substr(0, slash));
+  const std::uint64_t parent = slash == std::string::npos ? 0 : parent_node(std::string_view(path).substr(0, slash));
   const std::uint64_t node = nodes_.size();
   nodes_.push_back(Node{slash == std::string::npos ? path : path.substr(slash + 1), is_dir, 0, 0, 0, false, {}});
   parents_.push_back(parent);

@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "vlrindex/indexer.h"
 #include "vlrindex/options.h"
+#include "vlrindex/roomy_heap.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     vlr::show_usage_or_version(2, again, kUsage);
     return 0;
   }
+  vlr::index::make_heap_roomy();
   vlr::platform::boot_shell();
   vlr::platform::exit_program(vlr::index::run_indexer(options));
 }

@@ -16,6 +16,28 @@ namespace {
 
 constexpr std::size_t kMaxPath = kTextLineSize - 1;
 
+// The local date of host seconds, the last conversion kept: files
+// written together share their second, and the conversion is the costly
+// part of naming an entry.
+class StampOf {
+ public:
+  DosStamp operator()(std::int64_t seconds, bool& clamped) {
+    if (!known_ || seconds != seconds_) {
+      stamp_ = clamp_stamp(seconds, clamped_);
+      seconds_ = seconds;
+      known_ = true;
+    }
+    clamped = clamped_;
+    return stamp_;
+  }
+
+ private:
+  bool known_ = false;
+  std::int64_t seconds_ = 0;
+  DosStamp stamp_;
+  bool clamped_ = false;
+};
+
 struct Walk {
   SourceTree& tree;
   const ScanOptions& options;
@@ -23,6 +45,7 @@ struct Walk {
   ScanLog& log;
   const EarlierNames* earlier;
   ScanProgress progress;
+  StampOf stamp_of;
 
   bool tick() { return !options.tick || options.tick(progress); }
 };
@@ -45,8 +68,20 @@ struct Named {
   bool clamped_date = false;
 };
 
+// A short name's part (at most `width` characters, none of them NUL) as a
+// number that orders as the text does, and where its entry stands.
+std::uint64_t packed(const std::string& part, std::size_t width) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < width; ++i) v = v << 8 | (i < part.size() ? static_cast<unsigned char>(part[i]) : 0u);
+  return v;
+}
+struct Place {
+  std::uint64_t name = 0, ext = 0;
+  std::size_t at = 0;
+};
+
 // The entries of one directory with their DOS names, in DOS name order.
-std::vector<Named> named_entries(const Walk& w, const std::string& path, std::vector<SourceEntry>& entries) {
+std::vector<Named> named_entries(Walk& w, const std::string& path, std::vector<SourceEntry>& entries) {
   std::vector<Named> out(entries.size());
   std::vector<ListedEntry> listed;  // what the earlier names are matched on, when there are any
   if (w.earlier) listed.reserve(entries.size());
@@ -54,7 +89,7 @@ std::vector<Named> named_entries(const Walk& w, const std::string& path, std::ve
     Named& n = out[i];
     n.host = platform::host_text_to_cp437(entries[i].name);
     n.stamp = entries[i].dos_stamp ? DosStamp{entries[i].date, entries[i].time}
-                                   : clamp_stamp(entries[i].mtime, n.clamped_date);
+                                   : w.stamp_of(entries[i].mtime, n.clamped_date);
     bool ignored = false;
     if (w.earlier)
       listed.push_back({n.host, entries[i].is_dir, clamp_size(entries[i].size, ignored), n.stamp.date, n.stamp.time});
@@ -65,22 +100,21 @@ std::vector<Named> named_entries(const Walk& w, const std::string& path, std::ve
   std::vector<std::string> hosts;
   hosts.reserve(entries.size());
   for (SourceEntry& e : entries) hosts.push_back(std::move(e.name));
-  const std::vector<platform::ShortName> mapped = platform::map_short_names(hosts, earlier);
+  std::vector<platform::ShortName> mapped = platform::map_short_names(hosts, earlier);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     entries[i].name = std::move(hosts[i]);
-    out[i].name = given_short_name(entries[i].short_name, entries[i].name).value_or(mapped[i]);
+    out[i].name = given_short_name(entries[i].short_name, entries[i].name).value_or(std::move(mapped[i]));
     out[i].entry = std::move(entries[i]);
   }
   // Sorted by place, then moved there once: the same order as sorting the
   // entries themselves, whose moves cost more.
-  std::vector<std::size_t> order(out.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return std::tie(out[a].name.name, out[a].name.ext) < std::tie(out[b].name.name, out[b].name.ext);
-  });
+  std::vector<Place> order(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) order[i] = {packed(out[i].name.name, 8), packed(out[i].name.ext, 3), i};
+  std::sort(order.begin(), order.end(),
+            [](const Place& a, const Place& b) { return std::tie(a.name, a.ext) < std::tie(b.name, b.ext); });
   std::vector<Named> sorted;
   sorted.reserve(out.size());
-  for (std::size_t i : order) sorted.push_back(std::move(out[i]));
+  for (const Place& p : order) sorted.push_back(std::move(out[p.at]));
   return sorted;
 }
 
@@ -162,7 +196,7 @@ std::size_t IndexedVolume::file_count() const {
 
 bool scan_tree(SourceTree& tree, const ScanOptions& options, IndexedVolume& volume, ScanLog& log) {
   volume.dirs.clear();
-  Walk w{tree, options, volume, log, options.earlier ? options.earlier(volume.label) : nullptr, {}};
+  Walk w{tree, options, volume, log, options.earlier ? options.earlier(volume.label) : nullptr, {}, {}};
   return walk_dir(w, tree.root(), "", "");
 }
 

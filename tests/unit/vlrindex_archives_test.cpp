@@ -116,7 +116,7 @@ TEST(ArchiveReaders, DamagedArchivesListNothing) {
   };
   const Damage damages[] = {
       {"ARC cut inside its data", [] { return testing::arc_archive(kMembers).substr(0, 60); }, walk_arc},
-      {"ARC without its marker", [] { return "x" + testing::arc_archive(kMembers); }, walk_arc},
+      {"ARC without its marker", [] { return testing::arc_archive(kMembers).insert(0, 1, 'x'); }, walk_arc},
       {"ARC header cut short", [] { return testing::arc_archive(kMembers).substr(0, 10); }, walk_arc},
       {"ZOO chain looping back",
        [] {
@@ -319,6 +319,8 @@ TEST(ArchiveKinds, ByDosExtensionOrHostNameEnding) {
       {"x.tar.xz", "XZ", 12},       {"x.tar.zst", "ZST", 13},          {"photos.7z", "7Z", 14},
       {"a.rar", "RAR", 15},         {"setup.cab", "CAB", 16},          {"initrd.cpio", "CPI", 17},
       {"notes.gz", "GZ", -1},       {"tar", "", -1},                   {".tar", "TAR", -1},
+      {"a.TBZ2", "TBZ", 11},        {"a.tbz", "TBZ", 11},              {"a.Txz", "TXZ", 12},
+      {"a.tzst", "TZS", 13},        {"list.text", "TEX", -1},          {"z", "", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(archive_kind_of(c.host, c.ext), c.kind) << c.host;
   EXPECT_TRUE(may_be_archive("Sources.Zip"));
