@@ -60,11 +60,7 @@ std::filesystem::path work_dir() { return std::filesystem::temp_directory_path()
 void fill_catalog() {
   using vlr::catalog;
   catalog = vlr::CatalogState{};
-  catalog.volumes = std::make_unique<vlr::VolumeRecord[]>(kDisks);
-  catalog.subdir_names = std::make_unique<const char*[]>(kDirs);
-  catalog.subdir_owner = std::make_unique<std::uint16_t[]>(kDirs);
-  catalog.files = std::make_unique<vlr::FileRecord[]>(kFiles);
-  catalog.selection = std::make_unique<std::uint16_t[]>(kFiles);
+  vlr::allocate_arrays(kFiles, kDirs, kDisks);
   catalog.disk_capacity = kDisks;
   catalog.subdir_capacity = kDirs;
   catalog.file_capacity = kFiles;

@@ -36,11 +36,7 @@ const char* const kCategories[] = {"GAMES", "utils", "Text", "GRAPHICS"};
 void build_catalog() {
   using vlr::catalog;
   catalog = vlr::CatalogState{};
-  catalog.files = std::make_unique<vlr::FileRecord[]>(kFiles);
-  catalog.selection = std::make_unique<std::uint16_t[]>(kFiles);
-  catalog.subdir_names = std::make_unique<const char*[]>(kSubdirs);
-  catalog.subdir_owner = std::make_unique<std::uint16_t[]>(kSubdirs);
-  catalog.volumes = std::make_unique<vlr::VolumeRecord[]>(kDisks);
+  vlr::allocate_arrays(kFiles, kSubdirs, kDisks);
   catalog.file_capacity = kFiles;
   catalog.subdir_capacity = kSubdirs;
   catalog.disk_capacity = kDisks;

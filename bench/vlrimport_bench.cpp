@@ -51,11 +51,7 @@ void make_data(const OwnDirectory& dir) {
   vlr::platform::boot_virtual();
   vlr::platform::machine().dos.map_drive(2, dir.path.string());
   vlr::catalog = vlr::CatalogState{};
-  vlr::catalog.files = std::make_unique<vlr::FileRecord[]>(kFiles);
-  vlr::catalog.selection = std::make_unique<std::uint16_t[]>(kFiles);
-  vlr::catalog.subdir_names = std::make_unique<const char*[]>(1);
-  vlr::catalog.subdir_owner = std::make_unique<std::uint16_t[]>(1);
-  vlr::catalog.volumes = std::make_unique<vlr::VolumeRecord[]>(1);
+  vlr::allocate_arrays(kFiles, 1, 1);
   vlr::make_root_entry();
   std::strcpy(vlr::catalog.volumes[0].name, "DISK1      ");
   vlr::catalog.nv = 1;

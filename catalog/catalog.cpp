@@ -1,10 +1,60 @@
 #include "catalog/catalog.h"
 
+#include <utility>
+
 #include "console/screen.h"
 
 namespace vlr {
+namespace {
+
+// The offset of an array of `count` elements of T placed at or after
+// `used` bytes; `used` moves past it.
+template <class T>
+std::size_t place(std::size_t& used, std::size_t count) {
+  const std::size_t at = (used + alignof(T) - 1) & ~(alignof(T) - 1);
+  used = at + count * sizeof(T);
+  return at;
+}
+
+template <class T>
+CatalogArray<T> array_at(char* memory, std::size_t offset) {
+  return CatalogArray<T>(reinterpret_cast<T*>(memory + offset));
+}
+
+}  // namespace
 
 CatalogState catalog;
+
+bool allocate_arrays(std::size_t files, std::size_t subdirs, std::size_t disks) {
+  release_arrays();
+  std::size_t used = 0;
+  const std::size_t file_at = place<FileRecord>(used, files);
+  const std::size_t names_at = place<const char*>(used, subdirs);
+  const std::size_t volumes_at = place<VolumeRecord>(used, disks);
+  const std::size_t selection_at = place<std::uint16_t>(used, files);
+  const std::size_t owner_at = place<std::uint16_t>(used, subdirs);
+  // Arrays of half a huge page and more take one: the load fills them
+  // through, and one page fault costs less than hundreds.
+  using platform::BulkBlock;
+  BulkBlock memory(used, used >= BulkBlock::kHugePageBytes / 2 ? platform::Paging::huge : platform::Paging::by_size);
+  if (!memory) return false;
+  catalog.files = array_at<FileRecord>(memory.data(), file_at);
+  catalog.subdir_names = array_at<const char*>(memory.data(), names_at);
+  catalog.volumes = array_at<VolumeRecord>(memory.data(), volumes_at);
+  catalog.selection = array_at<std::uint16_t>(memory.data(), selection_at);
+  catalog.subdir_owner = array_at<std::uint16_t>(memory.data(), owner_at);
+  catalog.array_memory = std::move(memory);
+  return true;
+}
+
+void release_arrays() {
+  catalog.files = {};
+  catalog.subdir_names = {};
+  catalog.volumes = {};
+  catalog.selection = {};
+  catalog.subdir_owner = {};
+  catalog.array_memory = {};
+}
 
 void free_catalog_strings() {
   // No record keeps a pointer into the freed store.

@@ -14,10 +14,12 @@
 // until the catalog is emptied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <type_traits>
 
 #include "catalog/textstore.h"
+#include "platform/bulk.h"
 
 namespace vlr {
 
@@ -52,6 +54,25 @@ struct FileRecord {
   std::uint16_t volume_number() const { return volume & static_cast<std::uint16_t>(~kArchiveMemberBit); }
 };
 
+// One of the catalog's arrays: its place in the memory the arrays share
+// (none while the arrays do not exist). Its elements start as all-zero
+// bytes, which is every record's empty state.
+template <class T>
+class CatalogArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  CatalogArray() = default;
+  explicit CatalogArray(T* data) : data_(data) {}
+
+  T* get() const { return data_; }
+  T& operator[](std::size_t i) const { return data_[i]; }
+  explicit operator bool() const { return data_ != nullptr; }
+
+ private:
+  T* data_ = nullptr;
+};
+
 struct CatalogState {
   std::uint16_t nv = 0;  // volumes
   std::uint16_t ns = 0;  // subdirectory entries (entry 0 is the root entry)
@@ -63,13 +84,14 @@ struct CatalogState {
   // "select from previous subset" while it is clear.
   bool previous_subset = false;
 
-  // The five arrays; capacities are the limits they were allocated with
-  // (0 while an array does not exist).
-  std::unique_ptr<VolumeRecord[]> volumes;
-  std::unique_ptr<const char*[]> subdir_names;
-  std::unique_ptr<std::uint16_t[]> subdir_owner;
-  std::unique_ptr<FileRecord[]> files;
-  std::unique_ptr<std::uint16_t[]> selection;  // file numbers
+  // The five arrays, in one block of memory; capacities are the limits
+  // they were allocated with (0 while the arrays do not exist).
+  platform::BulkBlock array_memory;
+  CatalogArray<VolumeRecord> volumes;
+  CatalogArray<const char*> subdir_names;
+  CatalogArray<std::uint16_t> subdir_owner;
+  CatalogArray<FileRecord> files;
+  CatalogArray<std::uint16_t> selection;  // file numbers
   std::uint16_t selected = 0;                  // the count of the last file selection
   std::uint16_t disk_capacity = 0;
   std::uint16_t subdir_capacity = 0;
@@ -90,6 +112,15 @@ extern CatalogState catalog;
 // the catalog-name-given flag is set) with every check and message of the
 // loader; 0 when a catalog was read, 1 otherwise.
 std::uint16_t load_catalog();
+
+// Replaces the five arrays with new ones of these many elements (files for
+// the file array and the selection index, subdirs for both subdirectory
+// arrays, disks for the volume array), every element empty; false, with no
+// arrays, when there is no memory for them. Capacities are left to the
+// caller.
+bool allocate_arrays(std::size_t files, std::size_t subdirs, std::size_t disks);
+// Drops the five arrays.
+void release_arrays();
 
 // Frees every string of the catalog and sets the counts to 0 ("Freeing
 // previously used space..."); the arrays stay, their text pointers none.

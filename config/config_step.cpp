@@ -2,7 +2,6 @@
 // catalog arrays sized to the limits (re-allocated when the limits change)
 // and, in some modes, a catalog load.
 #include <cstddef>
-#include <new>
 
 #include "config/config_step.h"
 
@@ -23,14 +22,6 @@
 namespace vlr {
 namespace {
 
-// Every array takes as many elements as its limit, up to the 65535 a
-// 16-bit limit can hold: the counts and the indexes into the arrays are
-// 16-bit words, and a catalog counts at most 65534 records of a kind.
-template <class T>
-std::unique_ptr<T[]> allocate(std::size_t count) {
-  return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
-}
-
 struct Limits {
   std::uint16_t files, subdirs, disks;
   bool operator==(const Limits&) const = default;
@@ -46,27 +37,20 @@ void remember_limits(const Limits& l) {
   catalog.old_max_disks = l.disks;
 }
 
-void release_arrays() {
-  catalog.files.reset();
-  catalog.selection.reset();
-  catalog.subdir_names.reset();
-  catalog.subdir_owner.reset();
-  catalog.volumes.reset();
+void release_catalog() {
+  release_arrays();
   catalog.strings.clear();
   catalog.file_capacity = catalog.subdir_capacity = catalog.disk_capacity = 0;
   catalog.nv = catalog.ns = catalog.nf = 0;
 }
 
-// All five arrays, in the order file array, selection index, subdirectory
-// names, subdirectory owners, volume array; false at the first failure.
-bool allocate_arrays(const Limits& l) {
+// Every array takes as many elements as its limit, up to the 65535 a
+// 16-bit limit can hold: the counts and the indexes into the arrays are
+// 16-bit words, and a catalog counts at most 65534 records of a kind.
+bool allocate_to_limits(const Limits& l) {
   // Entry 0 (the root entry) always needs a place.
   const std::size_t subdir_slots = l.subdirs > 0 ? l.subdirs : 1;
-  if (!(catalog.files = allocate<FileRecord>(l.files))) return false;
-  if (!(catalog.selection = allocate<std::uint16_t>(l.files))) return false;
-  if (!(catalog.subdir_names = allocate<const char*>(subdir_slots))) return false;
-  if (!(catalog.subdir_owner = allocate<std::uint16_t>(subdir_slots))) return false;
-  if (!(catalog.volumes = allocate<VolumeRecord>(l.disks))) return false;
+  if (!allocate_arrays(l.files, subdir_slots, l.disks)) return false;
   catalog.file_capacity = l.files;
   catalog.subdir_capacity = l.subdirs;
   catalog.disk_capacity = l.disks;
@@ -120,12 +104,12 @@ void apply_limits(std::uint16_t& mode) {
     }
     if (changed && catalog.files) {
       empty_catalog();
-      release_arrays();
+      release_catalog();
     }
     if (!changed) return;
     catalog.previous_subset = false;
-    if (allocate_arrays(current_limits()) && make_root_entry()) return;
-    release_arrays();
+    if (allocate_to_limits(current_limits()) && make_root_entry()) return;
+    release_catalog();
     catalog.old_max_files = 0;
     memory_failure(mode);
   }
@@ -141,7 +125,7 @@ std::uint16_t config_step(std::uint16_t& mode) {
   switch (mode) {
     case kConfigStartup:
     case kConfigNoLoad:
-      release_arrays();
+      release_catalog();
       remember_limits({0, 0, 0});
       reset_settings(platform::machine().memory->free_bytes());
       clear_screen(kToScreen);

@@ -8,16 +8,12 @@
 #include <utility>
 
 namespace vlr::platform {
-namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-}  // namespace
-
-BulkBlock::BulkBlock(std::size_t size) : size_(size) {
+BulkBlock::BulkBlock(std::size_t size, Paging paging) : size_(size) {
   // A large block is mapped in whole huge pages with one more of slack, so
   // that an aligned start can be chosen inside the mapping.
-  const bool huge = size >= kHugePage;
+  constexpr std::size_t kHugePage = kHugePageBytes;
+  const bool huge = size > 0 && (paging == Paging::huge || size >= kHugePage);
   const std::size_t rounded = huge ? (size + kHugePage - 1) & ~(kHugePage - 1) : std::max<std::size_t>(size, 1);
   mapped_ = huge ? rounded + kHugePage : rounded;
   void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

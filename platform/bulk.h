@@ -6,7 +6,8 @@
 // pages as they are first written. Blocks of 2 MB and more are aligned for,
 // and advised to use, the host's huge pages where it has them, so that
 // filling a few megabytes costs a few page faults instead of one for every
-// 4 KB. Destroying a block gives all of its memory back to the host.
+// 4 KB. A block asked for on huge pages uses them whatever its size.
+// Destroying a block gives all of its memory back to the host.
 #pragma once
 
 #include <cstddef>
@@ -16,12 +17,16 @@
 
 namespace vlr::platform {
 
+enum class Paging { by_size, huge };
+
 class BulkBlock {
  public:
+  static constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
   BulkBlock() = default;
   // size bytes, zero-filled; an empty block (false) when the host has no
   // memory for it. A block of size 0 still has a valid data().
-  explicit BulkBlock(std::size_t size);
+  explicit BulkBlock(std::size_t size, Paging paging = Paging::by_size);
   BulkBlock(BulkBlock&& other) noexcept;
   BulkBlock& operator=(BulkBlock&& other) noexcept;
   BulkBlock(const BulkBlock&) = delete;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "catalog/catalog.h"
 #include "platform/hostdir.h"
@@ -83,19 +84,14 @@ void LoadedCatalog::make_current() const {
   const auto nv = static_cast<std::uint16_t>(file_.volumes.size());
   const auto ns = static_cast<std::uint16_t>(file_.subdirs.size());
   const auto nf = static_cast<std::uint16_t>(file_.files.size());
-  if (catalog.disk_capacity < nv || !catalog.volumes) {
-    catalog.volumes = std::make_unique<VolumeRecord[]>(nv + 1u);
-    catalog.disk_capacity = nv;
-  }
-  if (catalog.subdir_capacity < ns || !catalog.subdir_names) {
-    catalog.subdir_names = std::make_unique<const char*[]>(ns + 1u);
-    catalog.subdir_owner = std::make_unique<std::uint16_t[]>(ns + 1u);
-    catalog.subdir_capacity = ns;
-  }
-  if (catalog.file_capacity < nf || !catalog.files) {
-    catalog.files = std::make_unique<FileRecord[]>(nf + 1u);
-    catalog.selection = std::make_unique<std::uint16_t[]>(nf + 1u);
-    catalog.file_capacity = nf;
+  if (catalog.disk_capacity < nv || catalog.subdir_capacity < ns || catalog.file_capacity < nf || !catalog.files) {
+    // Capacities only grow, so that searching the catalogs one after the
+    // other reallocates seldom.
+    catalog.disk_capacity = std::max(catalog.disk_capacity, nv);
+    catalog.subdir_capacity = std::max(catalog.subdir_capacity, ns);
+    catalog.file_capacity = std::max(catalog.file_capacity, nf);
+    if (!allocate_arrays(catalog.file_capacity + 1u, catalog.subdir_capacity + 1u, catalog.disk_capacity + 1u))
+      throw std::bad_alloc();
   }
   std::copy(file_.volumes.begin(), file_.volumes.end(), catalog.volumes.get());
   for (std::uint16_t i = 0; i < ns; ++i) {

@@ -15,11 +15,7 @@ bool size_catalog_arrays(std::uint16_t files, std::uint16_t subdirs, std::uint16
   settings.word(kWordMaxSubdirs) = subdirs;
   settings.word(kWordMaxDisks) = disks;
   catalog = CatalogState{};
-  catalog.files = std::make_unique<FileRecord[]>(files);
-  catalog.selection = std::make_unique<std::uint16_t[]>(files);
-  catalog.subdir_names = std::make_unique<const char*[]>(subdirs);
-  catalog.subdir_owner = std::make_unique<std::uint16_t[]>(subdirs);
-  catalog.volumes = std::make_unique<VolumeRecord[]>(disks);
+  allocate_arrays(files, subdirs, disks);
   catalog.file_capacity = files;
   catalog.subdir_capacity = subdirs;
   catalog.disk_capacity = disks;

@@ -1,10 +1,11 @@
 // The size limits and the arrays they size: defaults by free memory,
 // limits above 32767 with a catalog of 40000 files, running out of memory,
 // counts at and above the limits, changing limits with a catalog in memory.
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <fstream>
 #include <string>
 
@@ -15,25 +16,33 @@
 #include "support/catalog_writer.h"
 #include "support/config_writer.h"
 
-// Array allocations of more than array_ceiling bytes fail, as they do when
-// memory runs out. Every array form of new and delete is replaced so that
-// they stay one matching pair.
-namespace {
-std::size_t array_ceiling = SIZE_MAX;
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return size > array_ceiling ? nullptr : std::malloc(size > 0 ? size : 1);
-}
-void* operator new[](std::size_t size) {
-  void* p = operator new[](size, std::nothrow);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 namespace vlr::testing {
 namespace {
+
+// While it lives, the process may map only `headroom` more bytes than it
+// has mapped now: larger allocations fail, as they do when memory runs out.
+class AddressSpaceCeiling {
+ public:
+  explicit AddressSpaceCeiling(std::size_t headroom) {
+    getrlimit(RLIMIT_AS, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = mapped_bytes() + headroom;
+    setrlimit(RLIMIT_AS, &lowered);
+  }
+  ~AddressSpaceCeiling() { setrlimit(RLIMIT_AS, &saved_); }
+  AddressSpaceCeiling(const AddressSpaceCeiling&) = delete;
+  AddressSpaceCeiling& operator=(const AddressSpaceCeiling&) = delete;
+
+ private:
+  static rlim_t mapped_bytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmSize:", 0) == 0) return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+    return 0;
+  }
+  rlimit saved_{};
+};
 
 class LimitsTest : public CatalogTest {
  protected:
@@ -206,9 +215,12 @@ TEST_F(LimitsTest, EscAtNotEnoughMemoryEndsTheProgram) {
   step(kConfigNoLoad);
   type_limits("40000", "600", "300");
   keys().push(27);
-  array_ceiling = 100000;  // the file array of 40000 records does not fit
-  EXPECT_EXIT(step(kConfigMenu), ::testing::ExitedWithCode(1), "");
-  array_ceiling = SIZE_MAX;
+  EXPECT_EXIT(
+      {
+        const AddressSpaceCeiling ceiling(1 << 20);  // the file array of 40000 records does not fit
+        step(kConfigMenu);
+      },
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(LimitsTest, AnyOtherKeyAtNotEnoughMemoryLeadsBackToTheMenu) {
@@ -217,11 +229,12 @@ TEST_F(LimitsTest, AnyOtherKeyAtNotEnoughMemoryLeadsBackToTheMenu) {
   type_limits("40000", "600", "300");
   keys().push_text(" ");  // any key: back to the configuration menu
   type_limits("3000", "600", "300");
-  array_ceiling = 1000000;
-  // The menu drawn after the failure covers its message; the second round
-  // of the menu shows that the first allocation failed.
-  EXPECT_EQ(step(kConfigMenu), kConfigMenu);
-  array_ceiling = SIZE_MAX;
+  {
+    const AddressSpaceCeiling ceiling(1 << 20);
+    // The menu drawn after the failure covers its message; the second round
+    // of the menu shows that the first allocation failed.
+    EXPECT_EQ(step(kConfigMenu), kConfigMenu);
+  }
   EXPECT_EQ(keys().pending(), 0u);
   expect_capacities(3000, 600, 300);
 }
