@@ -41,17 +41,12 @@ std::size_t name_length(const char (&field)[N]) {
 
 // The fixed fields of a named entry are laid out in a text of their own
 // and appended at once: the line width cuts them as it would cut them
-// piece by piece, and the many small pieces cost no calls. Each writer puts
+// piece by piece, and the many small pieces cost no calls. The text starts
+// as blanks, so that padding is only a step over them. Each writer puts
 // its piece at `p` and returns the end, which stays in a register (a
 // character stored through a pointer could be any object's byte).
 char* put_bytes(char* p, const char* text, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) *p++ = text[i];
-  return p;
-}
-
-// Blanks up to `column` (none when the text is already that long).
-char* pad_to(char* p, char* column) {
-  while (p < column) *p++ = ' ';
   return p;
 }
 
@@ -61,10 +56,16 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// A number right-aligned in `width` columns, as "%*lu" (or "%0*lu").
-char* put_number(char* p, unsigned long value, int width, char fill = ' ') {
-  char digits[20];
-  char* end = digits + sizeof digits;
+int digit_count(unsigned long value) {
+  int n = 1;
+  for (; value >= 100; value /= 100) n += 2;
+  return value >= 10 ? n + 1 : n;
+}
+
+// A number right-aligned in `width` columns over the blanks at `p`, as
+// "%*lu": its digits are written from the field's end backwards.
+char* put_number(char* p, unsigned long value, int width) {
+  char* const end = p + std::max(width, digit_count(value));
   char* first = end;
   for (; value >= 100; value /= 100) {
     first -= 2;
@@ -76,9 +77,14 @@ char* put_number(char* p, unsigned long value, int width, char fill = ' ') {
   } else {
     *--first = static_cast<char>('0' + value);
   }
-  for (auto k = static_cast<int>(end - first); k < width; ++k) *p++ = fill;
-  while (first != end) *p++ = *first++;
-  return p;
+  return end;
+}
+
+// A number below 100 in two digits, as "%02lu" (minutes and seconds, which
+// six and five bits hold, are below 100).
+char* put_two_digits(char* p, unsigned value) {
+  std::memcpy(p, kDigitPairs + 2 * (value % 100), 2);
+  return p + 2;
 }
 
 void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
@@ -86,15 +92,16 @@ void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
   // Name and extension 12, duplicate flag 1, size at most 10, date 11,
   // time 10.
   char text[64];
+  std::memset(text, ' ', sizeof text);
   char* p = text;
   p = put_bytes(p, f.name, name_length(f.name));
   if (settings.word(kWordFileNameStyle) == 1) {
     *p++ = '.';
   } else {
-    p = pad_to(p, text + 9);
+    p = std::max(p, text + 9);
   }
   p = put_bytes(p, f.ext, name_length(f.ext));
-  p = pad_to(p, text + kNameWidth);
+  p = std::max(p, text + kNameWidth);
   if (flag_on(kFlagDuplicate)) {
     const bool same = previous >= 0 && std::strcmp(catalog.files[previous].name, f.name) == 0 &&
                       std::strcmp(catalog.files[previous].ext, f.ext) == 0;
@@ -103,7 +110,7 @@ void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
   if (flag_on(kFlagSize)) p = put_number(p, f.size, 8);
   if (flag_on(kFlagDate)) {
     const FileDate d = unpack_file_date(file);
-    p = put_bytes(p, "  ", 2);
+    p += 2;
     if (date_style_named()) {
       p = put_number(p, d.day, 2);
       *p++ = '-';
@@ -119,13 +126,13 @@ void named_fields(EntryBuilder& e, std::uint16_t file, long previous) {
       }
     }
     if (flag_on(kFlagTime)) {
-      p = put_bytes(p, "  ", 2);
+      p += 2;
       p = put_number(p, d.hours, 2);
       *p++ = ':';
-      p = put_number(p, d.minutes, 2, '0');
+      p = put_two_digits(p, d.minutes);
       if (flag_on(kFlagSeconds)) {
         *p++ = ':';
-        p = put_number(p, d.seconds, 2, '0');
+        p = put_two_digits(p, d.seconds);
       }
     }
   }

@@ -263,8 +263,7 @@ namespace {
 
 // The column heading over every column, without blanks after the last.
 void column_heading_line(const ReportRun& run) {
-  char heading[128];
-  column_heading(heading, sizeof heading, run.volume_column);
+  const char* heading = run.heading;
   // What the last column shows: the heading cut to the column, then
   // without its trailing blanks.
   int shown = std::min(static_cast<int>(std::strlen(heading)), run.column_width);
@@ -333,21 +332,27 @@ bool print_page_lines(ReportRun& run, PageLineWriter write_line, bool drop_trail
 void print_listing_page(ReportRun& run) {
   // The left margin before every line with text. On the screen the empty
   // lines after the report's last entry are left out, so that a short
-  // listing stays in view above "Hit any key to return to menu...".
+  // listing stays in view above "Hit any key to return to menu...". On
+  // paper the page's lines are gathered and written at once.
   const bool last_on_screen = run.last_page && run.to == kToScreen;
+  run.page_text.clear();
   print_page_lines(
       run,
       [](ReportRun& r, const char* text, int length) {
-        if (length > 0) put_spaces(output.left_margin, r.to);
-        // On paper the line and its end are one write.
-        if (length > 0 && r.to == kToOutput) {
-          put_text(text, length + 1, r.to);
+        if (r.to == kToOutput) {
+          if (length > 0) r.page_text.append(output.left_margin, ' ');
+          r.page_text.append(text, static_cast<std::size_t>(length));
+          r.page_text += '\n';
           return;
         }
-        if (length > 0) put_text(text, length, r.to);
+        if (length > 0) {
+          put_spaces(output.left_margin, r.to);
+          put_text(text, length, r.to);
+        }
         new_line(r.to);
       },
       last_on_screen);
+  put_text(run.page_text.data(), static_cast<int>(run.page_text.size()), run.to);
 }
 
 void file_report(std::uint16_t kind) {
@@ -369,6 +374,7 @@ void file_report(std::uint16_t kind) {
   run.column_width = (output.line_width + 2) / run.columns - 2;
   run.total_width = (run.column_width + 2) * run.columns - 2;
   run.base_width = entry_base_width();
+  column_heading(run.heading, sizeof run.heading, run.volume_column);
   // An entry wider than its column is cut at the column's end; a column
   // that cannot hold a file name is refused.
   if (run.column_width < kEntryNameWidth) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/screen.h"
 #include "listmakr/page_buffer.h"
@@ -44,6 +45,8 @@ struct ReportRun {
   bool volume_column = false;
   int group_blank_lines = 0;
   int base_width = 0;
+  // The column heading of the listings, laid out once for every page.
+  char heading[128] = {};
   const PrinterString* start_string = nullptr;
   std::uint16_t disk_under_test = 0;  // kind 1
   std::uint32_t next_other_disk = 0;  // kind 1: a position at or after which to look for other disks
@@ -53,6 +56,9 @@ struct ReportRun {
   std::optional<query::GroupTest> groups;  // their test, once the files are chosen
 
   PageBuffer buffer;
+  // A listing page's lines for the printer or disk file, gathered to go
+  // out in one write.
+  std::string page_text;
   bool page_open = false;  // a page has been started and not yet printed
   bool last_page = false;  // the page being printed is the report's last
   int lines_used = 0;      // in the column being filled

@@ -6,7 +6,8 @@
 // line feeds; an empty line is a single zero byte. A column that is full
 // is closed by two zero bytes, after which the next column's text begins.
 // Printing takes exactly the page's body lines from every column; a column
-// whose text ends early gives empty lines.
+// whose text ends early gives empty lines. Nothing past a column's text is
+// read, so a page starts without clearing the bytes of the one before.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@ class PageBuffer {
   // page's total width); false without memory.
   bool allocate(int columns, int width, int lines);
 
-  // An empty page: zero-filled, writing at the start of column 0.
+  // An empty page, writing at the start of column 0.
   void start_page();
 
   // Where the next entry is built, and the bytes left there.
@@ -33,7 +34,7 @@ class PageBuffer {
   void append_empty_line();
 
   // A place to come back to, and the return to it: everything after it is
-  // cleared.
+  // dropped.
   std::size_t mark() const { return write_pos_; }
   void rewind(std::size_t mark);
 
@@ -53,12 +54,14 @@ class PageBuffer {
    private:
     const PageBuffer& page_;
     std::unique_ptr<std::size_t[]> pos_;
+    std::unique_ptr<std::size_t[]> end_;  // where each column's text ends
   };
 
  private:
   std::unique_ptr<char[]> bytes_;
   std::size_t size_ = 0;
   std::unique_ptr<std::size_t[]> column_start_;  // where each column's text begins
+  std::unique_ptr<std::size_t[]> column_end_;    // and where it ends, once it is closed
   int columns_ = 0;
   int column_ = 0;
   std::size_t write_pos_ = 0;
