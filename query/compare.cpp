@@ -136,6 +136,28 @@ bool GroupTest::starts_group(long previous, std::uint16_t current) const {
   return order_.compare(before, current) != 0;
 }
 
+namespace {
+
+// When no two files share a rank there is only one sorted order, which the
+// quicksort (whose closing insertion pass always leaves the array sorted)
+// reaches too: the files are put straight in their places. False, with the
+// files untouched, when two of them tie.
+bool place_by_distinct_ranks(std::span<std::uint16_t> files, const PrecomputedOrder& order) {
+  constexpr std::uint32_t kFree = 0xFFFFFFFF;
+  std::vector<std::uint32_t> by_rank(std::size_t{0xFFFF} + 1, kFree);
+  for (const std::uint16_t f : files) {
+    std::uint32_t& place = by_rank[order.rank(f)];
+    if (place != kFree) return false;
+    place = f;
+  }
+  std::size_t i = 0;
+  for (const std::uint32_t f : by_rank)
+    if (f != kFree) files[i++] = static_cast<std::uint16_t>(f);
+  return true;
+}
+
+}  // namespace
+
 void sort_files(std::span<std::uint16_t> files, const SortKeyList& keys) {
   if (keys.is_unsorted() || files.size() < 2) return;
   const std::uint16_t n = static_cast<std::uint16_t>(std::min<std::size_t>(files.size(), 0xFFFF));
@@ -144,6 +166,7 @@ void sort_files(std::span<std::uint16_t> files, const SortKeyList& keys) {
     qsort(files.data(), n, order);
     return;
   }
+  if (place_by_distinct_ranks(files.first(n), order)) return;
   // Each entry carries its file's rank above its number, so that a
   // comparison reads nothing else (and is the difference of two ranks).
   std::vector<std::uint32_t> entries(n);

@@ -482,6 +482,29 @@ TEST_F(PrecomputedTest, SortsInTheOrderTheComparisonGivesTheSameQsort) {
   }
 }
 
+// A selection in which no two files tie is put in order without the
+// quicksort; the order must still be the one the quicksort gives.
+TEST_F(PrecomputedTest, SelectionWithoutTiesSortsInTheQsortOrder) {
+  for (const std::vector<int>& list : kKeyLists) {
+    const SortKeyList keys = list_of(list, 2);
+    if (keys.is_unsorted() || has_archive_rule(list)) continue;
+    std::vector<std::uint16_t> untied;  // catalog order, the later of two tied files left out
+    for (const std::uint16_t f : query::all_files()) {
+      const bool ties = std::any_of(untied.begin(), untied.end(),
+                                    [&](std::uint16_t g) { return query::compare_files(keys, f, g) == 0; });
+      if (!ties) untied.push_back(f);
+    }
+    ASSERT_GE(untied.size(), 3u) << ::testing::PrintToString(list);
+    std::vector<std::uint16_t> want = untied;
+    qsort(want.data(), static_cast<std::uint16_t>(want.size()),
+          [&](const std::uint16_t* a, const std::uint16_t* b) { return query::compare_files(keys, *a, *b); });
+    ASSERT_NE(want, untied) << "already in order: " << ::testing::PrintToString(list);
+    std::vector<std::uint16_t> got = untied;
+    query::sort_files(got, keys);
+    EXPECT_EQ(got, want) << ::testing::PrintToString(list);
+  }
+}
+
 TEST_F(PrecomputedTest, GroupTestAnswersAsTheGroupingTest) {
   const std::vector<std::uint16_t> files = query::all_files();
   for (const std::vector<int>& list : kKeyLists) {
