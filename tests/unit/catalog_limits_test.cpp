@@ -19,6 +19,20 @@
 namespace vlr::testing {
 namespace {
 
+// The address sanitizer maps memory of its own as the program allocates,
+// and aborts when it cannot: under it, the ceiling below cannot be used.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // While it lives, the process may map only `headroom` more bytes than it
 // has mapped now: larger allocations fail, as they do when memory runs out.
 class AddressSpaceCeiling {
@@ -211,6 +225,7 @@ TEST_F(LimitsTest, LimitsOf65534FilesAndSubdirectoriesAreAllocated) {
 }
 
 TEST_F(LimitsTest, EscAtNotEnoughMemoryEndsTheProgram) {
+  if (kAddressSanitizer) GTEST_SKIP() << "no address-space ceiling under the address sanitizer";
   keys().push(27);
   step(kConfigNoLoad);
   type_limits("40000", "600", "300");
@@ -224,6 +239,7 @@ TEST_F(LimitsTest, EscAtNotEnoughMemoryEndsTheProgram) {
 }
 
 TEST_F(LimitsTest, AnyOtherKeyAtNotEnoughMemoryLeadsBackToTheMenu) {
+  if (kAddressSanitizer) GTEST_SKIP() << "no address-space ceiling under the address sanitizer";
   keys().push(27);
   step(kConfigNoLoad);
   type_limits("40000", "600", "300");
