@@ -12,10 +12,10 @@ namespace vlr::platform {
 BulkBlock::BulkBlock(std::size_t size, Paging paging) : size_(size) {
   // A large block is mapped in whole huge pages with one more of slack, so
   // that an aligned start can be chosen inside the mapping.
-  constexpr std::size_t kHugePage = kHugePageBytes;
-  const bool huge = size > 0 && (paging == Paging::huge || size >= kHugePage);
-  const std::size_t rounded = huge ? (size + kHugePage - 1) & ~(kHugePage - 1) : std::max<std::size_t>(size, 1);
-  mapped_ = huge ? rounded + kHugePage : rounded;
+  const bool huge = size > 0 && (paging == Paging::huge || size >= kHugePageBytes);
+  const std::size_t rounded =
+      huge ? (size + kHugePageBytes - 1) & ~(kHugePageBytes - 1) : std::max<std::size_t>(size, 1);
+  mapped_ = huge ? rounded + kHugePageBytes : rounded;
   void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) {
     mapped_ = size_ = 0;
@@ -24,7 +24,7 @@ BulkBlock::BulkBlock(std::size_t size, Paging paging) : size_(size) {
   mapping_ = p;
   auto start = reinterpret_cast<std::uintptr_t>(p);
   if (huge) {
-    start = (start + kHugePage - 1) & ~(kHugePage - 1);
+    start = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     // Only a hint: a host without huge pages uses small ones.
     madvise(reinterpret_cast<void*>(start), rounded, MADV_HUGEPAGE);
   }

@@ -142,13 +142,15 @@ namespace {
 // quicksort (whose closing insertion pass always leaves the array sorted)
 // reaches too: the files are put straight in their places. False, with the
 // files untouched, when two of them tie.
+// The ranks of n files (and of the row of no record) run from 0 to n at
+// most.
 bool place_by_distinct_ranks(std::span<std::uint16_t> files, const PrecomputedOrder& order) {
   constexpr std::uint32_t kFree = 0xFFFFFFFF;
-  std::vector<std::uint32_t> by_rank(std::size_t{0xFFFF} + 1, kFree);
+  std::vector<std::uint32_t> by_rank(files.size() + 1, kFree);
   for (const std::uint16_t f : files) {
-    std::uint32_t& place = by_rank[order.rank(f)];
-    if (place != kFree) return false;
-    place = f;
+    const std::uint32_t rank = order.rank(f);
+    if (rank >= by_rank.size() || by_rank[rank] != kFree) return false;
+    by_rank[rank] = f;
   }
   std::size_t i = 0;
   for (const std::uint32_t f : by_rank)
